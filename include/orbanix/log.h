@@ -1,0 +1,20 @@
+// Log exports: plain lines written to the engine's log file (GBK text, one line per call).
+#ifndef ORBANIX_LOG_H
+#define ORBANIX_LOG_H
+
+#include <orbanix/export.h>
+
+namespace orb {
+
+/// Formats like printf and writes the result as one plain log line; a percent sign produced by the
+/// formatting is written unchanged. Nothing is written before System_Initiate has opened the log.
+ORB_API void System_Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+/// Replaces the handler that shows message boxes (error reports, version mismatch, crash notices).
+/// Null restores the default, which shows an SDL message box, or writes to standard error when no
+/// display is available. Text and caption are GBK.
+ORB_API void System_SetMessageBoxHandler(void (*handler)(const char* text, const char* caption));
+
+}  // namespace orb
+
+#endif

@@ -1,0 +1,9 @@
+// Orbanix umbrella header: everything a game needs. Link with -lorbanix.
+#ifndef ORBANIX_ORBANIX_H
+#define ORBANIX_ORBANIX_H
+
+#include <orbanix/export.h>
+#include <orbanix/refcounter.h>
+#include <orbanix/log.h>
+
+#endif

@@ -1,0 +1,103 @@
+// Log writer, System_Log and FormatString. Unsynchronised: meant for the engine thread.
+#include "core/log.h"
+
+#include <orbanix/log.h>
+
+#include <cstdarg>
+#include <cstring>
+
+#include "platform/message_box.h"
+
+namespace orb {
+
+CLog& CLog::Instance()
+{
+    static CLog log;
+    return log;
+}
+
+void CLog::Open()
+{
+    file_ = path_[0] ? std::fopen(path_, "w") : nullptr;
+    opened_ = true;
+}
+
+void CLog::SetPath(const char* path)
+{
+    if (!path) return;
+    std::strncpy(path_, path, sizeof(path_) - 1);
+    path_[sizeof(path_) - 1] = '\0';
+}
+
+void CLog::WriteLine(const char* prefix)
+{
+    if (!file_) return;
+    std::fprintf(file_, "%s%s\n", prefix, text_);
+    std::fflush(file_);
+}
+
+void CLog::WriteText(const char* text)
+{
+    if (!opened_) return;
+    std::snprintf(text_, sizeof(text_), "%s", text);
+    WriteLine("");
+}
+
+void CLog::Write(const char* fmt, ...)
+{
+    if (!opened_) return;
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text_, sizeof(text_), fmt, args);
+    va_end(args);
+    WriteLine("");
+}
+
+void CLog::WriteVerbose(const char* fmt, ...)
+{
+    if (!opened_ || !verbose_) return;
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text_, sizeof(text_), fmt, args);
+    va_end(args);
+    WriteLine("");
+}
+
+void CLog::Error(const char* fmt, ...)
+{
+    if (!opened_) return;
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text_, sizeof(text_), fmt, args);
+    va_end(args);
+    WriteLine("Error:");
+    platform::ShowMessageBox(text_, "Error!");
+}
+
+const char* FormatString(const char* fmt, ...)
+{
+    static char buffer[2048];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof(buffer), fmt, args);
+    va_end(args);
+    return buffer;
+}
+
+ORB_API void System_Log(const char* fmt, ...)
+{
+    if (!fmt) return;
+    static char buffer[4096];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof(buffer), fmt, args);
+    va_end(args);
+    CLog::Instance().WriteText(buffer);
+}
+
+ORB_API void System_SetMessageBoxHandler(void (*handler)(const char* text, const char* caption))
+{
+    platform::SetMessageBoxHandler(handler);
+}
+
+}  // namespace orb

@@ -1,0 +1,45 @@
+// The engine's log: one GBK text file, one line per report, flushed at once so it survives a crash.
+// Three kinds of report: plain (Write), verbose (WriteVerbose, switched off by ORB_DEBUG_LOG) and
+// error (Error: written with an "Error:" prefix and shown in a message box). Silent until Open().
+#pragma once
+
+#include <cstdio>
+
+namespace orb {
+
+class CLog {
+public:
+    static CLog& Instance();
+
+    /// Opens the log file as a new, empty file; the log counts as opened even when that fails.
+    void Open();
+
+    void Write(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void WriteVerbose(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void Error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+    /// Writes already formatted text as a plain line (no second expansion of '%').
+    void WriteText(const char* text);
+
+    void SetPath(const char* path);
+    const char* GetPath() const { return path_; }
+    void SetVerbose(bool verbose) { verbose_ = verbose; }
+    bool GetVerbose() const { return verbose_; }
+    bool IsOpened() const { return opened_; }
+
+private:
+    CLog() = default;
+    void WriteLine(const char* prefix);
+
+    bool opened_ = false;
+    char path_[512] = "orbanix.log";
+    bool verbose_ = true;
+    char text_[4096] = {};
+    std::FILE* file_ = nullptr;
+};
+
+/// Formats into one shared 2048-byte buffer (at most 2047 characters) and returns it; the result is
+/// valid until the next call.
+const char* FormatString(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace orb

@@ -1,0 +1,16 @@
+// Message boxes. Every box the engine shows goes through one replaceable handler so that games and
+// tests can redirect them; the default shows an SDL message box, or writes to standard error when
+// no display is available. Text and caption are GBK.
+#pragma once
+
+namespace orb::platform {
+
+using MessageBoxHandler = void (*)(const char* text, const char* caption);
+
+/// Installs `handler`; null restores the default.
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+/// Shows an information/error box with an OK button through the current handler.
+void ShowMessageBox(const char* text, const char* caption);
+
+}  // namespace orb::platform

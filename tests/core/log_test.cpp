@@ -1,0 +1,65 @@
+// Log writer: silence before Open, the three kinds of line, truncation, System_Log's single expansion.
+#include <gtest/gtest.h>
+
+#include <orbanix/log.h>
+
+#include <string>
+
+#include "core/log.h"
+#include "support/message_box_recorder.h"
+
+namespace orb {
+namespace {
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = ::testing::TempDir() + "orbanix_log_test.log";
+        CLog::Instance().SetPath(path_.c_str());
+        CLog::Instance().SetVerbose(true);
+        CLog::Instance().Open();
+    }
+    std::string Contents() const { return test::ReadFileBytes(path_); }
+
+    std::string path_;
+    test::MessageBoxRecorder boxes_;
+};
+
+TEST_F(LogTest, WritesPlainVerboseAndErrorLines)
+{
+    CLog& log = CLog::Instance();
+    log.Write("plain %d", 1);
+    log.WriteVerbose("verbose %s", "on");
+    log.SetVerbose(false);
+    log.WriteVerbose("verbose off");
+    log.Error("载入XML文件[%s]失败.", "a.xml");
+    EXPECT_EQ(Contents(), "plain 1\nverbose on\nError:载入XML文件[a.xml]失败.\n");
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].first, "载入XML文件[a.xml]失败.");
+    EXPECT_EQ(boxes_.Boxes()[0].second, "Error!");
+}
+
+TEST_F(LogTest, SystemLogDoesNotExpandPercentTwice)
+{
+    System_Log("%s", "100%d done");
+    System_Log(nullptr);
+    EXPECT_EQ(Contents(), "100%d done\n");
+}
+
+TEST_F(LogTest, CutsLongTextAt4095Characters)
+{
+    std::string longText(5000, 'x');
+    CLog::Instance().Write("%s", longText.c_str());
+    EXPECT_EQ(Contents(), std::string(4095, 'x') + "\n");
+}
+
+TEST(FormatStringTest, KeepsAtMost2047Characters)
+{
+    std::string longText(3000, 'y');
+    EXPECT_EQ(std::string(FormatString("%s", longText.c_str())).size(), 2047u);
+    EXPECT_STREQ(FormatString("%s_%d_%d%d", "宋体", 12, 0, 1), "宋体_12_01");
+}
+
+}  // namespace
+}  // namespace orb
