@@ -18,6 +18,7 @@ CLog& CLog::Instance()
 
 void CLog::Open()
 {
+    if (file_) std::fclose(file_);  // a later initiation starts a new file
     file_ = path_[0] ? std::fopen(path_, "w") : nullptr;
     opened_ = true;
 }
