@@ -216,6 +216,11 @@ TEST_F(IniTest, UnsafeWritesAreRefusedAndLeaveTheFileAlone)
 
 TEST_F(IniTest, UnreadableFileIsNotOverwritten)
 {
+    const std::string folder = dir_ + "/folder.ini";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(platform::WriteProfileString("s", "k", "1", folder.c_str()));
+    EXPECT_EQ(platform::ReadProfileString("s", "k", "d", nullptr, 0, folder.c_str()), 0u);
+
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     Write(file_, "[s]\nk=1\n");
     ASSERT_EQ(::chmod(file_.c_str(), 0200), 0);
