@@ -195,7 +195,7 @@ std::size_t CopyString(std::string_view text, char* out, std::size_t size)
 {
     if (!out || size == 0) return 0;
     const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(out, text.data(), n);
+    if (n > 0) std::memcpy(out, text.data(), n);
     out[n] = '\0';
     return n;
 }
