@@ -5,5 +5,12 @@
 #include <orbanix/export.h>
 #include <orbanix/refcounter.h>
 #include <orbanix/log.h>
+#include <orbanix/random.h>
+#include <orbanix/ini.h>
+#include <orbanix/fsm.h>
+#include <orbanix/process.h>
+#include <orbanix/color.h>
+#include <orbanix/vector.h>
+#include <orbanix/rect.h>
 
 #endif
