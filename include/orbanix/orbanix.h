@@ -12,5 +12,9 @@
 #include <orbanix/color.h>
 #include <orbanix/vector.h>
 #include <orbanix/rect.h>
+#include <orbanix/wintypes.h>
+#include <orbanix/system.h>
+#include <orbanix/timer.h>
+#include <orbanix/input.h>
 
 #endif
