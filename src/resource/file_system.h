@@ -13,7 +13,10 @@ namespace orb {
 
 class CFileSystem {
 public:
+    /// The process-wide file system behind the Resource_ exports and the engine's loaders.
     static CFileSystem& Instance();
+    /// An independent file system with no packs and no paths (the engine uses only Instance()).
+    CFileSystem() = default;
 
     /// New buffer of size + 1 bytes ending in 0, or null (size 0) when nothing non-empty was found.
     void* Load(const char* name, unsigned long* size);
@@ -33,8 +36,6 @@ public:
     size_t GetPackCount() const { return packs_.size(); }
 
 private:
-    CFileSystem() = default;
-
     // Tries each source in lookup order until `tryPack(pack, candidate)` or `tryFile(candidate)`
     // succeeds; true when one did.
     template <typename TryPack, typename TryFile>

@@ -1,6 +1,7 @@
-// ZIP pack reading on minizip and zlib. minizip opens an encrypted member with any password and only
-// reports a bad CRC when the member is closed, so both are checked here: a wrong password is a failed
-// read and the lookup moves on instead of returning garbage.
+// ZIP pack reading on minizip and zlib. minizip locates members and reads plain ones; encrypted
+// members are read raw, decrypted with the traditional ZIP keys and inflated here. A wrong password
+// (check byte or CRC mismatch) or damaged data is a failed read, so the lookup moves on instead of
+// returning garbage.
 #include "resource/zip_pack.h"
 
 #include <sys/stat.h>
@@ -38,12 +39,18 @@ std::string FoldCase(const char* name)
     return key;
 }
 
+}  // namespace
+
 // Traditional PKWARE decryption keys, used only to read the check byte of an encryption header.
 class CZipCryptKeys {
 public:
     explicit CZipCryptKeys(const char* password) : table_(get_crc_table())
     {
         for (const char* p = password; *p; ++p) Update(static_cast<unsigned char>(*p));
+    }
+    void Decode(unsigned char* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) data[i] = Decode(data[i]);
     }
     unsigned char Decode(unsigned char c)
     {
@@ -65,8 +72,6 @@ private:
     const z_crc_t* table_;
     std::uint32_t keys_[3] = {305419896u, 591751049u, 878082192u};
 };
-
-}  // namespace
 
 std::unique_ptr<CZipPack> CZipPack::Open(const char* file, const char* password)
 {
@@ -131,25 +136,26 @@ bool CZipPack::SizeIsPlausible() const
     return size <= compressed * kMaxDeflateRatio + 64;
 }
 
-// Reads the member's 12-byte encryption header raw and compares its last decrypted byte with the
-// check byte the archive stores: the CRC's high byte, or the time's high byte when the sizes and CRC
-// follow the data (a data descriptor).
-bool CZipPack::PasswordMatches()
+// Opens the member raw and decrypts its 12-byte encryption header; its last byte must equal the check
+// byte the archive stores: the CRC's high byte, or the time's high byte when the sizes and CRC follow
+// the data (a data descriptor). The member stays open for ReadDecrypted.
+bool CZipPack::OpenEncrypted()
 {
-    if (!(entryInfo_.flag & kEncryptedFlag)) return false;
-    int method = 0;
+    const unsigned long method = entryInfo_.compression_method;
+    if (method != Z_DEFLATED && method != 0) return false;
+    int rawMethod = 0;
     int level = 0;
-    if (unzOpenCurrentFile2(archive_, &method, &level, 1) != UNZ_OK) return false;
+    if (unzOpenCurrentFile2(archive_, &rawMethod, &level, 1) != UNZ_OK) return false;
     unsigned char header[kEncryptionHeaderSize];
-    const int got = unzReadCurrentFile(archive_, header, kEncryptionHeaderSize);
-    unzCloseCurrentFile(archive_);
-    if (got != kEncryptionHeaderSize) return false;
-    CZipCryptKeys keys(password_);
-    unsigned char check = 0;
-    for (unsigned char byte : header) check = keys.Decode(byte);
-    const unsigned long expected = (entryInfo_.flag & kDataDescriptorFlag) ? (entryInfo_.dosDate >> 8) & 0xFF
-                                                                           : (entryInfo_.crc >> 24) & 0xFF;
-    return check == expected;
+    keys_ = std::make_unique<CZipCryptKeys>(password_);
+    if (unzReadCurrentFile(archive_, header, kEncryptionHeaderSize) == kEncryptionHeaderSize) {
+        keys_->Decode(header, kEncryptionHeaderSize);
+        const unsigned long expected = (entryInfo_.flag & kDataDescriptorFlag) ? (entryInfo_.dosDate >> 8) & 0xFF
+                                                                               : (entryInfo_.crc >> 24) & 0xFF;
+        if (header[kEncryptionHeaderSize - 1] == expected) return true;
+    }
+    CloseMember();
+    return false;
 }
 
 bool CZipPack::OpenMember(const char* name, unsigned long* size)
@@ -157,30 +163,79 @@ bool CZipPack::OpenMember(const char* name, unsigned long* size)
     if (!Locate(name)) return false;
     if (unzGetCurrentFileInfo64(archive_, &entryInfo_, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
     if (!SizeIsPlausible()) return false;
-    if (hasPassword_ ? !PasswordMatches() : (entryInfo_.flag & kEncryptedFlag) != 0) return false;
-    const int opened = hasPassword_ ? unzOpenCurrentFilePassword(archive_, password_) : unzOpenCurrentFile(archive_);
-    if (opened != UNZ_OK) return false;
+    // A pack with a password holds only encrypted members, a pack without one only plain members.
+    const bool encrypted = (entryInfo_.flag & kEncryptedFlag) != 0;
+    if (encrypted != hasPassword_) return false;
+    if (encrypted ? !OpenEncrypted() : unzOpenCurrentFile(archive_) != UNZ_OK) return false;
     *size = static_cast<unsigned long>(entryInfo_.uncompressed_size);
     return true;
 }
 
 bool CZipPack::ReadMember(void* buffer, unsigned long size)
 {
-    bool ok = true;
+    const bool ok = keys_ ? ReadDecrypted(static_cast<unsigned char*>(buffer), size) : ReadPlain(buffer, size);
+    // Closing a member minizip decoded itself reports a CRC mismatch once the whole member was read.
+    const bool closed = unzCloseCurrentFile(archive_) == UNZ_OK;
+    keys_.reset();
+    return ok && closed;
+}
+
+bool CZipPack::ReadPlain(void* buffer, unsigned long size)
+{
     char* out = static_cast<char*>(buffer);
     unsigned long done = 0;
     // unzReadCurrentFile takes an unsigned count; read in chunks so any 32-bit size fits.
-    while (ok && done < size) {
+    while (done < size) {
         const unsigned chunk = static_cast<unsigned>(std::min<unsigned long>(size - done, 1u << 30));
         const int got = unzReadCurrentFile(archive_, out + done, chunk);
-        if (got <= 0) ok = false;
-        else done += static_cast<unsigned long>(got);
+        if (got <= 0) return false;
+        done += static_cast<unsigned long>(got);
     }
-    // The close reports a CRC mismatch once the whole member was read.
-    if (unzCloseCurrentFile(archive_) != UNZ_OK) ok = false;
-    return ok;
+    return true;
 }
 
-void CZipPack::CloseMember() { unzCloseCurrentFile(archive_); }
+// Reads the raw member data after the encryption header, decrypts it, copies or inflates it into
+// `buffer`, and accepts it only when it fills exactly `size` bytes with the stored CRC.
+bool CZipPack::ReadDecrypted(unsigned char* buffer, unsigned long size)
+{
+    const bool deflated = entryInfo_.compression_method == Z_DEFLATED;
+    z_stream stream = {};
+    if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+    unsigned char chunk[16384];
+    unsigned long produced = 0;
+    bool ended = !deflated;
+    bool ok = true;
+    for (int got; ok && (got = unzReadCurrentFile(archive_, chunk, sizeof(chunk))) != 0;) {
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        keys_->Decode(chunk, static_cast<size_t>(got));
+        if (!deflated) {
+            ok = static_cast<unsigned long>(got) <= size - produced;
+            if (ok) std::memcpy(buffer + produced, chunk, static_cast<size_t>(got));
+            produced += ok ? static_cast<unsigned long>(got) : 0;
+            continue;
+        }
+        stream.next_in = chunk;
+        stream.avail_in = static_cast<uInt>(got);
+        while (ok && stream.avail_in > 0 && !ended) {
+            stream.next_out = buffer + produced;
+            stream.avail_out = static_cast<uInt>(size - produced);
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            produced = size - stream.avail_out;
+            if (result == Z_STREAM_END) ended = true;
+            else if (result != Z_OK) ok = false;
+        }
+    }
+    if (deflated) inflateEnd(&stream);
+    return ok && ended && produced == size && crc32(0L, buffer, static_cast<uInt>(size)) == entryInfo_.crc;
+}
+
+void CZipPack::CloseMember()
+{
+    unzCloseCurrentFile(archive_);
+    keys_.reset();
+}
 
 }  // namespace orb

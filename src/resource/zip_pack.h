@@ -1,6 +1,7 @@
 // CZipPack: one attached ZIP pack read through minizip. Member names are found without regard to
-// ASCII case through an index built when the pack is opened; encrypted members are verified with the
-// encryption header's check byte on open and with the CRC when they are read.
+// ASCII case through an index built when the pack is opened. Encrypted members are read raw through
+// minizip (Debian builds it without decryption), decrypted here, inflated with zlib, and verified with
+// the encryption header's check byte on open and the CRC after reading.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,8 @@
 #include <unzip.h>
 
 namespace orb {
+
+class CZipCryptKeys;
 
 class CZipPack {
 public:
@@ -36,7 +39,9 @@ private:
     CZipPack() = default;
     bool BuildIndex();
     bool Locate(const char* name);
-    bool PasswordMatches();
+    bool OpenEncrypted();
+    bool ReadPlain(void* buffer, unsigned long size);
+    bool ReadDecrypted(unsigned char* buffer, unsigned long size);
     bool SizeIsPlausible() const;
 
     char entryName_[512] = {};
@@ -46,6 +51,8 @@ private:
     unzFile archive_ = nullptr;
     unz_file_info64 entryInfo_ = {};
     unsigned long long packBytes_ = 0;
+    // Decryption state of the open member; null when the open member is not encrypted.
+    std::unique_ptr<CZipCryptKeys> keys_;
     // ASCII-lower-cased member name -> position in the central directory (first member of a name wins).
     std::unordered_map<std::string, unz64_file_pos> index_;
 };
