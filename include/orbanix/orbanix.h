@@ -16,5 +16,7 @@
 #include <orbanix/system.h>
 #include <orbanix/timer.h>
 #include <orbanix/input.h>
+#include <orbanix/resource.h>
+#include <orbanix/xml.h>
 
 #endif
