@@ -5,5 +5,7 @@
 #include <orbanix/export.h>
 #include <orbanix/refcounter.h>
 #include <orbanix/log.h>
+#include <orbanix/resource.h>
+#include <orbanix/xml.h>
 
 #endif
