@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace tabulyx::test {
@@ -56,10 +58,14 @@ std::string ScratchDir()
 const std::string& BigWorkbook()
 {
     static const std::string path = [] {
-        std::string out = (std::filesystem::temp_directory_path() / "tabulyx_test_big.xls").string();
+        // One file per process: CTest runs tests in parallel processes.
+        std::string out = (std::filesystem::temp_directory_path() /
+                           ("tabulyx_test_big_" + std::to_string(getpid()) + ".xls")).string();
         std::string command = std::string(TABULYX_PYTHON) + " " + TABULYX_FIXTURES + "/make_big.py " + out +
                               " 40000 8";
-        return std::system(command.c_str()) == 0 ? out : std::string();
+        if (std::system(command.c_str()) != 0) return std::string();
+        std::atexit([] { std::filesystem::remove(BigWorkbook()); });
+        return out;
     }();
     return path;
 }
