@@ -57,17 +57,21 @@ std::string ScratchDir()
 
 const std::string& BigWorkbook()
 {
-    static const std::string path = [] {
+    // Never destroyed, so the exit handler that removes the file can still read the path.
+    static const std::string* path = [] {
         // One file per process: CTest runs tests in parallel processes.
-        std::string out = (std::filesystem::temp_directory_path() /
-                           ("tabulyx_test_big_" + std::to_string(getpid()) + ".xls")).string();
-        std::string command = std::string(TABULYX_PYTHON) + " " + TABULYX_FIXTURES + "/make_big.py " + out +
+        auto* out = new std::string((std::filesystem::temp_directory_path() /
+                                     ("tabulyx_test_big_" + std::to_string(getpid()) + ".xls")).string());
+        std::string command = std::string(TABULYX_PYTHON) + " " + TABULYX_FIXTURES + "/make_big.py " + *out +
                               " 40000 8";
-        if (std::system(command.c_str()) != 0) return std::string();
-        std::atexit([] { std::filesystem::remove(BigWorkbook()); });
+        if (std::system(command.c_str()) != 0) {
+            out->clear();
+        } else {
+            std::atexit([] { std::filesystem::remove(BigWorkbook()); });
+        }
         return out;
     }();
-    return path;
+    return *path;
 }
 
 size_t FatEntryOffset(const std::vector<uint8_t>& image, uint32_t sector)
