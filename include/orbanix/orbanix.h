@@ -5,5 +5,9 @@
 #include <orbanix/export.h>
 #include <orbanix/refcounter.h>
 #include <orbanix/log.h>
+#include <orbanix/wintypes.h>
+#include <orbanix/system.h>
+#include <orbanix/timer.h>
+#include <orbanix/input.h>
 
 #endif
