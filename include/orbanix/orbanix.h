@@ -20,3 +20,4 @@
 #include <orbanix/xml.h>
 
 #endif
+
