@@ -9,5 +9,7 @@
 #include <orbanix/system.h>
 #include <orbanix/timer.h>
 #include <orbanix/input.h>
+#include <orbanix/graph.h>
+#include <orbanix/texture.h>
 
 #endif
