@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@ constexpr int kScreenWidth = 160;
 constexpr int kScreenHeight = 120;
 
 class GraphicsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         logPath_ = ::testing::TempDir() + "orbanix_graphics_test.log";
@@ -37,6 +39,7 @@ protected:
     void TearDown() override { Engine_Release(); }
     virtual void ConfigureBeforeInitiate() {}
 
+public:
     static CRenderDevice& Device() { return CRenderDevice::Instance(); }
     std::string Log() const { return ReadFileBytes(logPath_); }
 
