@@ -35,15 +35,6 @@ orbColor::orbColor(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_)
 
 orbColor::orbColor(unsigned int col) { SetColor(col); }
 
-orbColor& orbColor::operator=(const orbColor& c)
-{
-    r = c.r;
-    g = c.g;
-    b = c.b;
-    a = c.a;
-    return *this;
-}
-
 orbColor orbColor::operator+(const orbColor& c) const { return orbColor(r + c.r, g + c.g, b + c.b, a + c.a); }
 orbColor orbColor::operator-(const orbColor& c) const { return orbColor(r - c.r, g - c.g, b - c.b, a - c.a); }
 orbColor orbColor::operator*(const orbColor& c) const { return orbColor(r * c.r, g * c.g, b * c.b, a * c.a); }

@@ -11,16 +11,6 @@ orbRect::orbRect() : x1(0.0f), y1(0.0f), x2(0.0f), y2(0.0f), clean(true) {}
 
 orbRect::orbRect(float x1_, float y1_, float x2_, float y2_) : x1(x1_), y1(y1_), x2(x2_), y2(y2_), clean(false) {}
 
-orbRect& orbRect::operator=(const orbRect& r)
-{
-    x1 = r.x1;
-    y1 = r.y1;
-    x2 = r.x2;
-    y2 = r.y2;
-    clean = r.clean;
-    return *this;
-}
-
 void orbRect::Clear()
 {
     x1 = y1 = x2 = y2 = 0.0f;

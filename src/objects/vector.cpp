@@ -21,13 +21,6 @@ orbVector::orbVector() : x(0.0f), y(0.0f) {}
 
 orbVector::orbVector(float x_, float y_) : x(x_), y(y_) {}
 
-orbVector& orbVector::operator=(const orbVector& v)
-{
-    x = v.x;
-    y = v.y;
-    return *this;
-}
-
 orbVector orbVector::operator+(const orbVector& v) const { return orbVector(x + v.x, y + v.y); }
 orbVector orbVector::operator-(const orbVector& v) const { return orbVector(x - v.x, y - v.y); }
 orbVector orbVector::operator-() const { return orbVector(-x, -y); }

@@ -3,8 +3,15 @@
 
 #include <orbanix/color.h>
 
+#include <cstddef>
+#include <type_traits>
+
 namespace orb {
 namespace {
+
+// Vertices and particle arrays rely on the field layout: r, g, b, a as four floats.
+static_assert(sizeof(orbColor) == 16 && offsetof(orbColor, r) == 0 && offsetof(orbColor, a) == 12);
+static_assert(std::is_trivially_copyable_v<orbColor>);
 
 TEST(ColorTest, UnpacksAndRepacksEveryByteExactly)
 {

@@ -3,8 +3,14 @@
 
 #include <orbanix/rect.h>
 
+#include <cstddef>
+#include <type_traits>
+
 namespace orb {
 namespace {
+
+static_assert(offsetof(orbRect, x1) == 0 && offsetof(orbRect, y2) == 12 && offsetof(orbRect, clean) == 16);
+static_assert(std::is_trivially_copyable_v<orbRect>);
 
 void ExpectCorners(const orbRect& r, float x1, float y1, float x2, float y2)
 {

@@ -4,9 +4,14 @@
 #include <orbanix/vector.h>
 
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 namespace orb {
 namespace {
+
+static_assert(sizeof(orbVector) == 8 && offsetof(orbVector, y) == 4);
+static_assert(std::is_trivially_copyable_v<orbVector>);
 
 constexpr float kPi = 3.14159265358979f;
 
