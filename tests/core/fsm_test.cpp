@@ -96,6 +96,41 @@ TEST_F(FsmTest, SwitchAskedDuringEnterIsKeptForNextUpdate)
     EXPECT_EQ(Take(), (Journal{"C.init", "A.leave", "C.enter", "C.update0"}));
 }
 
+// Several requests before one Update: only the state really shown is left, and only a state that
+// becomes current is initialised and entered.
+TEST_F(FsmTest, RequestsBeforeUpdateOnlyNotifyShownStates)
+{
+    fsm_.ChangeCurrentState("a");
+    fsm_.Update(0);
+    Take();
+    struct Case {
+        std::function<void()> requests;
+        orbFsmState* shownAfter;
+        Journal journal;
+    };
+    const Case cases[] = {
+        {[this] { fsm_.ChangeCurrentState("b"); fsm_.ChangeCurrentState("c"); }, &c_,
+         {"A.render", "C.init", "A.leave", "C.enter", "C.update0"}},
+        {[this] { fsm_.ChangeCurrentState("a"); fsm_.ReturnLastState(); }, &c_,  // back to C: no switch at all
+         {"C.render", "C.update0"}},
+        {[this] { fsm_.ChangeCurrentState("b"); fsm_.DelState("b"); fsm_.AddState("b", &b_); }, nullptr,
+         {"B.remove", "C.render", "C.leave"}},  // the pending state never entered: no OnLeave for it
+    };
+    for (const Case& c : cases) {
+        c.requests();
+        fsm_.Render();
+        fsm_.Update(0);
+        EXPECT_EQ(Take(), c.journal);
+        EXPECT_EQ(fsm_.GetCurrentState(), c.shownAfter);
+    }
+    fsm_.ChangeCurrentState("a");
+    fsm_.Update(0);
+    fsm_.ChangeCurrentState("b");
+    Take();
+    fsm_.DelAllState();  // the shown state leaves, the pending one does not
+    EXPECT_EQ(Take(), (Journal{"A.leave", "A.remove", "B.remove", "C.remove"}));
+}
+
 TEST_F(FsmTest, AddStateRefusals)
 {
     orbFsmManager other;
