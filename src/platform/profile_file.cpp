@@ -61,6 +61,17 @@ bool NamesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
+// Position of the ASCII character `c` as a character of its own: a GBK trail byte may have the same value
+// (']' and '\\' among them) and is skipped with its lead byte.
+std::size_t FindAscii(std::string_view s, char c)
+{
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == c) return i;
+        if (IsGbkLeadByte(s[i])) ++i;
+    }
+    return std::string_view::npos;
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // ---------------------------------------------------------------------------------------------
@@ -73,7 +84,7 @@ std::optional<std::string_view> SectionName(std::string_view line)
     line = Trim(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     line.remove_prefix(1);
-    const std::size_t close = line.find(']');
+    const std::size_t close = FindAscii(line, ']');
     return Trim(close == std::string_view::npos ? line : line.substr(0, close));
 }
 
@@ -249,9 +260,7 @@ ProfilePath Resolve(const char* file)
 {
     if (!file || !file[0]) return {};
     std::string name(file);
-    for (char& c : name) {
-        if (c == '\\') c = '/';
-    }
+    for (std::size_t i = FindAscii(name, '\\'); i != std::string::npos; i = FindAscii(name, '\\')) name[i] = '/';
     if (name.find('/') != std::string::npos) return {name, false};
     const std::string config = ConfigFolder();
     if (config.empty()) return {};
@@ -372,7 +381,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
 {
     if (!section) return false;
     const std::string_view sectionName = Trim(section);
-    if (HasLineBreak(sectionName) || sectionName.find(']') != std::string_view::npos) return false;
+    if (HasLineBreak(sectionName) || FindAscii(sectionName, ']') != std::string_view::npos) return false;
     if (key && (HasLineBreak(key) || std::strchr(key, '=') || Trim(key).empty())) return false;
     if (key && (Trim(key).front() == '[' || Trim(key).front() == ';')) return false;
     if (value && HasLineBreak(value)) return false;

@@ -72,7 +72,9 @@ TEST_F(IniTest, GettersFollowLookupAndDefaultRules)
           "[video]\n"
           "late=1\n"
           "[\xC4\xE3\xBA\xC3]\n"  // GBK "你好"
-          "\xD6\x41=gbk\n");       // GBK character with an ASCII trail byte 'A'
+          "\xD6\x41=gbk\n"         // GBK character with an ASCII trail byte 'A'
+          "[\x81\x5D]\n"            // a trail byte equal to ']'
+          "k=trail\n");
     Ini_SetFile(file_.c_str());
     struct Case {
         const char* section;
@@ -98,6 +100,7 @@ TEST_F(IniTest, GettersFollowLookupAndDefaultRules)
         {"missing", "volume", 3, 3, "def"},
         {"\xC4\xE3\xBA\xC3", "\xD6\x41", 0, 0, "gbk"},
         {"\xC4\xE3\xBA\xC3", "\xD6\x61", 9, 9, "def"},  // trail bytes are not case-folded
+        {"\x81\x5D", "k", 0, 0, "trail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -241,6 +244,8 @@ TEST_F(IniTest, BareNamesLiveInTheConfigurationFolder)
     EXPECT_EQ(platform::ResolveProfilePath("bare.ini"), expected);
     EXPECT_EQ(Read(expected), "[s]\nk=42\n");
     EXPECT_EQ(Ini_GetInt("s", "k", 0), 42);
+    // A GBK trail byte equal to '\\' is part of its character, not a folder separator.
+    EXPECT_EQ(platform::ResolveProfilePath("\x81\x5C.ini"), dir_ + "/config/orbanix/\x81\x5C.ini");
 
     ::unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
