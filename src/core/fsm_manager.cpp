@@ -9,11 +9,12 @@ namespace orb {
 // std::string compares like memcmp, so the table is in byte-wise name order.
 class orbFsmManager::CStateTable : public std::map<std::string, orbFsmState*> {};
 
-orbFsmManager::orbFsmManager() : changing_(false), current_(nullptr), previous_(nullptr), states_(new CStateTable)
-{
-}
+orbFsmManager::orbFsmManager() : changing_(false), current_(nullptr), previous_(nullptr), states_(new CStateTable) {}
 
-orbFsmManager::~orbFsmManager() { delete states_; }
+orbFsmManager::~orbFsmManager()
+{
+    delete states_;
+}
 
 bool orbFsmManager::AddState(const char* name, orbFsmState* state)
 {
@@ -56,7 +57,10 @@ bool orbFsmManager::ReturnLastState()
     return true;
 }
 
-orbFsmState* orbFsmManager::GetCurrentState() { return changing_ ? previous_ : current_; }
+orbFsmState* orbFsmManager::GetCurrentState()
+{
+    return changing_ ? previous_ : current_;
+}
 
 void orbFsmManager::Update(float delta)
 {

@@ -17,7 +17,10 @@ void orbRect::Clear()
     clean = true;
 }
 
-bool orbRect::IsClean() const { return clean; }
+bool orbRect::IsClean() const
+{
+    return clean;
+}
 
 void orbRect::Set(float x1_, float y1_, float x2_, float y2_)
 {
@@ -28,7 +31,10 @@ void orbRect::Set(float x1_, float y1_, float x2_, float y2_)
     clean = false;
 }
 
-void orbRect::SetRadius(float x, float y, float r) { Set(x - r, y - r, x + r, y + r); }
+void orbRect::SetRadius(float x, float y, float r)
+{
+    Set(x - r, y - r, x + r, y + r);
+}
 
 void orbRect::Move(float x, float y)
 {
@@ -60,6 +66,9 @@ bool orbRect::Intersect(const orbRect* r) const
            std::fabs((y1 + y2) - (r->y1 + r->y2)) < (y2 - y1) + (r->y2 - r->y1);
 }
 
-bool orbRect::TestPoint(float x, float y) const { return x1 <= x && x < x2 && y1 <= y && y < y2; }
+bool orbRect::TestPoint(float x, float y) const
+{
+    return x1 <= x && x < x2 && y1 <= y && y < y2;
+}
 
 }  // namespace orb

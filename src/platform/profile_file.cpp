@@ -28,7 +28,10 @@ constexpr const char* kConfigSubfolder = "orbanix";
 // Text helpers
 // ---------------------------------------------------------------------------------------------
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s)
 {
@@ -37,7 +40,10 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool IsGbkLeadByte(char c)
 {
@@ -72,7 +78,10 @@ std::size_t FindAscii(std::string_view s, char c)
     return std::string_view::npos;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Line classification
@@ -296,8 +305,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     std::size_t written = 0;
     while (ok && written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) ok = false;
-        else written += static_cast<std::size_t>(n);
+        if (n < 0)
+            ok = false;
+        else
+            written += static_cast<std::size_t>(n);
     }
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
@@ -347,7 +358,10 @@ bool ApplyWrite(CProfileLines& file, std::string_view section, const char* key, 
 // Public calls
 // ---------------------------------------------------------------------------------------------
 
-std::string ResolveProfilePath(const char* file) { return Resolve(file).path; }
+std::string ResolveProfilePath(const char* file)
+{
+    return Resolve(file).path;
+}
 
 std::size_t ReadProfileString(const char* section, const char* key, const char* def, char* out, std::size_t size,
                               const char* file)
@@ -391,7 +405,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     CProfileLines lines;
     bool missing = false;
     if (!lines.Load(where.path, &missing) && !missing) return false;  // never overwrite what we cannot read
-    if (!ApplyWrite(lines, sectionName, key, value)) return true;      // nothing to remove
+    if (!ApplyWrite(lines, sectionName, key, value)) return true;     // nothing to remove
     if (where.inConfigFolder) MakeConfigFolders(where.path);
     return ReplaceFile(where.path, lines.Join());
 }

@@ -43,10 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Every section and key the reader lists can be read.
     char names[4096];
-    const size_t listed = orb::platform::ReadProfileString(nullptr, nullptr, nullptr, names, sizeof(names), path.c_str());
+    const size_t listed =
+        orb::platform::ReadProfileString(nullptr, nullptr, nullptr, names, sizeof(names), path.c_str());
     const std::string first = listed ? std::string(names) : std::string("s");
     char keys[4096];
-    const size_t keyCount = orb::platform::ReadProfileString(first.c_str(), nullptr, nullptr, keys, sizeof(keys), path.c_str());
+    const size_t keyCount =
+        orb::platform::ReadProfileString(first.c_str(), nullptr, nullptr, keys, sizeof(keys), path.c_str());
     const std::string key = keyCount ? std::string(keys) : std::string("k");
     const std::string before = Read(first.c_str(), key.c_str(), path.c_str());
 

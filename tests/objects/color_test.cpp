@@ -34,11 +34,11 @@ TEST(ColorTest, GetColorTruncatesAndCarriesOutOfRangeComponents)
         unsigned int packed;
     };
     const Case cases[] = {
-        {orbColor(0.5f, 0.0f, 0.0f, 0.0f), 0x007F0000u},      // 127.5 truncates to 127
-        {orbColor(0.0f, 0.999f, 0.0f, 0.0f), 0x0000FE00u},    // 254.745 truncates to 254
-        {orbColor(1.5f, 0.0f, 0.0f, 1.0f), 0x007E0000u},      // 382 << 16 carries past 32 bits
-        {orbColor(0.0f, 0.0f, 2.0f, 0.0f), 0x000001FEu},      // 510 spills into green
-        {orbColor(0.0f, 0.0f, -1.0f, 0.0f), 0xFFFFFF01u},     // -255 wraps
+        {orbColor(0.5f, 0.0f, 0.0f, 0.0f), 0x007F0000u},    // 127.5 truncates to 127
+        {orbColor(0.0f, 0.999f, 0.0f, 0.0f), 0x0000FE00u},  // 254.745 truncates to 254
+        {orbColor(1.5f, 0.0f, 0.0f, 1.0f), 0x007E0000u},    // 382 << 16 carries past 32 bits
+        {orbColor(0.0f, 0.0f, 2.0f, 0.0f), 0x000001FEu},    // 510 spills into green
+        {orbColor(0.0f, 0.0f, -1.0f, 0.0f), 0xFFFFFF01u},   // -255 wraps
     };
     for (const Case& c : cases) EXPECT_EQ(c.color.GetColor(), c.packed) << std::hex << c.packed;
 }

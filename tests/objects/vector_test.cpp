@@ -65,7 +65,7 @@ TEST(VectorTest, AngleOfOneVectorOrBetweenTwo)
         {orbVector(-1, 0), false, orbVector(), kPi},
         {orbVector(1, 0), true, orbVector(0, 1), kPi / 2},
         {orbVector(1, 0), true, orbVector(-1, 0), kPi},
-        {orbVector(0, 1), true, orbVector(1, 0), kPi / 2},        // unsigned
+        {orbVector(0, 1), true, orbVector(1, 0), kPi / 2},            // unsigned
         {orbVector(0.1f, 0.6f), true, orbVector(0.2f, 1.2f), 0.0f},   // parallel: dot rounds just past 1
         {orbVector(0.1f, 0.3f), true, orbVector(-0.2f, -0.6f), kPi},  // anti-parallel
     };
