@@ -12,5 +12,12 @@
 #include <orbanix/color.h>
 #include <orbanix/vector.h>
 #include <orbanix/rect.h>
+#include <orbanix/wintypes.h>
+#include <orbanix/system.h>
+#include <orbanix/timer.h>
+#include <orbanix/input.h>
+#include <orbanix/resource.h>
+#include <orbanix/xml.h>
 
 #endif
+
