@@ -42,8 +42,8 @@ bool orbXmlDocumentImp::LoadFromMemory(const char* text)
     // A fresh document also forgets the byte-order mark and error state of the previous content.
     document_ = TiXmlDocument();
     if (!text) return false;
-    // TinyXML's UTF-8 mode can step up to three bytes past a multi-byte lead byte without looking for
-    // the terminator; a few spare zero bytes make it stop there instead of reading beyond the text.
+    // Spare zero bytes after the text: TinyXML's UTF-8 mode steps over a whole multi-byte sequence at
+    // a time, and a lead byte just before the terminator must not carry it beyond the buffer.
     std::string padded(text);
     padded.append(kParserPadding, '\0');
     document_.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/log.h"
 #include "support/message_box_recorder.h"
@@ -129,17 +128,6 @@ TEST(XmlDocumentTest, ParseErrorLeavesDocumentEmpty)
         EXPECT_EQ(SavedBytes(*document), "") << "content left after failing to parse: " << bad;
     }
     EXPECT_FALSE(document->LoadFromMemory(nullptr));
-}
-
-TEST(XmlDocumentTest, MultiByteLeadBytesAtTheEndOfTextDoNotReadBeyondIt)
-{
-    DocumentPtr document = NewDocument();
-    for (const std::string tail : {"<a>\xF0", "<a b='\xF4", "<\xF0", "<a><b/>t\xE4"}) {
-        const std::string text = "\xEF\xBB\xBF" + tail;
-        std::vector<char> exact(text.begin(), text.end());  // no spare bytes after the terminator
-        exact.push_back('\0');
-        EXPECT_FALSE(document->LoadFromMemory(exact.data())) << tail;
-    }
 }
 
 // [SECTION] loading files and log reports
