@@ -18,8 +18,16 @@ CLog& CLog::Instance()
 
 void CLog::Open()
 {
+    if (file_) std::fclose(file_);  // a new initiation starts a new file
     file_ = path_[0] ? std::fopen(path_, "w") : nullptr;
     opened_ = true;
+}
+
+void CLog::Close()
+{
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    opened_ = false;
 }
 
 void CLog::SetPath(const char* path)

@@ -13,6 +13,8 @@ public:
 
     /// Opens the log file as a new, empty file; the log counts as opened even when that fails.
     void Open();
+    /// Closes the file and makes the log silent again, as before the first Open().
+    void Close();
 
     void Write(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void WriteVerbose(const char* fmt, ...) __attribute__((format(printf, 2, 3)));

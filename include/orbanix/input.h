@@ -1,0 +1,50 @@
+// Keyboard, mouse and typed-character input, one picture per frame. Key state queries take PC
+// keyboard scan codes (0..255; keys with the E0 prefix add 0x80: 0x01 Escape, 0x1D left Ctrl,
+// 0xC8 Up); Input_GetKey returns virtual-key codes (VK_ in wintypes.h). Buttons: 0 left, 1 right,
+// 2 middle.
+#ifndef ORBANIX_INPUT_H
+#define ORBANIX_INPUT_H
+
+#include <orbanix/export.h>
+
+namespace orb {
+
+/// Mouse x in client pixels, 0..ORB_SCREEN_WIDTH.
+ORB_API float Input_GetMousePosX();
+/// Mouse y in client pixels, 0..ORB_SCREEN_HEIGHT.
+ORB_API float Input_GetMousePosY();
+/// Moves the cursor to client point (x, y), clamped to the client area; the getters follow at once.
+ORB_API void Input_SetMousePos(float x, float y);
+/// Wheel notches of the last completed frame, positive away from the user.
+ORB_API int Input_GetMouseWheel();
+/// True while the cursor is over the client area (or a button press holds the mouse).
+ORB_API bool Input_IsMouseOver();
+
+/// The key (scan code) is held.
+ORB_API bool Input_IsKeyPress(int key);
+/// The key (scan code) was released between the last two reads.
+ORB_API bool Input_IsKeyUp(int key);
+/// The key (scan code) went down; -1 means any key. Held keys do not repeat.
+ORB_API bool Input_IsKeyDown(int key);
+
+/// The button is held.
+ORB_API bool Input_IsMousePress(int button);
+/// The button was released this frame.
+ORB_API bool Input_IsMouseUp(int button);
+/// The button went down this frame; -1 means any button.
+ORB_API bool Input_IsMouseDown(int button);
+
+/// Virtual-key code of the first key pressed this frame; 0 if the first key message was a release;
+/// -1 if none. Held keys repeat.
+ORB_API int Input_GetKey();
+/// GBK text typed this frame (at most 1021 bytes); characters arriving after this call in the same
+/// frame are dropped. The text stays valid until the next frame.
+ORB_API const char* Input_GetChar();
+
+}  // namespace orb
+
+// The engine owns all input state; the returned text belongs to the engine. Sketch:
+//     if (orb::Input_IsKeyDown(0x39)) Jump();              // Space went down
+//     if (orb::Input_IsMouseDown(0)) Click(orb::Input_GetMousePosX(), orb::Input_GetMousePosY());
+
+#endif

@@ -1,0 +1,408 @@
+// Engine object: defaults, the create/initiate/start/release sequences, the window procedure and
+// the system states. Runs entirely on the game's thread.
+// Index: lifecycle · frame loop · window procedure · states.
+#include "core/engine.h"
+
+#include <cstdio>
+#include <cstdint>
+
+#include "audio/audio_device.h"
+#include "core/log.h"
+#include "core/startup_report.h"
+#include "core/timer.h"
+#include "graphics/render_device.h"
+#include "gui/gui_manager.h"
+#include "input/input.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "resource/res_manager_registry.h"
+#include "video/video_manager.h"
+
+namespace orb {
+
+// Seeds the random generator; it lives with the other small services and may be absent from a
+// build of the core alone, hence the weak reference.
+ORB_API void Random_Seed(int seed) __attribute__((weak));
+
+namespace {
+constexpr const char* kDefaultTitle = "Orbanix Game Engine";
+constexpr int kDefaultIcon = -1;
+constexpr std::uint32_t kInactiveSleepMs = 100;
+}  // namespace
+
+CEngine& CEngine::Instance()
+{
+    static CEngine engine;
+    return engine;
+}
+
+// --- lifecycle ---------------------------------------------------------------------------------
+
+void CEngine::SetDefaults()
+{
+    initiated_ = running_ = hosted_ = created_ = false;
+    frameFunc_ = exitFunc_ = focusLostFunc_ = focusGainFunc_ = nullptr;
+    msgFunc_ = nullptr;
+    hideCursor_ = true;
+    pauseInactive_ = false;
+    active_ = false;
+    version_ = kVersion;
+    iconId_ = kDefaultIcon;
+    title_ = kDefaultTitle;
+    hwnd_ = nullptr;
+}
+
+bool CEngine::Create(int version)
+{
+    if (version != kVersion) {
+        char text[1024];
+        std::snprintf(text, sizeof(text), "Orbanix引擎版本错误!\n当前版本:%d\n请求版本:%d", kVersion, version);
+        platform::ShowMessageBox(text, "Error!");
+        return false;
+    }
+    if (created_) return false;
+    SetDefaults();
+    CTimer::Instance().SetFpsLimit(0);
+    if (!CRenderDevice::Instance().Create()) return false;
+    CAudioDevice::Instance().SetDefaults();
+    CInput::Instance().Reset();
+    orbVideoManager::Instance().Reset();
+    created_ = true;
+    return true;
+}
+
+bool CEngine::CreateEngineWindow()
+{
+    if (!platform::RegisterWindowClass(kWindowClass, &CEngine::WindowProc)) {
+        CLog::Instance().Error("注册窗体失败.");
+        return false;
+    }
+    hwnd_ = platform::CreateClassWindow(kWindowClass, title_.c_str(), 0, 0, 640, 480);
+    if (!hwnd_) {
+        platform::UnregisterWindowClass(kWindowClass);
+        CLog::Instance().Error("创建窗体失败.");
+        return false;
+    }
+    return true;
+}
+
+void CEngine::ReleaseSubsystems()
+{
+    CInput::Instance().Release();
+    CAudioDevice::Instance().Release();
+    orbVideoManager::Instance().Release();
+    CRenderDevice::Instance().Release();
+}
+
+bool CEngine::Initiate()
+{
+    // Initiating twice (or without an engine) would reopen the log and make a second window.
+    if (!created_ || initiated_) return false;
+    if (Random_Seed) Random_Seed(0);
+    CLog& log = CLog::Instance();
+    log.Open();
+    WriteStartupReport(version_);
+
+    CRenderDevice& device = CRenderDevice::Instance();
+    if (hwnd_) {
+        hosted_ = true;
+        device.SetWindowed(true);
+    }
+    log.Write("开始初始化 Orbanix Game Engine.");
+    if (!hosted_ && !CreateEngineWindow()) return false;
+
+    bool ok = device.Initiate(hwnd_);
+    if (ok) {
+        CAudioDevice& audio = CAudioDevice::Instance();
+        if (audio.enabled && !audio.Initiate(hwnd_)) audio.enabled = false;
+        if (!hosted_) ok = CInput::Instance().Initiate(hwnd_);
+    }
+    if (!ok) {
+        ReleaseSubsystems();
+        // The window and class go too, so that a later Engine_Create/System_Initiate can start again.
+        if (!hosted_) {
+            platform::DestroyClassWindow(hwnd_);
+            platform::UnregisterWindowClass(kWindowClass);
+            hwnd_ = nullptr;
+        }
+        return false;
+    }
+    CTimer::Instance().Start();
+    log.Write("Orbanix Game Engine 初始化完毕.\n");
+    initiated_ = true;
+    return true;
+}
+
+void CEngine::Release()
+{
+    if (!created_) return;
+    orbGuiManagerImp::Instance().Release();
+    ReleaseSubsystems();
+    // A window left by an initiation whose loop never ran is destroyed here, so that nothing of
+    // this engine outlives it.
+    if (hwnd_ && !hosted_) {
+        platform::DestroyClassWindow(hwnd_);
+        platform::UnregisterWindowClass(kWindowClass);
+        hwnd_ = nullptr;
+    }
+    initiated_ = running_ = created_ = false;
+    CLog::Instance().Write("\n结束任务.");
+}
+
+// --- frame loop --------------------------------------------------------------------------------
+
+bool CEngine::Start()
+{
+    if (!initiated_) {
+        CLog::Instance().Error("系统未初始化.");
+        return false;
+    }
+    if (!frameFunc_) {
+        CLog::Instance().Error("ORB_FRAMEFUNC 函数未指定.");
+        return false;
+    }
+    running_ = active_ = true;
+    do {
+        RunTurn();
+    } while (running_);
+
+    platform::DestroyClassWindow(hwnd_);
+    platform::UnregisterWindowClass(kWindowClass);
+    hwnd_ = nullptr;
+    return true;
+}
+
+void CEngine::RunTurn()
+{
+    if (!hosted_) platform::PumpWindowMessages(hwnd_);
+    if (!active_ && pauseInactive_) {
+        platform::SleepMs(kInactiveSleepMs);
+        return;
+    }
+    if (!CTimer::Instance().Tick()) return;
+    CResManagerRegistry::Instance().CollectAll();
+    if (frameFunc_ && frameFunc_()) {
+        running_ = false;
+        return;
+    }
+    if (!hosted_) CInput::Instance().Update();
+}
+
+// --- window procedure --------------------------------------------------------------------------
+
+LRESULT CEngine::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return Instance().HandleMessage(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CEngine::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    bool handled = msgFunc_ && msgFunc_(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_CREATE:
+        return 0;
+    case WM_DESTROY:
+        if (!handled) platform::PostQuitMessage(0);
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (initiated_) return HandleActivation(handled, wParam);
+        break;
+    case WM_SETCURSOR:
+        if (!handled) {
+            bool overClient = LOWORD_OF(static_cast<std::uintptr_t>(lParam)) == HTCLIENT;
+            platform::SetCursorHidden(active_ && overClient && hideCursor_);
+        }
+        return 0;
+    case WM_SYSCOMMAND:
+        return HandleSysCommand(hwnd, handled, wParam, lParam);
+    default:
+        if (HandleInputMessage(msg, wParam, lParam)) return 0;
+        break;
+    }
+    return handled ? 0 : platform::DefaultWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CEngine::HandleActivation(bool handled, WPARAM wParam)
+{
+    if (handled) return 0;
+    bool gained = wParam == 1;
+    if (gained == active_) return 0;
+    active_ = gained;
+    if (gained) {
+        if (focusGainFunc_) focusGainFunc_();
+    } else if (focusLostFunc_) {
+        focusLostFunc_();
+        CInput::Instance().ClearFrameInput();
+    }
+    return 0;
+}
+
+LRESULT CEngine::HandleSysCommand(HWND hwnd, bool handled, WPARAM wParam, LPARAM lParam)
+{
+    if (handled) return 0;
+    if (wParam == SC_CLOSE) {
+        if (exitFunc_ && !exitFunc_()) return 0;
+        running_ = false;
+    }
+    return platform::DefaultWindowProc(hwnd, WM_SYSCOMMAND, wParam, lParam);
+}
+
+bool CEngine::HandleInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    CInput& input = CInput::Instance();
+    const int x = static_cast<std::int16_t>(lParam & 0xFFFF);
+    const int y = static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+    auto button = [&](int index, bool down) {
+        input.HandleMouseButton(index, down);
+        input.HandleMouseMove(x, y);
+    };
+    switch (msg) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: input.HandleKeyDown(static_cast<int>(wParam)); return true;
+    case WM_KEYUP: case WM_SYSKEYUP: input.HandleKeyUp(); return true;
+    case WM_CHAR: input.HandleChar(static_cast<char>(wParam & 0xFF)); return true;
+    case WM_MOUSEMOVE: input.HandleMouseMove(x, y); return true;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: button(0, true); return true;
+    case WM_LBUTTONUP: button(0, false); return true;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: button(1, true); return true;
+    case WM_RBUTTONUP: button(1, false); return true;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: button(2, true); return true;
+    case WM_MBUTTONUP: button(2, false); return true;
+    case WM_MOUSEWHEEL: input.HandleMouseWheel(static_cast<std::int16_t>((wParam >> 16) & 0xFFFF)); return true;
+    default: return false;
+    }
+}
+
+// --- states ------------------------------------------------------------------------------------
+
+void CEngine::SetState(ORB_STATE_INT state, int value)
+{
+    CRenderDevice& device = CRenderDevice::Instance();
+    CAudioDevice& audio = CAudioDevice::Instance();
+    switch (state) {
+    case ORB_ICON: iconId_ = value; break;
+    case ORB_FPS: CTimer::Instance().SetFpsLimit(value); break;
+    case ORB_SCREEN_WIDTH: device.SetWidth(value); break;
+    case ORB_SCREEN_HEIGHT: device.SetHeight(value); break;
+    case ORB_SCREEN_BPP: device.SetBpp(value); break;
+    case ORB_AUDIO_BITS: if (!initiated_) audio.bits = value; break;
+    case ORB_AUDIO_FREQUENCY: if (!initiated_) audio.frequency = value; break;
+    default: break;  // read-only or unknown
+    }
+}
+
+int CEngine::GetState(ORB_STATE_INT state) const
+{
+    const CRenderDevice& device = CRenderDevice::Instance();
+    const CAudioDevice& audio = CAudioDevice::Instance();
+    switch (state) {
+    case ORB_ICON: return iconId_;
+    case ORB_FPS: return CTimer::Instance().FpsLimit();
+    case ORB_SCREEN_WIDTH: return device.Width();
+    case ORB_SCREEN_HEIGHT: return device.Height();
+    case ORB_SCREEN_BPP: return device.Bpp();
+    case ORB_MAX_TEXTURE_SIZE: return device.MaxTextureWidth();
+    case ORB_AUDIO_BITS: return audio.bits;
+    case ORB_AUDIO_FREQUENCY: return audio.frequency;
+    case ORB_PIXEL_SHADER: return device.PixelShaderLevel();
+    default: return 0;
+    }
+}
+
+void CEngine::SetState(ORB_STATE_BOOL state, bool value)
+{
+    CRenderDevice& device = CRenderDevice::Instance();
+    switch (state) {
+    case ORB_FULLSCREEN: device.SetWindowed(!value); break;
+    case ORB_HIDE_CURSOR:
+        hideCursor_ = value;
+        platform::SetCursorHidden(value);
+        break;
+    case ORB_DEBUG_LOG: CLog::Instance().SetVerbose(value); break;
+    case ORB_PAUSE_INACTIVE: pauseInactive_ = value; break;
+    case ORB_ZBUFFER: device.zbuffer = value; break;
+    case ORB_AUDIO:
+        CAudioDevice::Instance().enabled = value;
+        if (!value) CAudioDevice::Instance().StopAll();
+        break;
+    case ORB_VSYNC: device.SetVSync(value); break;
+    case ORB_LINEAR_FILTER: device.linearFilter = value; break;
+    default: break;
+    }
+}
+
+bool CEngine::GetState(ORB_STATE_BOOL state) const
+{
+    const CRenderDevice& device = CRenderDevice::Instance();
+    switch (state) {
+    case ORB_FULLSCREEN: return !device.IsWindowed();
+    case ORB_HIDE_CURSOR: return hideCursor_;
+    case ORB_DEBUG_LOG: return CLog::Instance().GetVerbose();
+    case ORB_PAUSE_INACTIVE: return pauseInactive_;
+    case ORB_ZBUFFER: return device.zbuffer;
+    case ORB_AUDIO: return CAudioDevice::Instance().enabled;
+    case ORB_VSYNC: return device.IsVSync();
+    case ORB_LINEAR_FILTER: return device.linearFilter;
+    default: return false;
+    }
+}
+
+void CEngine::SetState(ORB_STATE_CHAR state, const char* value)
+{
+    if (!value) return;
+    if (state == ORB_TITLE) title_ = value;
+    if (state == ORB_LOGFILE) CLog::Instance().SetPath(value);
+}
+
+const char* CEngine::GetState(ORB_STATE_CHAR state) const
+{
+    if (state == ORB_TITLE) return title_.c_str();
+    if (state == ORB_LOGFILE) return CLog::Instance().GetPath();
+    return nullptr;
+}
+
+void CEngine::SetState(ORB_STATE_HWND, HWND value)
+{
+    // Swapping the window under a running engine would leave it pumping and destroying the wrong
+    // window, so the hand-over is taken only before initiation.
+    if (!initiated_) hwnd_ = value;
+}
+
+HWND CEngine::GetState(ORB_STATE_HWND) const
+{
+    return hwnd_;
+}
+
+void CEngine::SetState(ORB_STATE_BOOL_FUN state, orbBoolFunc value)
+{
+    switch (state) {
+    case ORB_FRAMEFUNC: frameFunc_ = value; break;
+    case ORB_EXITFUNC: exitFunc_ = value; break;
+    case ORB_FOCUSLOSTFUNC: focusLostFunc_ = value; break;
+    case ORB_FOCUSGAINFUNC: focusGainFunc_ = value; break;
+    default: break;
+    }
+}
+
+orbBoolFunc CEngine::GetState(ORB_STATE_BOOL_FUN state) const
+{
+    switch (state) {
+    case ORB_FRAMEFUNC: return frameFunc_;
+    case ORB_EXITFUNC: return exitFunc_;
+    case ORB_FOCUSLOSTFUNC: return focusLostFunc_;
+    case ORB_FOCUSGAINFUNC: return focusGainFunc_;
+    default: return nullptr;
+    }
+}
+
+void CEngine::SetState(ORB_STATE_MSG_FUN state, orbMsgFunc value)
+{
+    if (state == ORB_MSGFUNC) msgFunc_ = value;
+}
+
+orbMsgFunc CEngine::GetState(ORB_STATE_MSG_FUN state) const
+{
+    return state == ORB_MSGFUNC ? msgFunc_ : nullptr;
+}
+
+}  // namespace orb

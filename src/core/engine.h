@@ -1,0 +1,77 @@
+// Engine object: system states, the start-up and release sequences, the engine window and its window
+// procedure, and the frame loop. One per process; the System_ and Engine_ exports forward here.
+#pragma once
+
+#include <orbanix/system.h>
+
+#include <string>
+
+namespace orb {
+
+class CEngine {
+public:
+    static constexpr int kVersion = 37;
+    static constexpr const char* kWindowClass = "OrbanixEngine";
+
+    static CEngine& Instance();
+
+    bool Create(int version);
+    void Release();
+    bool Initiate();
+    bool Start();
+
+    // --- states ---
+    void SetState(ORB_STATE_INT state, int value);
+    void SetState(ORB_STATE_BOOL state, bool value);
+    void SetState(ORB_STATE_CHAR state, const char* value);
+    void SetState(ORB_STATE_HWND state, HWND value);
+    void SetState(ORB_STATE_BOOL_FUN state, orbBoolFunc value);
+    void SetState(ORB_STATE_MSG_FUN state, orbMsgFunc value);
+    int GetState(ORB_STATE_INT state) const;
+    bool GetState(ORB_STATE_BOOL state) const;
+    const char* GetState(ORB_STATE_CHAR state) const;
+    HWND GetState(ORB_STATE_HWND state) const;
+    orbBoolFunc GetState(ORB_STATE_BOOL_FUN state) const;
+    orbMsgFunc GetState(ORB_STATE_MSG_FUN state) const;
+
+    bool IsCreated() const { return created_; }
+    bool IsInitiated() const { return initiated_; }
+    bool IsHosted() const { return hosted_; }
+    bool IsRunning() const { return running_; }
+    bool IsActive() const { return active_; }
+    HWND Window() const { return hwnd_; }
+    int Version() const { return version_; }
+
+    /// Window procedure of the engine's own window.
+    static LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    CEngine() = default;
+    void SetDefaults();
+    bool CreateEngineWindow();
+    void ReleaseSubsystems();
+    void RunTurn();
+    LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleActivation(bool handled, WPARAM wParam);
+    LRESULT HandleSysCommand(HWND hwnd, bool handled, WPARAM wParam, LPARAM lParam);
+    static bool HandleInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    bool initiated_ = false;
+    bool running_ = false;
+    bool hosted_ = false;
+    bool created_ = false;
+    orbBoolFunc frameFunc_ = nullptr;
+    orbBoolFunc exitFunc_ = nullptr;
+    orbBoolFunc focusLostFunc_ = nullptr;
+    orbBoolFunc focusGainFunc_ = nullptr;
+    orbMsgFunc msgFunc_ = nullptr;
+    bool hideCursor_ = false;
+    bool pauseInactive_ = false;
+    bool active_ = false;
+    int version_ = 0;
+    int iconId_ = 0;
+    std::string title_;
+    HWND hwnd_ = nullptr;
+};
+
+}  // namespace orb

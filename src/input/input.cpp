@@ -1,0 +1,217 @@
+// Input object and the Input_ exports. Everything runs on the engine thread.
+#include "input/input.h"
+
+#include <orbanix/input.h>
+
+#include <cstring>
+
+#include "core/log.h"
+#include "graphics/render_device.h"
+#include "platform/window.h"
+
+namespace orb {
+
+CInput& CInput::Instance()
+{
+    static CInput input;
+    return input;
+}
+
+// --- lifecycle ---------------------------------------------------------------------------------
+
+void CInput::Reset()
+{
+    attached_ = false;
+    mouseX_ = mouseY_ = 0;
+    mouseOver_ = captured_ = charsRead_ = false;
+    wheel_ = wheelAccum_ = 0;
+    std::memset(keyState_, 0, sizeof(keyState_));
+    std::memset(mouseButtons_, 0, sizeof(mouseButtons_));
+    std::memset(buttonUp_, 0, sizeof(buttonUp_));
+    std::memset(buttonDown_, 0, sizeof(buttonDown_));
+    std::memset(chars_, 0, sizeof(chars_));
+    charCount_ = 0;
+    lastKey_ = -1;
+}
+
+bool CInput::Initiate(HWND window)
+{
+    hwnd_ = window;
+    int x = 0, y = 0;
+    if (platform::GetCursorClientPos(window, &x, &y)) {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
+    if (!platform::InputSource().Attach(window)) {
+        CLog::Instance().Error("创建输入设备接口失败.");
+        return false;
+    }
+    attached_ = true;
+    return true;
+}
+
+void CInput::Release()
+{
+    if (attached_) platform::InputSource().Detach(hwnd_);
+    attached_ = false;
+}
+
+void CInput::Update()
+{
+    std::memcpy(prevKeyState_, keyState_, sizeof(keyState_));
+    platform::CInputSource& source = platform::InputSource();
+    source.ReadMouseButtons(mouseButtons_);
+    source.ReadKeyState(keyState_);
+    keyEventCount_ = source.ReadKeyEvents(keyEvents_, kKeyEventCapacity);
+    wheel_ = wheelAccum_;
+    wheelAccum_ = 0;
+    mouseOver_ = (attached_ && source.IsPointerInside()) || captured_;
+    ClearFrameInput();
+}
+
+void CInput::ClearFrameInput()
+{
+    chars_[0] = 0;
+    charCount_ = 0;
+    charsRead_ = false;
+    lastKey_ = -1;
+    std::memset(buttonUp_, 0, sizeof(buttonUp_));
+    std::memset(buttonDown_, 0, sizeof(buttonDown_));
+}
+
+// --- window procedure --------------------------------------------------------------------------
+
+void CInput::HandleKeyDown(int virtualKey)
+{
+    if (lastKey_ == -1) lastKey_ = virtualKey;
+}
+
+void CInput::HandleKeyUp()
+{
+    if (lastKey_ == -1) lastKey_ = 0;
+}
+
+void CInput::HandleChar(char c)
+{
+    signed char value = static_cast<signed char>(c);
+    if (value >= 0 && value <= 31) return;  // control characters are not text
+    if (charsRead_ || charCount_ > kMaxChars - 1) return;
+    chars_[charCount_++] = c;
+    chars_[charCount_] = 0;
+}
+
+void CInput::ClampToScreen(int& x, int& y)
+{
+    const CRenderDevice& device = CRenderDevice::Instance();
+    if (x < 0) x = 0;
+    if (x > device.Width()) x = device.Width();
+    if (y < 0) y = 0;
+    if (y > device.Height()) y = device.Height();
+}
+
+void CInput::HandleMouseMove(int x, int y)
+{
+    ClampToScreen(x, y);
+    mouseX_ = x;
+    mouseY_ = y;
+}
+
+void CInput::HandleMouseButton(int button, bool down)
+{
+    if (button < 0 || button > 2) return;
+    wheelAccum_ = 0;
+    buttonUp_[button] = !down;
+    buttonDown_[button] = down;
+    captured_ = down;
+    platform::SetMouseCapture(hwnd_, down);
+}
+
+void CInput::HandleMouseWheel(int delta)
+{
+    wheelAccum_ += delta / WHEEL_DELTA;
+}
+
+// --- queries -----------------------------------------------------------------------------------
+
+float CInput::MouseX() const
+{
+    int x = mouseX_, y = mouseY_;
+    if (captured_) ClampToScreen(x, y);
+    return static_cast<float>(x);
+}
+
+float CInput::MouseY() const
+{
+    int x = mouseX_, y = mouseY_;
+    if (captured_) ClampToScreen(x, y);
+    return static_cast<float>(y);
+}
+
+void CInput::SetMousePos(float x, float y)
+{
+    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    ClampToScreen(ix, iy);
+    mouseX_ = ix;
+    mouseY_ = iy;
+    platform::WarpMouse(hwnd_, ix, iy);
+}
+
+bool CInput::IsKeyPress(int key) const
+{
+    return key >= 0 && key <= 255 && (keyState_[key] & 0x80) != 0;
+}
+
+bool CInput::IsKeyUp(int key) const
+{
+    return key >= 0 && key <= 255 && (prevKeyState_[key] & 0x80) != 0 && (keyState_[key] & 0x80) == 0;
+}
+
+bool CInput::IsKeyDown(int key) const
+{
+    for (std::uint32_t i = 0; i < keyEventCount_; ++i) {
+        const platform::KeyEventRecord& record = keyEvents_[i];
+        if ((record.data & 0x80) == 0) continue;
+        if (key == -1 ? record.offset <= 255 : record.offset == static_cast<std::uint32_t>(key)) return true;
+    }
+    return false;
+}
+
+bool CInput::IsMousePress(int button) const
+{
+    return button >= 0 && button <= 2 && (mouseButtons_[button] & 0x80) != 0;
+}
+
+bool CInput::IsMouseUp(int button) const
+{
+    return button >= 0 && button <= 2 && buttonUp_[button];
+}
+
+bool CInput::IsMouseDown(int button) const
+{
+    if (button == -1) return buttonDown_[0] || buttonDown_[1] || buttonDown_[2];
+    return button >= 0 && button <= 2 && buttonDown_[button];
+}
+
+const char* CInput::Chars()
+{
+    charsRead_ = true;
+    return chars_;
+}
+
+// --- exports -----------------------------------------------------------------------------------
+
+ORB_API float Input_GetMousePosX() { return CInput::Instance().MouseX(); }
+ORB_API float Input_GetMousePosY() { return CInput::Instance().MouseY(); }
+ORB_API void Input_SetMousePos(float x, float y) { CInput::Instance().SetMousePos(x, y); }
+ORB_API int Input_GetMouseWheel() { return CInput::Instance().MouseWheel(); }
+ORB_API bool Input_IsMouseOver() { return CInput::Instance().IsMouseOver(); }
+ORB_API bool Input_IsKeyPress(int key) { return CInput::Instance().IsKeyPress(key); }
+ORB_API bool Input_IsKeyUp(int key) { return CInput::Instance().IsKeyUp(key); }
+ORB_API bool Input_IsKeyDown(int key) { return CInput::Instance().IsKeyDown(key); }
+ORB_API bool Input_IsMousePress(int button) { return CInput::Instance().IsMousePress(button); }
+ORB_API bool Input_IsMouseUp(int button) { return CInput::Instance().IsMouseUp(button); }
+ORB_API bool Input_IsMouseDown(int button) { return CInput::Instance().IsMouseDown(button); }
+ORB_API int Input_GetKey() { return CInput::Instance().Key(); }
+ORB_API const char* Input_GetChar() { return CInput::Instance().Chars(); }
+
+}  // namespace orb

@@ -1,0 +1,964 @@
+// OpenGL 3.3 core implementation of the GPU device (see gpu_device.h).
+// Sections: shaders and constants, state cache, lifetime, targets and transforms, states, drawing,
+// textures, state hand-over.
+#include "platform/gpu/gpu_device.h"
+
+#include "platform/gpu/gl_api.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace orb::gpu {
+
+// ---- Shaders and constants ----
+namespace {
+
+constexpr size_t kStreamBytes = sizeof(Vertex) * 4 * kQuadsPerDraw * 80;  // 80 full quad batches, ~3.8 MB
+static_assert(kStreamBytes % sizeof(Vertex) == 0, "the stream holds whole vertices");
+constexpr int kIndexCount = kQuadsPerDraw * 6;
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMatrix;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+    vColor = aColor;
+    vUv = aUv;
+}
+)";
+
+// Stage 0: colour = texture x diffuse (or texture + diffuse), alpha = texture x diffuse; the alpha
+// test drops pixels whose 8-bit alpha is below 1.
+const char* const kFragmentShader = R"(#version 330 core
+uniform sampler2D uTex;
+uniform int uColorAdd;
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    vec3 rgb = uColorAdd != 0 ? min(t.rgb + vColor.rgb, vec3(1.0)) : t.rgb * vColor.rgb;
+    float a = t.a * vColor.a;
+    if (a < 0.5 / 255.0) discard;
+    fragColor = vec4(rgb, a);
+}
+)";
+
+void Identity(float m[16])
+{
+    std::memset(m, 0, 16 * sizeof(float));
+    m[0] = m[5] = m[10] = m[15] = 1.0f;
+}
+
+// Row-vector product: out = a . b.
+void Multiply(const float a[16], const float b[16], float out[16])
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += a[r * 4 + k] * b[k * 4 + c];
+            }
+            out[r * 4 + c] = sum;
+        }
+    }
+}
+
+GLuint CompileShader(GLenum kind, const char* source)
+{
+    GlApi& gl = Gl();
+    GLuint shader = gl.glCreateShader(kind);
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    GLint ok = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "orbanix: shader compile failed: %s\n", log);
+        gl.glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram()
+{
+    GlApi& gl = Gl();
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+        gl.glDeleteShader(vs);
+        gl.glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vs);
+    gl.glAttachShader(program, fs);
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(vs);
+    gl.glDeleteShader(fs);
+    GLint ok = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        gl.glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void SetCoreProfileAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+bool HasExtension(const char* wanted)
+{
+    GlApi& gl = Gl();
+    GLint count = 0;
+    gl.glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* name = reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, i));
+        if (name && std::strcmp(name, wanted) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct GlFormat {
+    GLint internalFormat;
+    GLenum compressed;  // 0 for uncompressed formats
+};
+
+GlFormat ToGl(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::Argb8: return {GL_RGBA8, 0};
+    case PixelFormat::Xrgb8: return {GL_RGB8, 0};
+    case PixelFormat::Dxt1: return {0, 0x83F1};  // COMPRESSED_RGBA_S3TC_DXT1
+    case PixelFormat::Dxt3: return {0, 0x83F2};
+    case PixelFormat::Dxt5: return {0, 0x83F3};
+    }
+    return {GL_RGBA8, 0};
+}
+
+}  // namespace
+
+// ---- State cache ----
+// What GL currently has for every state the renderer sets; `known` false forces the next set.
+struct StateCache {
+    bool known = false;
+    GLuint texture = 0;
+    bool additive = false, colorAdd = false, depthWrite = false, depthTest = false, linear = false;
+};
+
+struct CGpuDevice::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    PresentSettings settings;
+    CooperativeLevel level = CooperativeLevel::Ok;
+    AdapterCaps caps;
+
+    GLuint program = 0;
+    GLint matrixLocation = -1, colorAddLocation = -1;
+    GLuint vertexArray = 0, streamBuffer = 0, indexBuffer = 0;
+    size_t streamOffset = 0;
+    GLuint samplers[2] = {};  // point, linear
+    GLuint whiteTexture = 0;
+
+    GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
+    GLuint currentFramebuffer = 0;
+
+    float view[16] = {}, projection[16] = {};
+    int viewport[4] = {};
+    bool matrixDirty = true;
+
+    StateCache cache;
+    DrawStats stats;
+
+    bool CreateBackBuffer();
+    void DestroyBackBuffer();
+    void BindFramebuffer(GLuint framebuffer, int width, int height);
+    void ApplyCachedStates();
+    void UploadMatrix();
+    size_t StreamVertices(const Vertex* vertices, size_t count);
+    void CountState() { ++stats.stateChanges; }
+};
+
+CGpuDevice::CGpuDevice() : impl_(std::make_unique<Impl>()) {}
+CGpuDevice::~CGpuDevice() { Destroy(); }
+
+// ---- Adapter and display ----
+bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    SetCoreProfileAttributes();
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) {
+        return false;
+    }
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_CreateContext(probe);
+    bool ok = context && Gl().Load();
+    if (ok) {
+        GlApi& gl = Gl();
+        const char* renderer = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
+        caps->description = renderer ? renderer : "OpenGL";
+        GLint size = 0;
+        gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        caps->maxTextureWidth = caps->maxTextureHeight = size;
+        // GLSL 3.30 fragment programs do all that the 2.0 pixel shader model with unlimited texture
+        // instructions and arbitrary swizzles does.
+        caps->pixelShaderMajor = 2;
+        caps->pixelShaderMinor = 0;
+        caps->ps20Caps = 0x11;
+        caps->hasS3tc = HasExtension("GL_EXT_texture_compression_s3tc");
+    }
+    if (context) {
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    if (previousContext) {
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+    }
+    return ok;
+}
+
+static DisplayFormat FromSdlFormat(Uint32 format)
+{
+    switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888: return DisplayFormat::A8R8G8B8;
+    case SDL_PIXELFORMAT_RGB888: return DisplayFormat::X8R8G8B8;
+    case SDL_PIXELFORMAT_ARGB1555: return DisplayFormat::A1R5G5B5;
+    case SDL_PIXELFORMAT_RGB555: return DisplayFormat::X1R5G5B5;
+    case SDL_PIXELFORMAT_RGB565: return DisplayFormat::R5G6B5;
+    default: return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
+    }
+}
+
+bool CGpuDevice::GetDesktopMode(DisplayMode* mode)
+{
+    SDL_DisplayMode sdlMode;
+    if (SDL_GetDesktopDisplayMode(0, &sdlMode) != 0) {
+        return false;
+    }
+    *mode = {sdlMode.w, sdlMode.h, sdlMode.refresh_rate, FromSdlFormat(sdlMode.format)};
+    return mode->format != DisplayFormat::Unknown;
+}
+
+std::vector<DisplayMode> CGpuDevice::ListModes(DisplayFormat format)
+{
+    std::vector<DisplayMode> modes;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode sdlMode;
+        if (SDL_GetDisplayMode(0, i, &sdlMode) == 0 && FromSdlFormat(sdlMode.format) == format) {
+            modes.push_back({sdlMode.w, sdlMode.h, sdlMode.refresh_rate, format});
+        }
+    }
+    return modes;
+}
+
+int CGpuDevice::BitsPerPixel(DisplayFormat format)
+{
+    return (format == DisplayFormat::A8R8G8B8 || format == DisplayFormat::X8R8G8B8) ? 32 : 16;
+}
+
+void CGpuDevice::ApplyWindowStyle(SDL_Window* window, bool windowed, int width, int height)
+{
+    if (!window) {
+        return;
+    }
+    if (windowed) {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, width, height);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);  // zero without a window manager
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            int outerWidth = width + left + right, outerHeight = height + top + bottom;
+            SDL_SetWindowPosition(window, (desktop.w - outerWidth) / 2 + left, (desktop.h - outerHeight) / 2 + top);
+        }
+    } else {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, 0, 0);
+        SDL_SetWindowSize(window, width, height);
+        SDL_DisplayMode mode = {};
+        mode.w = width;
+        mode.h = height;
+        SDL_SetWindowDisplayMode(window, &mode);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    }
+    SDL_ShowWindow(window);
+}
+
+// ---- Device lifetime ----
+bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
+{
+    Destroy();
+    Impl& d = *impl_;
+    SetCoreProfileAttributes();
+    d.context = SDL_GL_CreateContext(window);
+    if (!d.context) {
+        return false;
+    }
+    d.window = window;
+    d.settings = settings;
+    GlApi& gl = Gl();
+    if (!gl.Load() || !(d.program = LinkProgram())) {
+        Destroy();
+        return false;
+    }
+    d.caps.hasS3tc = HasExtension("GL_EXT_texture_compression_s3tc");
+    d.matrixLocation = gl.glGetUniformLocation(d.program, "uMatrix");
+    d.colorAddLocation = gl.glGetUniformLocation(d.program, "uColorAdd");
+    gl.glUseProgram(d.program);
+    gl.glUniform1i(gl.glGetUniformLocation(d.program, "uTex"), 0);
+
+    // One vertex array over the streamed buffer; the 24-byte vertex goes to GL unchanged, its
+    // colour as BGRA bytes.
+    gl.glGenVertexArrays(1, &d.vertexArray);
+    gl.glBindVertexArray(d.vertexArray);
+    gl.glGenBuffers(1, &d.streamBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, d.streamBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    gl.glEnableVertexAttribArray(1);
+    gl.glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+    gl.glEnableVertexAttribArray(2);
+    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+
+    // The static quad index table: quad n uses 4n, 4n+1, 4n+2, 4n+2, 4n+3, 4n.
+    uint16_t indices[kIndexCount];
+    for (int n = 0; n < kQuadsPerDraw; ++n) {
+        const uint16_t base = static_cast<uint16_t>(4 * n);
+        const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
+                                  uint16_t(base + 3), base};
+        std::memcpy(indices + 6 * n, quad, sizeof quad);
+    }
+    gl.glGenBuffers(1, &d.indexBuffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.indexBuffer);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+
+    gl.glGenSamplers(2, d.samplers);
+    for (int i = 0; i < 2; ++i) {
+        GLint filter = i ? GL_LINEAR : GL_NEAREST;
+        gl.glSamplerParameteri(d.samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+        gl.glSamplerParameteri(d.samplers[i], GL_TEXTURE_MAG_FILTER, filter);
+        gl.glSamplerParameteri(d.samplers[i], GL_TEXTURE_WRAP_S, GL_REPEAT);
+        gl.glSamplerParameteri(d.samplers[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    // Drawing without a texture samples opaque white, so the diffuse colour passes unchanged.
+    gl.glGenTextures(1, &d.whiteTexture);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
+    const uint32_t white = 0xFFFFFFFFu;
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+
+    if (!d.CreateBackBuffer()) {
+        Destroy();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);  // not every driver has it; pacing never relies on it
+    Identity(d.view);
+    Identity(d.projection);
+    d.cache.known = false;
+    d.ApplyCachedStates();
+    d.level = CooperativeLevel::Ok;
+    return true;
+}
+
+void CGpuDevice::Destroy()
+{
+    Impl& d = *impl_;
+    if (!d.context) {
+        return;
+    }
+    SDL_GL_MakeCurrent(d.window, d.context);
+    GlApi& gl = Gl();
+    d.DestroyBackBuffer();
+    gl.glDeleteTextures(1, &d.whiteTexture);
+    gl.glDeleteSamplers(2, d.samplers);
+    gl.glDeleteBuffers(1, &d.indexBuffer);
+    gl.glDeleteBuffers(1, &d.streamBuffer);
+    gl.glDeleteVertexArrays(1, &d.vertexArray);
+    gl.glDeleteProgram(d.program);
+    SDL_GL_DeleteContext(d.context);
+    impl_ = std::make_unique<Impl>();
+}
+
+bool CGpuDevice::IsCreated() const { return impl_->context != nullptr; }
+CooperativeLevel CGpuDevice::TestCooperativeLevel() const { return impl_->level; }
+void CGpuDevice::MarkLost(bool resettable)
+{
+    impl_->level = resettable ? CooperativeLevel::NotReset : CooperativeLevel::Lost;
+}
+SDL_Window* CGpuDevice::Window() const { return impl_->window; }
+void* CGpuDevice::Context() const { return impl_->context; }
+int CGpuDevice::BackBufferWidth() const { return impl_->settings.width; }
+int CGpuDevice::BackBufferHeight() const { return impl_->settings.height; }
+bool CGpuDevice::HasS3tc() const { return impl_->caps.hasS3tc; }
+
+bool CGpuDevice::Reset(const PresentSettings& settings)
+{
+    Impl& d = *impl_;
+    if (!d.context || d.level == CooperativeLevel::Lost) {
+        return false;
+    }
+    d.DestroyBackBuffer();
+    d.settings = settings;
+    if (!d.CreateBackBuffer()) {
+        return false;
+    }
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    d.cache.known = false;
+    d.ApplyCachedStates();
+    d.level = CooperativeLevel::Ok;
+    return true;
+}
+
+bool CGpuDevice::Impl::CreateBackBuffer()
+{
+    GlApi& gl = Gl();
+    gl.glGenTextures(1, &backColor);
+    gl.glBindTexture(GL_TEXTURE_2D, backColor);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, settings.width, settings.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                    nullptr);
+    gl.glGenFramebuffers(1, &backFramebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
+    if (settings.depth) {
+        gl.glGenRenderbuffers(1, &backDepth);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, backDepth);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, settings.width, settings.height);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth);
+    }
+    bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    cache.known = false;
+    BindFramebuffer(backFramebuffer, settings.width, settings.height);
+    return complete;
+}
+
+void CGpuDevice::Impl::DestroyBackBuffer()
+{
+    GlApi& gl = Gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &backFramebuffer);
+    gl.glDeleteTextures(1, &backColor);
+    gl.glDeleteRenderbuffers(1, &backDepth);
+    backFramebuffer = backColor = backDepth = currentFramebuffer = 0;
+}
+
+void CGpuDevice::Present()
+{
+    Impl& d = *impl_;
+    if (!d.context) {
+        return;
+    }
+    GlApi& gl = Gl();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(d.window, &windowWidth, &windowHeight);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The back buffer holds the top row first; the window's first row is its bottom one.
+    gl.glBlitFramebuffer(0, 0, d.settings.width, d.settings.height, 0, windowHeight, windowWidth, 0,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    SDL_GL_SwapWindow(d.window);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+}
+
+// ---- Targets and transforms ----
+void CGpuDevice::Impl::BindFramebuffer(GLuint framebuffer, int width, int height)
+{
+    Gl().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    currentFramebuffer = framebuffer;
+    viewport[0] = viewport[1] = 0;
+    viewport[2] = width;
+    viewport[3] = height;
+    Gl().glViewport(0, 0, width, height);
+    matrixDirty = true;
+}
+
+void CGpuDevice::SetRenderTargetBackBuffer()
+{
+    impl_->BindFramebuffer(impl_->backFramebuffer, impl_->settings.width, impl_->settings.height);
+}
+
+bool CGpuDevice::SetRenderTarget(Texture* target, bool useDepth)
+{
+    if (!target || !target->isRenderTarget || !target->framebuffer) {
+        return false;
+    }
+    GlApi& gl = Gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                 useDepth ? target->depthBuffer : 0);
+    impl_->BindFramebuffer(target->framebuffer, target->width, target->height);
+    return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void CGpuDevice::Clear(uint32_t color, bool depth)
+{
+    Impl& d = *impl_;
+    GlApi& gl = Gl();
+    // A clear covers the viewport only, as the render device expects.
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                    (color >> 24) / 255.0f);
+    GLbitfield mask = GL_COLOR_BUFFER_BIT;
+    if (depth) {
+        gl.glDepthMask(GL_TRUE);  // the clear writes depth whatever the depth-write state says
+        gl.glClearDepth(1.0);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    gl.glClear(mask);
+    if (depth) {
+        gl.glDepthMask(d.cache.depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    gl.glDisable(GL_SCISSOR_TEST);
+}
+
+void CGpuDevice::SetViewport(int x, int y, int width, int height)
+{
+    Impl& d = *impl_;
+    d.viewport[0] = x;
+    d.viewport[1] = y;
+    d.viewport[2] = width;
+    d.viewport[3] = height;
+    Gl().glViewport(x, y, width, height);
+    d.matrixDirty = true;
+}
+
+void CGpuDevice::GetViewport(int* x, int* y, int* width, int* height) const
+{
+    *x = impl_->viewport[0];
+    *y = impl_->viewport[1];
+    *width = impl_->viewport[2];
+    *height = impl_->viewport[3];
+}
+
+void CGpuDevice::SetTransform(const float view[16], const float projection[16])
+{
+    std::memcpy(impl_->view, view, sizeof impl_->view);
+    std::memcpy(impl_->projection, projection, sizeof impl_->projection);
+    impl_->matrixDirty = true;
+}
+
+// The render device's matrices put a screen pixel's centre on an integer window position with y up
+// in clip space and z in 0..1. GL puts pixel centres at +0.5, stores our top row first (y down) and
+// wants z in -1..1: the adjustment adds half a pixel, flips y and stretches z.
+void CGpuDevice::Impl::UploadMatrix()
+{
+    if (!matrixDirty) {
+        return;
+    }
+    const float vw = viewport[2] > 0 ? float(viewport[2]) : 1.0f;
+    const float vh = viewport[3] > 0 ? float(viewport[3]) : 1.0f;
+    const float adjust[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 1.0f / vw, 1.0f / vh, -1, 1};
+    float viewProjection[16], result[16];
+    Multiply(view, projection, viewProjection);
+    Multiply(viewProjection, adjust, result);
+    Gl().glUniformMatrix4fv(matrixLocation, 1, GL_FALSE, result);
+    matrixDirty = false;
+}
+
+// ---- States ----
+void CGpuDevice::Impl::ApplyCachedStates()
+{
+    GlApi& gl = Gl();
+    gl.glUseProgram(program);
+    gl.glBindVertexArray(vertexArray);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, cache.texture ? cache.texture : whiteTexture);
+    gl.glBindSampler(0, samplers[cache.linear ? 1 : 0]);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, cache.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    gl.glUniform1i(colorAddLocation, cache.colorAdd ? 1 : 0);
+    gl.glDepthMask(cache.depthWrite ? GL_TRUE : GL_FALSE);
+    gl.glDepthFunc(GL_LEQUAL);
+    if (cache.depthTest) {
+        gl.glEnable(GL_DEPTH_TEST);
+    } else {
+        gl.glDisable(GL_DEPTH_TEST);
+    }
+    gl.glDisable(GL_CULL_FACE);
+    gl.glDisable(GL_SCISSOR_TEST);
+    matrixDirty = true;
+    cache.known = true;
+}
+
+void CGpuDevice::InvalidateStateCache()
+{
+    impl_->ApplyCachedStates();
+}
+
+void CGpuDevice::SetTexture(const Texture* texture)
+{
+    Impl& d = *impl_;
+    GLuint name = texture ? texture->name : 0;
+    if (name == d.cache.texture) {
+        return;
+    }
+    d.cache.texture = name;
+    Gl().glBindTexture(GL_TEXTURE_2D, name ? name : d.whiteTexture);
+    d.CountState();
+}
+
+void CGpuDevice::SetAdditiveBlend(bool additive)
+{
+    Impl& d = *impl_;
+    if (additive == d.cache.additive) {
+        return;
+    }
+    d.cache.additive = additive;
+    Gl().glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    d.CountState();
+}
+
+void CGpuDevice::SetColorAdd(bool colorAdd)
+{
+    Impl& d = *impl_;
+    if (colorAdd == d.cache.colorAdd) {
+        return;
+    }
+    d.cache.colorAdd = colorAdd;
+    Gl().glUniform1i(d.colorAddLocation, colorAdd ? 1 : 0);
+    d.CountState();
+}
+
+void CGpuDevice::SetDepthWrite(bool enabled)
+{
+    Impl& d = *impl_;
+    if (enabled == d.cache.depthWrite) {
+        return;
+    }
+    d.cache.depthWrite = enabled;
+    Gl().glDepthMask(enabled ? GL_TRUE : GL_FALSE);
+    d.CountState();
+}
+
+void CGpuDevice::SetDepthTest(bool enabled)
+{
+    Impl& d = *impl_;
+    if (enabled == d.cache.depthTest) {
+        return;
+    }
+    d.cache.depthTest = enabled;
+    if (enabled) {
+        Gl().glEnable(GL_DEPTH_TEST);
+    } else {
+        Gl().glDisable(GL_DEPTH_TEST);
+    }
+    d.CountState();
+}
+
+void CGpuDevice::SetLinearFilter(bool linear)
+{
+    Impl& d = *impl_;
+    if (linear == d.cache.linear) {
+        return;
+    }
+    d.cache.linear = linear;
+    Gl().glBindSampler(0, d.samplers[linear ? 1 : 0]);
+    d.CountState();
+}
+
+// ---- Drawing ----
+// Appends vertices to the streamed ring and returns the index of the first one. The ring is mapped
+// unsynchronised; it is orphaned only when it wraps, so GL never waits for a draw still in flight.
+size_t CGpuDevice::Impl::StreamVertices(const Vertex* vertices, size_t count)
+{
+    GlApi& gl = Gl();
+    const size_t bytes = count * sizeof(Vertex);
+    if (streamOffset + bytes > kStreamBytes) {
+        gl.glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        streamOffset = 0;
+    }
+    void* target = gl.glMapBufferRange(GL_ARRAY_BUFFER, streamOffset, bytes,
+                                       GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (target) {
+        std::memcpy(target, vertices, bytes);
+        gl.glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    const size_t first = streamOffset / sizeof(Vertex);
+    streamOffset += bytes;
+    return first;
+}
+
+void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
+{
+    Impl& d = *impl_;
+    if (!d.context || !vertices || count < 1) {
+        return;
+    }
+    GlApi& gl = Gl();
+    d.UploadMatrix();
+    const int verticesPer = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
+    const int maxPerDraw = primitive == Primitive::Quads
+                               ? kQuadsPerDraw
+                               : int(kStreamBytes / sizeof(Vertex) / size_t(verticesPer));
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, maxPerDraw);
+        const Vertex* chunk = vertices + size_t(done) * verticesPer;
+        const size_t first = d.StreamVertices(chunk, size_t(n) * verticesPer);
+        if (primitive == Primitive::Quads) {
+            gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first));
+            d.stats.primitives += uint64_t(n) * 2;
+        } else {
+            gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first), n * verticesPer);
+            d.stats.primitives += uint64_t(n);
+        }
+        ++d.stats.drawCalls;
+        done += n;
+    }
+}
+
+// ---- Textures ----
+std::unique_ptr<Texture> CGpuDevice::CreateTexture(int width, int height, PixelFormat format, bool renderTarget,
+                                                   bool depth)
+{
+    Impl& d = *impl_;
+    GLint maxSize = 0;
+    GlApi& gl = Gl();
+    if (!d.context || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const GlFormat glFormat = ToGl(format);
+    if (width > maxSize || height > maxSize || (glFormat.compressed && (renderTarget || !d.caps.hasS3tc))) {
+        return nullptr;
+    }
+    auto texture = std::make_unique<Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->format = format;
+    texture->isRenderTarget = renderTarget;
+    while (gl.glGetError() != GL_NO_ERROR) {
+    }
+    gl.glGenTextures(1, &texture->name);
+    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // only level 0 is ever written or sampled
+    if (!glFormat.compressed) {
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, glFormat.internalFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                        nullptr);
+    }
+    bool ok = gl.glGetError() == GL_NO_ERROR;
+    if (ok && renderTarget) {
+        gl.glGenFramebuffers(1, &texture->framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, texture->framebuffer);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
+        if (depth) {
+            gl.glGenRenderbuffers(1, &texture->depthBuffer);
+            gl.glBindRenderbuffer(GL_RENDERBUFFER, texture->depthBuffer);
+            gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        }
+        ok = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+             gl.glGetError() == GL_NO_ERROR;
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+    }
+    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
+    if (!ok) {
+        DestroyTexture(texture.get());
+        return nullptr;
+    }
+    return texture;
+}
+
+void CGpuDevice::DestroyTexture(Texture* texture)
+{
+    Impl& d = *impl_;
+    if (!texture || !d.context) {
+        return;
+    }
+    GlApi& gl = Gl();
+    if (d.cache.texture == texture->name && texture->name) {
+        d.cache.texture = 0;
+        gl.glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
+    }
+    if (texture->framebuffer && d.currentFramebuffer == texture->framebuffer) {
+        d.BindFramebuffer(d.backFramebuffer, d.settings.width, d.settings.height);
+    }
+    gl.glDeleteFramebuffers(1, &texture->framebuffer);
+    gl.glDeleteRenderbuffers(1, &texture->depthBuffer);
+    gl.glDeleteTextures(1, &texture->name);
+    texture->framebuffer = texture->depthBuffer = texture->name = 0;
+}
+
+bool CGpuDevice::UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels,
+                              int pitchPixels)
+{
+    Impl& d = *impl_;
+    if (!d.context || !texture || !texture->name || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x + width > texture->width || y + height > texture->height || ToGl(texture->format).compressed) {
+        return false;
+    }
+    GlApi& gl = Gl();
+    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, pitchPixels);
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
+    return true;
+}
+
+bool CGpuDevice::UploadCompressed(Texture* texture, const void* data, size_t size)
+{
+    Impl& d = *impl_;
+    const GlFormat glFormat = texture ? ToGl(texture->format) : GlFormat{0, 0};
+    if (!d.context || !texture || !texture->name || !glFormat.compressed) {
+        return false;
+    }
+    GlApi& gl = Gl();
+    while (gl.glGetError() != GL_NO_ERROR) {
+    }
+    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
+    gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, glFormat.compressed, texture->width, texture->height, 0,
+                              GLsizei(size), data);
+    bool ok = gl.glGetError() == GL_NO_ERROR;
+    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
+    return ok;
+}
+
+bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out,
+                            int pitchPixels)
+{
+    Impl& d = *impl_;
+    if (!d.context || (source && !source->framebuffer)) {
+        return false;
+    }
+    const int sourceWidth = source ? source->width : d.settings.width;
+    const int sourceHeight = source ? source->height : d.settings.height;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > sourceWidth || y + height > sourceHeight) {
+        return false;
+    }
+    GlApi& gl = Gl();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source ? source->framebuffer : d.backFramebuffer);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, pitchPixels);
+    gl.glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.currentFramebuffer);
+    return true;
+}
+
+bool CGpuDevice::CopyBackBufferTo(Texture* target, int width, int height)
+{
+    Impl& d = *impl_;
+    if (!d.context || !target || !target->framebuffer) {
+        return false;
+    }
+    width = std::min({width, target->width, d.settings.width});
+    height = std::min({height, target->height, d.settings.height});
+    GlApi& gl = Gl();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
+    gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+    return true;
+}
+
+void CGpuDevice::FillRenderTarget(Texture* target, uint32_t color)
+{
+    Impl& d = *impl_;
+    if (!d.context || !target || !target->framebuffer) {
+        return;
+    }
+    GlApi& gl = Gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                    (color >> 24) / 255.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+}
+
+// ---- State hand-over ----
+void CGpuDevice::CaptureState(GlStateBlock* block) const
+{
+    GlApi& gl = Gl();
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &block->program);
+    gl.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &block->vertexArray);
+    gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &block->arrayBuffer);
+    gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &block->activeTexture);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &block->texture2D);
+    gl.glGetIntegerv(GL_SAMPLER_BINDING, &block->sampler);
+    gl.glActiveTexture(GLenum(block->activeTexture));
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &block->drawFramebuffer);
+    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &block->readFramebuffer);
+    gl.glGetIntegerv(GL_BLEND_SRC_RGB, &block->blendSrcRgb);
+    gl.glGetIntegerv(GL_BLEND_DST_RGB, &block->blendDstRgb);
+    gl.glGetIntegerv(GL_BLEND_SRC_ALPHA, &block->blendSrcAlpha);
+    gl.glGetIntegerv(GL_BLEND_DST_ALPHA, &block->blendDstAlpha);
+    gl.glGetIntegerv(GL_DEPTH_FUNC, &block->depthFunc);
+    gl.glGetIntegerv(GL_VIEWPORT, block->viewport);
+    GLint mask = 0;
+    gl.glGetIntegerv(GL_DEPTH_WRITEMASK, &mask);
+    block->depthMask = mask != 0;
+    block->blend = gl.glIsEnabled(GL_BLEND);
+    block->depthTest = gl.glIsEnabled(GL_DEPTH_TEST);
+    block->cullFace = gl.glIsEnabled(GL_CULL_FACE);
+    block->scissorTest = gl.glIsEnabled(GL_SCISSOR_TEST);
+    block->captured = true;
+}
+
+static void SetEnabled(GLenum cap, bool enabled)
+{
+    if (enabled) {
+        Gl().glEnable(cap);
+    } else {
+        Gl().glDisable(cap);
+    }
+}
+
+void CGpuDevice::ApplyState(const GlStateBlock& block)
+{
+    if (!block.captured) {
+        return;
+    }
+    GlApi& gl = Gl();
+    gl.glUseProgram(GLuint(block.program));
+    gl.glBindVertexArray(GLuint(block.vertexArray));
+    gl.glBindBuffer(GL_ARRAY_BUFFER, GLuint(block.arrayBuffer));
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, GLuint(block.texture2D));
+    gl.glBindSampler(0, GLuint(block.sampler));
+    gl.glActiveTexture(GLenum(block.activeTexture));
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(block.drawFramebuffer));
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(block.readFramebuffer));
+    gl.glBlendFunc(GLenum(block.blendSrcRgb), GLenum(block.blendDstRgb));
+    gl.glDepthFunc(GLenum(block.depthFunc));
+    gl.glDepthMask(block.depthMask ? GL_TRUE : GL_FALSE);
+    gl.glViewport(block.viewport[0], block.viewport[1], block.viewport[2], block.viewport[3]);
+    SetEnabled(GL_BLEND, block.blend);
+    SetEnabled(GL_DEPTH_TEST, block.depthTest);
+    SetEnabled(GL_CULL_FACE, block.cullFace);
+    SetEnabled(GL_SCISSOR_TEST, block.scissorTest);
+    impl_->matrixDirty = true;  // a 3D renderer may have changed the program's uniform
+}
+
+// ---- Statistics ----
+const DrawStats& CGpuDevice::Stats() const { return impl_->stats; }
+void CGpuDevice::ResetStats() { impl_->stats = {}; }
+
+}  // namespace orb::gpu

@@ -1,0 +1,183 @@
+// The GPU device: what the render device, textures and the batch renderer need from the graphics
+// hardware, implemented on OpenGL 3.3 core in an SDL window's context. The back buffer is an
+// off-screen framebuffer of the requested size that Present blits (upside down) into the window, so
+// read-backs, snapshots and copies never depend on the window system. Rows are stored top row
+// first everywhere (back buffer, textures, read-backs). Pixels are 32-bit 0xAARRGGBB.
+// Sections: adapter and display, device lifetime, targets and transforms, states, drawing,
+// textures, state hand-over, statistics.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace orb::gpu {
+
+/// The vertex handed to GL unchanged: position, 0xAARRGGBB colour, texture coordinates (24 bytes).
+struct Vertex {
+    float x, y, z;
+    uint32_t col;
+    float tx, ty;
+};
+static_assert(sizeof(Vertex) == 24, "the vertex layout is fixed");
+
+/// Quads per draw of the shared 16-bit index table (2000 vertices, 3000 indices).
+constexpr int kQuadsPerDraw = 500;
+
+enum class PixelFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };
+enum class Primitive { Lines, Triangles, Quads };
+
+/// Display-mode pixel formats a full-screen mode can be listed under.
+enum class DisplayFormat { Unknown, A8R8G8B8, X8R8G8B8, A1R5G5B5, X1R5G5B5, R5G6B5 };
+
+struct DisplayMode {
+    int width = 0, height = 0, refreshRate = 0;
+    DisplayFormat format = DisplayFormat::Unknown;
+};
+
+/// What the adapter can do, in the terms the render device asks for.
+struct AdapterCaps {
+    std::string description;
+    int maxTextureWidth = 0, maxTextureHeight = 0;
+    int pixelShaderMajor = 0, pixelShaderMinor = 0;
+    unsigned ps20Caps = 0;  // 0x1 arbitrary swizzle, 0x10 no texture instruction limit
+    bool hasS3tc = false;
+};
+
+/// Settings of the device's back buffer and presentation.
+struct PresentSettings {
+    int width = 640, height = 480;
+    bool windowed = true;
+    bool vsync = false;
+    bool depth = false;  // a 16-bit depth buffer with the back buffer
+};
+
+enum class CooperativeLevel { Ok, Lost, NotReset };
+
+/// A texture in video memory; render targets carry their own framebuffer and optional depth.
+struct Texture {
+    unsigned name = 0, framebuffer = 0, depthBuffer = 0;
+    int width = 0, height = 0;
+    PixelFormat format = PixelFormat::Argb8;
+    bool isRenderTarget = false;
+};
+
+/// Counters of the work that reached GL, since the last ResetStats.
+struct DrawStats {
+    uint64_t drawCalls = 0;
+    uint64_t primitives = 0;
+    uint64_t stateChanges = 0;
+};
+
+/// The GL state the 2D renderer depends on, captured and applied around a 3D renderer's drawing.
+struct GlStateBlock {
+    int program = 0, vertexArray = 0, arrayBuffer = 0, activeTexture = 0, texture2D = 0, sampler = 0;
+    int drawFramebuffer = 0, readFramebuffer = 0;
+    int blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0;
+    int depthFunc = 0, viewport[4] = {};
+    bool blend = false, depthTest = false, depthMask = false, cullFace = false, scissorTest = false;
+    bool captured = false;
+};
+
+class CGpuDevice {
+public:
+    CGpuDevice();
+    ~CGpuDevice();
+    CGpuDevice(const CGpuDevice&) = delete;
+    CGpuDevice& operator=(const CGpuDevice&) = delete;
+
+    // ---- Adapter and display (no device needed) ----
+    /// Starts the video layer and reads the adapter's capabilities through a hidden probe context.
+    static bool ProbeAdapter(AdapterCaps* caps);
+    /// The desktop's current mode; false when it cannot be read.
+    static bool GetDesktopMode(DisplayMode* mode);
+    /// Full-screen modes the adapter lists for one pixel format.
+    static std::vector<DisplayMode> ListModes(DisplayFormat format);
+    /// Bits per pixel of a display format (32 or 16).
+    static int BitsPerPixel(DisplayFormat format);
+    /// Gives the window its windowed (framed, centred) or full-screen style and the client size.
+    static void ApplyWindowStyle(SDL_Window* window, bool windowed, int width, int height);
+
+    // ---- Device lifetime ----
+    /// Creates the GL context in `window`, the back buffer, the vertex stream and the index table.
+    bool Create(SDL_Window* window, const PresentSettings& settings);
+    void Destroy();
+    bool IsCreated() const;
+    /// Lost devices are provoked through MarkLost (tests, or a lost context); Reset recovers them.
+    CooperativeLevel TestCooperativeLevel() const;
+    void MarkLost(bool resettable = true);
+    /// Rebuilds the back buffer for new settings; every render target must be released before.
+    bool Reset(const PresentSettings& settings);
+    /// Blits the back buffer into the window and swaps.
+    void Present();
+    SDL_Window* Window() const;
+    void* Context() const;
+
+    // ---- Targets and transforms ----
+    void SetRenderTargetBackBuffer();
+    /// Renders into a render-target texture, with its depth buffer when `useDepth`.
+    bool SetRenderTarget(Texture* target, bool useDepth);
+    /// Clears the whole viewport to `color`, and the depth buffer to 1.0 when `depth`.
+    void Clear(uint32_t color, bool depth);
+    void SetViewport(int x, int y, int width, int height);
+    void GetViewport(int* x, int* y, int* width, int* height) const;
+    /// View and projection as row-vector 4x4 matrices; projection maps to the half-pixel convention
+    /// of the render device (z 0 near to 1 far).
+    void SetTransform(const float view[16], const float projection[16]);
+
+    // ---- States (only changes reach GL) ----
+    void SetTexture(const Texture* texture);
+    void SetAdditiveBlend(bool additive);
+    void SetColorAdd(bool colorAdd);
+    void SetDepthWrite(bool enabled);
+    void SetDepthTest(bool enabled);
+    void SetLinearFilter(bool linear);
+    /// Re-sends every state after something else touched GL.
+    void InvalidateStateCache();
+
+    // ---- Drawing ----
+    /// Draws `count` primitives from `vertices` (2, 3 or 4 vertices each). Quads go through the
+    /// 16-bit index table in draws of at most kQuadsPerDraw quads.
+    void Draw(Primitive primitive, const Vertex* vertices, int count);
+
+    // ---- Textures ----
+    std::unique_ptr<Texture> CreateTexture(int width, int height, PixelFormat format, bool renderTarget,
+                                           bool depth);
+    void DestroyTexture(Texture* texture);
+    bool UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels,
+                      int pitchPixels);
+    bool UploadCompressed(Texture* texture, const void* data, size_t size);
+    /// Reads a rectangle of a render target (or of the back buffer when `source` is null).
+    bool ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out, int pitchPixels);
+    /// Copies the rectangle (0, 0, width, height) of the back buffer into a render target.
+    bool CopyBackBufferTo(Texture* target, int width, int height);
+    /// Fills a whole render target with one colour.
+    void FillRenderTarget(Texture* target, uint32_t color);
+    int BackBufferWidth() const;
+    int BackBufferHeight() const;
+    bool HasS3tc() const;
+
+    // ---- State hand-over to a 3D renderer ----
+    void CaptureState(GlStateBlock* block) const;
+    void ApplyState(const GlStateBlock& block);
+
+    // ---- Statistics ----
+    const DrawStats& Stats() const;
+    void ResetStats();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orb::gpu
+
+// Ownership: the device owns its context, back buffer, stream and index buffers. Textures it makes
+// are owned by the caller's unique_ptr and must be given back with DestroyTexture before Destroy.
+// Sketch:
+//     CGpuDevice gpu; gpu.Create(window, {});
+//     gpu.Clear(0xFF000000, false); gpu.Draw(Primitive::Quads, quad, 1); gpu.Present();

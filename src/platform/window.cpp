@@ -1,0 +1,381 @@
+// SDL implementation of the window and message layer.
+// Index: class registry · window records · event translation · pump · default procedure · cursor ·
+// placement.
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/input_source.h"
+#include "platform/keymap.h"
+#include "platform/text_encoding.h"
+
+namespace orb::platform {
+namespace {
+
+// --- class registry and window records ---------------------------------------------------------
+
+struct WindowClass {
+    std::string name;
+    WindowProc proc = nullptr;
+};
+
+struct WindowRecord {
+    SDL_Window* window = nullptr;
+    WindowProc proc = nullptr;
+    bool destroyNotified = false;  // WM_DESTROY sent (closed by the default procedure)
+};
+
+std::vector<WindowClass>& Classes()
+{
+    static std::vector<WindowClass> classes;
+    return classes;
+}
+
+std::vector<WindowRecord>& Records()
+{
+    static std::vector<WindowRecord> records;
+    return records;
+}
+
+WindowRecord* FindRecord(HWND window)
+{
+    for (WindowRecord& record : Records()) {
+        if (record.window == window) return &record;
+    }
+    return nullptr;
+}
+
+bool StartVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // Closing the engine window is the engine's business, not a reason for SDL to post a quit event.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// --- event translation -------------------------------------------------------------------------
+
+WPARAM MouseKeyFlags(std::uint32_t buttons)
+{
+    WPARAM flags = 0;
+    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
+    SDL_Keymod mods = SDL_GetModState();
+    if (mods & KMOD_SHIFT) flags |= MK_SHIFT;
+    if (mods & KMOD_CTRL) flags |= MK_CONTROL;
+    return flags;
+}
+
+void TranslateKey(const SDL_KeyboardEvent& key, std::vector<Message>& out)
+{
+    KeyCodes codes = LookupKey(key.keysym.scancode);
+    if (codes.virtualKey == 0) return;
+    bool down = key.type == SDL_KEYDOWN;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    bool isAltKey = codes.virtualKey == VK_MENU;
+    // Keys pressed with Alt held, Alt itself and F10 arrive as system keys.
+    bool system = alt || isAltKey || codes.virtualKey == VK_F10;
+
+    std::uint32_t lParam = 1u | (static_cast<std::uint32_t>(codes.scanCode & 0x7F) << 16);
+    if (codes.scanCode & 0x80) lParam |= 1u << 24;
+    if (alt) lParam |= 1u << 29;
+    if (!down || key.repeat) lParam |= 1u << 30;
+    if (!down) lParam |= 1u << 31;
+
+    UINT code = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    out.push_back({code, static_cast<WPARAM>(codes.virtualKey), static_cast<LPARAM>(lParam)});
+
+    // Keys whose character is a control code produce it after the key-down, as typed text does not
+    // carry them.
+    if (down && !system) {
+        switch (codes.virtualKey) {
+        case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE:
+            out.push_back({WM_CHAR, static_cast<WPARAM>(codes.virtualKey), static_cast<LPARAM>(lParam)});
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TranslateText(const SDL_TextInputEvent& text, std::vector<Message>& out)
+{
+    std::string gbk = Utf8ToGbk(std::string_view(text.text, strnlen(text.text, sizeof(text.text))));
+    for (char c : gbk) out.push_back({WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1});
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& button, std::vector<Message>& out)
+{
+    UINT base = 0;
+    switch (button.button) {
+    case SDL_BUTTON_LEFT: base = WM_LBUTTONDOWN; break;
+    case SDL_BUTTON_RIGHT: base = WM_RBUTTONDOWN; break;
+    case SDL_BUTTON_MIDDLE: base = WM_MBUTTONDOWN; break;
+    default: return;
+    }
+    // The engine's window class asks for no double clicks, so a second click is a plain press.
+    UINT code = button.type == SDL_MOUSEBUTTONDOWN ? base : base + 1;
+    std::uint32_t held = SDL_GetMouseState(nullptr, nullptr);
+    out.push_back({code, MouseKeyFlags(held), MAKE_LPARAM(button.x, button.y)});
+}
+
+void TranslateWheel(const SDL_MouseWheelEvent& wheel, std::vector<Message>& out)
+{
+    float notches = wheel.preciseY != 0.0f ? wheel.preciseY : static_cast<float>(wheel.y);
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    int delta = static_cast<int>(std::lround(notches * WHEEL_DELTA));
+    WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) |
+                    MouseKeyFlags(SDL_GetMouseState(nullptr, nullptr));
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    out.push_back({WM_MOUSEWHEEL, wParam, MAKE_LPARAM(x, y)});
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& window, std::vector<Message>& out)
+{
+    switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({WM_ACTIVATEAPP, 1, 0}); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back({WM_ACTIVATEAPP, 0, 0}); break;
+    case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_SYSCOMMAND, SC_CLOSE, 0}); break;
+    case SDL_WINDOWEVENT_ENTER: out.push_back({WM_SETCURSOR, 0, MAKE_LPARAM(HTCLIENT, WM_MOUSEMOVE)}); break;
+    default: break;
+    }
+}
+
+// The window an event belongs to; 0 for window-less events.
+std::uint32_t EventWindowId(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN: case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_TEXTEDITING: return event.edit.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    default: return 0;
+    }
+}
+
+bool IsInputEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void TranslateEvent(const SDL_Event& event, std::vector<Message>& out)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN: case SDL_KEYUP: TranslateKey(event.key, out); break;
+    case SDL_TEXTINPUT: TranslateText(event.text, out); break;
+    case SDL_MOUSEMOTION:
+        out.push_back({WM_SETCURSOR, 0, MAKE_LPARAM(HTCLIENT, WM_MOUSEMOVE)});
+        out.push_back({WM_MOUSEMOVE, MouseKeyFlags(event.motion.state), MAKE_LPARAM(event.motion.x, event.motion.y)});
+        break;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: TranslateButton(event.button, out); break;
+    case SDL_MOUSEWHEEL: TranslateWheel(event.wheel, out); break;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window, out); break;
+    default: break;
+    }
+}
+
+// --- classes and windows -----------------------------------------------------------------------
+
+bool RegisterWindowClass(const char* className, WindowProc proc)
+{
+    if (!className || !proc || !StartVideo()) return false;
+    for (const WindowClass& c : Classes()) {
+        if (c.name == className) return false;
+    }
+    Classes().push_back({className, proc});
+    return true;
+}
+
+void UnregisterWindowClass(const char* className)
+{
+    if (!className) return;
+    auto& classes = Classes();
+    classes.erase(std::remove_if(classes.begin(), classes.end(),
+                                 [&](const WindowClass& c) { return c.name == className; }),
+                  classes.end());
+}
+
+HWND CreateClassWindow(const char* className, const char* titleGbk, int x, int y, int width, int height)
+{
+    WindowProc proc = nullptr;
+    for (const WindowClass& c : Classes()) {
+        if (className && c.name == className) proc = c.proc;
+    }
+    if (!proc) return nullptr;
+    std::string title = GbkToUtf8(titleGbk ? titleGbk : "");
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    if (!window) return nullptr;
+    Records().push_back({window, proc, false});
+    proc(window, WM_CREATE, 0, 0);
+    return window;
+}
+
+bool IsClassWindow(HWND window)
+{
+    WindowRecord* record = FindRecord(window);
+    return record && !record->destroyNotified;
+}
+
+void DestroyClassWindow(HWND window)
+{
+    if (!window) return;
+    if (WindowRecord* record = FindRecord(window)) {
+        WindowProc proc = record->proc;
+        bool notify = !record->destroyNotified;
+        auto& records = Records();
+        records.erase(records.begin() + (record - records.data()));
+        if (notify) proc(window, WM_DESTROY, 0, 0);
+    }
+    InputSource().Detach(window);
+    SDL_DestroyWindow(window);
+}
+
+// --- messages ----------------------------------------------------------------------------------
+
+void PumpWindowMessages(HWND window)
+{
+    if (!IsClassWindow(window)) return;
+    const std::uint32_t id = SDL_GetWindowID(window);
+    SDL_PumpEvents();
+
+    std::vector<SDL_Event> keep;
+    std::vector<Message> messages;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        std::uint32_t owner = EventWindowId(event);
+        bool ours = owner == id || (owner == 0 && IsInputEvent(event));
+        if (!ours) {
+            keep.push_back(event);
+            continue;
+        }
+        InputSource().Feed(window, event);
+        messages.clear();
+        TranslateEvent(event, messages);
+        for (const Message& m : messages) {
+            if (!IsClassWindow(window)) break;
+            SendWindowMessage(window, m.code, m.wParam, m.lParam);
+        }
+    }
+    if (!keep.empty()) SDL_PeepEvents(keep.data(), static_cast<int>(keep.size()), SDL_ADDEVENT, 0, 0);
+}
+
+LRESULT SendWindowMessage(HWND window, UINT code, WPARAM wParam, LPARAM lParam)
+{
+    WindowRecord* record = FindRecord(window);
+    if (!record || record->destroyNotified) return 0;
+    return record->proc(window, code, wParam, lParam);
+}
+
+LRESULT DefaultWindowProc(HWND window, UINT code, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    if (code == WM_SYSCOMMAND && wParam == SC_CLOSE) {
+        return SendWindowMessage(window, WM_CLOSE, 0, 0);
+    }
+    if (code == WM_CLOSE) {
+        // Closing destroys the window as far as the application can tell: it disappears and its
+        // procedure receives WM_DESTROY. The SDL window itself goes when its owner destroys it.
+        if (WindowRecord* record = FindRecord(window); record && !record->destroyNotified) {
+            SDL_HideWindow(window);
+            WindowProc proc = record->proc;
+            record->destroyNotified = true;
+            proc(window, WM_DESTROY, 0, 0);
+        }
+    }
+    return 0;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    (void)exitCode;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// --- cursor and mouse --------------------------------------------------------------------------
+
+void SetCursorHidden(bool hidden)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (!hidden) SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void SetMouseCapture(HWND window, bool capture)
+{
+    if (!window) return;
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void WarpMouse(HWND window, int x, int y)
+{
+    if (window) SDL_WarpMouseInWindow(window, x, y);
+}
+
+bool GetCursorClientPos(HWND window, int* x, int* y)
+{
+    if (!window || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    *x = gx - wx;
+    *y = gy - wy;
+    return true;
+}
+
+// --- placement ---------------------------------------------------------------------------------
+
+void GetScreenSize(int* width, int* height)
+{
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+    *width = mode.w;
+    *height = mode.h;
+}
+
+void ApplyWindowedStyle(HWND window, int width, int height)
+{
+    if (!window) return;
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, width, height);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+    int screenW = 0, screenH = 0;
+    GetScreenSize(&screenW, &screenH);
+    int outerW = width + left + right, outerH = height + top + bottom;
+    SDL_SetWindowPosition(window, (screenW - outerW) / 2 + left, (screenH - outerH) / 2 + top);
+    SDL_ShowWindow(window);
+}
+
+void ApplyFullscreenStyle(HWND window, int width, int height)
+{
+    if (!window) return;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, 0, 0);
+    SDL_SetWindowSize(window, width, height);
+    SDL_ShowWindow(window);
+}
+
+}  // namespace orb::platform

@@ -1,0 +1,270 @@
+// Engine entry and lifecycle: version check, create/initiate/start/release orders, frame function
+// rules, close command, message function, hosted windows and the system states table.
+#include <gtest/gtest.h>
+
+#include <orbanix/system.h>
+#include <orbanix/timer.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "core/log.h"
+#include "core/timer.h"
+#include "platform/window.h"
+#include "support/message_box_recorder.h"
+
+namespace orb {
+namespace {
+
+// Frame and callback functions are plain function pointers; these trampolines call whatever the
+// current test put into them.
+std::function<bool()> gFrame;
+std::function<bool()> gExit;
+std::function<bool(HWND, UINT, WPARAM, LPARAM)> gMessage;
+bool FrameTrampoline() { return gFrame(); }
+bool ExitTrampoline() { return gExit(); }
+bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l) { return gMessage(h, m, w, l); }
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        logPath_ = ::testing::TempDir() + "orbanix_engine_test.log";
+        ASSERT_TRUE(Engine_Create(37));
+        System_SetState(ORB_LOGFILE, logPath_.c_str());
+    }
+    void TearDown() override
+    {
+        Engine_Release();
+        gFrame = nullptr;
+        gExit = nullptr;
+        gMessage = nullptr;
+    }
+    std::string Log() const { return test::ReadFileBytes(logPath_); }
+
+    // Pushes a window event for the engine window.
+    static void PushWindowEvent(SDL_WindowEventID id)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        event.window.windowID = SDL_GetWindowID(System_GetState(ORB_HWND));
+        SDL_PushEvent(&event);
+    }
+
+    std::string logPath_;
+    test::MessageBoxRecorder boxes_;
+};
+
+TEST(EngineCreateTest, WrongVersionShowsBoxAndFails)
+{
+    test::MessageBoxRecorder boxes;
+    EXPECT_FALSE(Engine_Create(36));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].first, "Orbanix引擎版本错误!\n当前版本:37\n请求版本:36");
+    EXPECT_EQ(boxes.Boxes()[0].second, "Error!");
+    EXPECT_FALSE(CEngine::Instance().IsCreated());
+}
+
+TEST(EngineCreateTest, SecondCreateFailsAndReleaseAllowsAnother)
+{
+    EXPECT_TRUE(Engine_Create(37));
+    EXPECT_FALSE(Engine_Create(37));
+    Engine_Release();
+    EXPECT_TRUE(Engine_Create(37));
+    Engine_Release();
+}
+
+TEST(EngineCreateTest, StatesSetBeforeCreateAreLost)
+{
+    System_SetState(ORB_SCREEN_WIDTH, 1024);
+    System_SetState(ORB_FPS, 30);
+    System_SetState(ORB_TITLE, "before");
+    ASSERT_TRUE(Engine_Create(37));
+    EXPECT_EQ(System_GetState(ORB_SCREEN_WIDTH), 640);
+    EXPECT_EQ(System_GetState(ORB_FPS), 0);
+    EXPECT_STREQ(System_GetState(ORB_TITLE), "Orbanix Game Engine");
+    Engine_Release();
+}
+
+TEST_F(EngineTest, DefaultsAfterCreate)
+{
+    EXPECT_EQ(System_GetState(ORB_ICON), -1);
+    EXPECT_EQ(System_GetState(ORB_SCREEN_HEIGHT), 480);
+    EXPECT_EQ(System_GetState(ORB_SCREEN_BPP), 32);
+    EXPECT_EQ(System_GetState(ORB_AUDIO_BITS), 16);
+    EXPECT_EQ(System_GetState(ORB_AUDIO_FREQUENCY), 44100);
+    EXPECT_FALSE(System_GetState(ORB_FULLSCREEN));
+    EXPECT_TRUE(System_GetState(ORB_HIDE_CURSOR));
+    EXPECT_TRUE(System_GetState(ORB_AUDIO));
+    EXPECT_FALSE(System_GetState(ORB_PAUSE_INACTIVE));
+    EXPECT_EQ(System_GetState(ORB_HWND), nullptr);
+    EXPECT_EQ(System_GetState(ORB_FRAMEFUNC), nullptr);
+    EXPECT_EQ(System_GetState(ORB_MSGFUNC), nullptr);
+}
+
+TEST_F(EngineTest, IntegerStatesFollowTheirRules)
+{
+    struct Case {
+        ORB_STATE_INT state;
+        int value;
+        int expected;
+    };
+    const Case cases[] = {
+        {ORB_FPS, 60, 60},           {ORB_FPS, -5, -5},
+        {ORB_SCREEN_WIDTH, 800, 800}, {ORB_SCREEN_WIDTH, 0, 800}, {ORB_SCREEN_WIDTH, -3, 800},
+        {ORB_SCREEN_HEIGHT, 600, 600}, {ORB_SCREEN_BPP, 16, 16},  {ORB_SCREEN_BPP, 24, 16},
+        {ORB_AUDIO_BITS, 8, 8},       {ORB_AUDIO_FREQUENCY, 22050, 22050}, {ORB_ICON, 7, 7},
+    };
+    for (const Case& c : cases) {
+        System_SetState(c.state, c.value);
+        EXPECT_EQ(System_GetState(c.state), c.expected) << "state " << c.state << " set to " << c.value;
+    }
+    System_SetState(static_cast<ORB_STATE_INT>(99), 5);
+    EXPECT_EQ(System_GetState(static_cast<ORB_STATE_INT>(99)), 0);
+    System_SetState(ORB_FPS, 60);
+    EXPECT_EQ(CTimer::Instance().FrameIntervalMs(), 16u);
+}
+
+TEST_F(EngineTest, TextStatesIgnoreNullAndCutTheLogPath)
+{
+    System_SetState(ORB_TITLE, "游戏");
+    System_SetState(ORB_TITLE, nullptr);
+    EXPECT_STREQ(System_GetState(ORB_TITLE), "游戏");
+    std::string longPath(600, 'p');
+    System_SetState(ORB_LOGFILE, longPath.c_str());
+    EXPECT_EQ(std::string(System_GetState(ORB_LOGFILE)), std::string(511, 'p'));
+    EXPECT_EQ(System_GetState(static_cast<ORB_STATE_CHAR>(5)), nullptr);
+}
+
+TEST_F(EngineTest, StartBeforeInitiateFailsSilently)
+{
+    CLog::Instance().Close();
+    gFrame = [] { return true; };
+    System_SetState(ORB_FRAMEFUNC, FrameTrampoline);
+    EXPECT_FALSE(System_Start());
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(EngineTest, MissingFrameFunctionIsReported)
+{
+    ASSERT_TRUE(System_Initiate());
+    EXPECT_FALSE(System_Start());
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].first, "ORB_FRAMEFUNC 函数未指定.");
+    EXPECT_EQ(boxes_.Boxes()[0].second, "Error!");
+    EXPECT_NE(Log().find("Error:ORB_FRAMEFUNC 函数未指定.\n"), std::string::npos);
+}
+
+TEST_F(EngineTest, RunsFramesUntilTheFrameFunctionAsksToStop)
+{
+    System_SetState(ORB_TITLE, "测试窗口");
+    ASSERT_TRUE(System_Initiate());
+    HWND window = System_GetState(ORB_HWND);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), u8"测试窗口");  // GBK state, UTF-8 window title
+    int frames = 0;
+    gFrame = [&] { return ++frames == 3; };
+    System_SetState(ORB_FRAMEFUNC, FrameTrampoline);
+    EXPECT_TRUE(System_Start());
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(System_GetState(ORB_HWND), nullptr);
+    EXPECT_FALSE(platform::IsClassWindow(window));
+    Engine_Release();
+    std::string log = Log();
+    std::size_t begin = log.find("开始初始化 Orbanix Game Engine.\n");
+    std::size_t done = log.find("Orbanix Game Engine 初始化完毕.\n\n");
+    std::size_t end = log.find("\n结束任务.\n");
+    EXPECT_NE(begin, std::string::npos);
+    EXPECT_LT(begin, done);
+    EXPECT_LT(done, end);
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(EngineTest, CloseCommandAsksTheExitFunction)
+{
+    struct Case {
+        bool hasExitFunction;
+        bool exitAnswer;
+        int expectedFrames;  // frames run when the frame function itself would stop at frame 5
+    };
+    // Refused: the loop runs on to frame 5. Accepted or no exit function: the turn that takes the
+    // close still runs its frame (2), then the loop ends.
+    const Case cases[] = {{true, false, 5}, {true, true, 2}, {false, false, 2}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(System_Initiate());
+        int frames = 0, exitCalls = 0;
+        gFrame = [&] {
+            if (++frames == 1) PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+            return frames == 5;
+        };
+        gExit = [&] {
+            ++exitCalls;
+            return c.exitAnswer;
+        };
+        System_SetState(ORB_FRAMEFUNC, FrameTrampoline);
+        System_SetState(ORB_EXITFUNC, c.hasExitFunction ? ExitTrampoline : nullptr);
+        EXPECT_TRUE(System_Start());
+        EXPECT_EQ(frames, c.expectedFrames) << "exit function " << c.hasExitFunction << " answers " << c.exitAnswer;
+        EXPECT_EQ(exitCalls, c.hasExitFunction ? 1 : 0);
+        Engine_Release();
+        ASSERT_TRUE(Engine_Create(37));
+    }
+}
+
+TEST_F(EngineTest, MessageFunctionSeesMessagesFirstAndCanKeepTheQuitMessage)
+{
+    for (bool swallowDestroy : {false, true}) {
+        SDL_FlushEvent(SDL_QUIT);
+        std::vector<UINT> seen;
+        gMessage = [&](HWND, UINT msg, WPARAM, LPARAM) {
+            seen.push_back(msg);
+            return msg == WM_DESTROY && swallowDestroy;
+        };
+        System_SetState(ORB_MSGFUNC, MessageTrampoline);
+        ASSERT_TRUE(System_Initiate());
+        gFrame = [] { return true; };
+        System_SetState(ORB_FRAMEFUNC, FrameTrampoline);
+        EXPECT_TRUE(System_Start());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), WM_CREATE);
+        EXPECT_EQ(seen.back(), WM_DESTROY);
+        SDL_PumpEvents();
+        EXPECT_EQ(SDL_HasEvent(SDL_QUIT) == SDL_TRUE, !swallowDestroy);
+        Engine_Release();
+        ASSERT_TRUE(Engine_Create(37));
+    }
+    SDL_FlushEvent(SDL_QUIT);
+}
+
+TEST_F(EngineTest, HostedEngineUsesTheGameWindowAndDestroysItAtTheEnd)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(own, nullptr);
+    System_SetState(ORB_HWND, own);
+    System_SetState(ORB_FULLSCREEN, true);
+    ASSERT_TRUE(System_Initiate());
+    EXPECT_TRUE(CEngine::Instance().IsHosted());
+    EXPECT_FALSE(System_GetState(ORB_FULLSCREEN));
+    EXPECT_EQ(System_GetState(ORB_HWND), own);
+    EXPECT_FALSE(platform::IsClassWindow(own));
+    gFrame = [] { return true; };
+    System_SetState(ORB_FRAMEFUNC, FrameTrampoline);
+    EXPECT_TRUE(System_Start());
+    EXPECT_EQ(System_GetState(ORB_HWND), nullptr);
+    EXPECT_EQ(SDL_GetWindowFromID(SDL_GetWindowID(own)), nullptr);
+}
+
+TEST_F(EngineTest, SecondInitiateIsRefused)
+{
+    ASSERT_TRUE(System_Initiate());
+    EXPECT_FALSE(System_Initiate());
+}
+
+}  // namespace
+}  // namespace orb
