@@ -16,6 +16,8 @@ TEST(SpriteBeforeInitiation, CreatorsReturnNull)
     EXPECT_EQ(Animation_Create(nullptr, 1, 1, 1, 1), nullptr);
     EXPECT_EQ(Mesh_Create(2, 2), nullptr);
     EXPECT_EQ(Particle_Create(orbParticleInfo{}, nullptr, 4), nullptr);
+    EXPECT_EQ(Font_Create("Arial", 16), nullptr);
+    EXPECT_EQ(Image_Load("x.png"), nullptr);
     Engine_Release();
 }
 
