@@ -161,23 +161,30 @@ orbParticle* orbParticleImp::Clone()
 
 // ---- Simulation ----
 
+// Written out on plain floats (the same operations, in the same order, as the vector and colour
+// operators): this loop runs for every live particle in every frame.
 void orbParticleImp::Move(orbParticleDataImp& p, float dt)
 {
-    const orbVector d = p.location - location_;
-    orbVector radial(p.radialAccel, p.radialAccel);
-    orbVector tangential(p.tangentialAccel, p.tangentialAccel);
-    if (d.x != 0.0f && d.y != 0.0f) {
-        orbVector n = d;
-        n.Normalize();
-        radial = n * p.radialAccel;
-        tangential = orbVector(-n.y, n.x) * p.tangentialAccel;
+    const float dx = p.location.x - location_.x, dy = p.location.y - location_.y;
+    float radialX = p.radialAccel, radialY = p.radialAccel;
+    float tangentialX = p.tangentialAccel, tangentialY = p.tangentialAccel;
+    if (dx != 0.0f && dy != 0.0f) {
+        const float inverse = 1.0f / std::sqrt(dx * dx + dy * dy);
+        const float nx = dx * inverse, ny = dy * inverse;
+        radialX = nx * p.radialAccel, radialY = ny * p.radialAccel;
+        tangentialX = -ny * p.tangentialAccel, tangentialY = nx * p.tangentialAccel;
     }
-    p.velocity += (radial + tangential) * dt;
+    p.velocity.x += (radialX + tangentialX) * dt;
+    p.velocity.y += (radialY + tangentialY) * dt;
     p.velocity.y += p.gravity * dt;
-    p.location += p.velocity * dt;
+    p.location.x += p.velocity.x * dt;
+    p.location.y += p.velocity.y * dt;
     p.spin += p.spinDelta * dt;
     p.size += p.sizeDelta * dt;
-    p.color += p.colorDelta * dt;
+    p.color.r += p.colorDelta.r * dt;
+    p.color.g += p.colorDelta.g * dt;
+    p.color.b += p.colorDelta.b * dt;
+    p.color.a += p.colorDelta.a * dt;
 }
 
 void orbParticleImp::Emit(orbParticleDataImp& p)
