@@ -5,11 +5,21 @@
 #include <orbanix/export.h>
 #include <orbanix/refcounter.h>
 #include <orbanix/log.h>
+#include <orbanix/random.h>
+#include <orbanix/ini.h>
+#include <orbanix/fsm.h>
+#include <orbanix/process.h>
+#include <orbanix/color.h>
+#include <orbanix/vector.h>
+#include <orbanix/rect.h>
 #include <orbanix/wintypes.h>
 #include <orbanix/system.h>
 #include <orbanix/timer.h>
 #include <orbanix/input.h>
 #include <orbanix/graph.h>
 #include <orbanix/texture.h>
+#include <orbanix/resource.h>
+#include <orbanix/xml.h>
 
 #endif
+

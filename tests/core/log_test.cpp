@@ -15,7 +15,9 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path_ = ::testing::TempDir() + "orbanix_log_test.log";
+        // ctest runs tests in parallel processes: each test gets its own file.
+        path_ = ::testing::TempDir() + "orbanix_log_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
         CLog::Instance().SetPath(path_.c_str());
         CLog::Instance().SetVerbose(true);
         CLog::Instance().Open();

@@ -1,0 +1,56 @@
+// orbVector: a 2D vector of floats (positions, velocities, directions). Angles are in radians.
+// A plain value class: no base, no virtual functions, copied by value.
+#ifndef ORBANIX_VECTOR_H
+#define ORBANIX_VECTOR_H
+
+#include <orbanix/export.h>
+
+namespace orb {
+
+class ORB_API orbVector {
+public:
+    /// (0, 0).
+    orbVector();
+    orbVector(float x, float y);
+
+    orbVector(const orbVector&) = default;
+    orbVector& operator=(const orbVector& v);
+
+    orbVector operator+(const orbVector& v) const;
+    orbVector operator-(const orbVector& v) const;
+    orbVector operator-() const;
+    orbVector operator*(float s) const;
+    orbVector operator/(float s) const;
+    orbVector& operator+=(const orbVector& v);
+    orbVector& operator-=(const orbVector& v);
+    orbVector& operator*=(float s);
+
+    /// Exact comparison of both components.
+    bool operator==(const orbVector& v) const;
+    bool operator!=(const orbVector& v) const;
+
+    /// x * v->x + y * v->y.
+    float Dot(const orbVector* v) const;
+    /// Euclidean length.
+    float Length() const;
+    /// Scales to unit length and returns this. A zero vector gives a meaningless result.
+    orbVector* Normalize();
+    /// Rotates counter-clockwise (in a y-up frame) by `a` radians and returns this.
+    orbVector* Rotate(float a);
+    /// With null: the angle of this vector from the positive x axis (atan2, -pi ... pi).
+    /// Otherwise the unsigned angle between the two vectors (0 ... pi). Neither vector is changed.
+    float Angle(const orbVector* v = nullptr) const;
+    /// Shortens the vector to length `max` when it is longer; otherwise leaves it unchanged.
+    void Clamp(float max);
+
+    float x, y;
+};
+
+}  // namespace orb
+
+// Ownership: a value type; copy it freely. Sketch:
+//     orb::orbVector v(3, 4);
+//     v.Clamp(2.5f);              // (1.5, 2)
+//     float heading = v.Angle();  // angle from the x axis
+
+#endif

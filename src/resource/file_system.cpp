@@ -1,0 +1,172 @@
+// Resource lookup over packs, search paths and plain files, with the success test of each operation:
+// loading and sizing skip empty and unreadable sources, the existence test only needs the name.
+#include "resource/file_system.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/plain_file.h"
+
+namespace orb {
+namespace {
+
+char* AllocateTerminated(unsigned long size)
+{
+    char* buffer = new (std::nothrow) char[size + 1];
+    if (buffer) buffer[size] = '\0';
+    return buffer;
+}
+
+}  // namespace
+
+CFileSystem& CFileSystem::Instance()
+{
+    static CFileSystem fileSystem;
+    return fileSystem;
+}
+
+template <typename TryPack, typename TryFile>
+bool CFileSystem::Lookup(const char* name, TryPack tryPack, TryFile tryFile)
+{
+    if (!name) return false;
+    std::string candidate = name;
+    for (size_t path = 0;; ++path) {
+        for (const std::unique_ptr<CZipPack>& pack : packs_) {
+            if (tryPack(*pack, candidate.c_str())) return true;
+        }
+        if (tryFile(candidate.c_str())) return true;
+        if (path == paths_.size()) return false;
+        candidate = paths_[path] + name;
+    }
+}
+
+void* CFileSystem::Load(const char* name, unsigned long* size)
+{
+    char* result = nullptr;
+    unsigned long resultSize = 0;
+    auto fromPack = [&](CZipPack& pack, const char* candidate) {
+        unsigned long memberSize = 0;
+        if (!pack.OpenMember(candidate, &memberSize)) return false;
+        char* buffer = memberSize ? AllocateTerminated(memberSize) : nullptr;
+        if (!buffer) {
+            pack.CloseMember();
+            return false;
+        }
+        if (!pack.ReadMember(buffer, memberSize)) {
+            delete[] buffer;
+            return false;
+        }
+        result = buffer;
+        resultSize = memberSize;
+        return true;
+    };
+    auto fromFile = [&](const char* candidate) {
+        platform::CPlainFile file;
+        if (!file.Open(candidate)) return false;
+        const unsigned long fileSize = file.GetSize();
+        char* buffer = fileSize ? AllocateTerminated(fileSize) : nullptr;
+        if (!buffer) return false;
+        if (!file.Read(buffer, fileSize)) {
+            delete[] buffer;
+            return false;
+        }
+        result = buffer;
+        resultSize = fileSize;
+        return true;
+    };
+    Lookup(name, fromPack, fromFile);
+    if (size) *size = resultSize;
+    return result;
+}
+
+unsigned long CFileSystem::LoadTo(const char* name, void* buffer)
+{
+    unsigned long copied = 0;
+    auto fromPack = [&](CZipPack& pack, const char* candidate) {
+        unsigned long memberSize = 0;
+        if (!pack.OpenMember(candidate, &memberSize)) return false;
+        if (memberSize == 0) {
+            pack.CloseMember();
+            return false;
+        }
+        if (!pack.ReadMember(buffer, memberSize)) return false;
+        copied = memberSize;
+        return true;
+    };
+    auto fromFile = [&](const char* candidate) {
+        platform::CPlainFile file;
+        if (!file.Open(candidate)) return false;
+        const unsigned long fileSize = file.GetSize();
+        if (fileSize == 0 || !file.Read(buffer, fileSize)) return false;
+        copied = fileSize;
+        return true;
+    };
+    if (!buffer) return 0;
+    Lookup(name, fromPack, fromFile);
+    return copied;
+}
+
+unsigned long CFileSystem::GetSize(const char* name)
+{
+    unsigned long found = 0;
+    auto fromPack = [&](CZipPack& pack, const char* candidate) {
+        unsigned long memberSize = 0;
+        if (!pack.OpenMember(candidate, &memberSize)) return false;
+        pack.CloseMember();
+        found = memberSize;
+        return memberSize != 0;
+    };
+    auto fromFile = [&](const char* candidate) {
+        platform::CPlainFile file;
+        if (!file.Open(candidate)) return false;
+        found = file.GetSize();
+        return found != 0;
+    };
+    Lookup(name, fromPack, fromFile);
+    return found;
+}
+
+bool CFileSystem::IsExist(const char* name)
+{
+    auto inPack = [](CZipPack& pack, const char* candidate) { return pack.HasMember(candidate); };
+    auto asFile = [](const char* candidate) {
+        platform::CPlainFile file;
+        return file.Open(candidate);
+    };
+    return Lookup(name, inPack, asFile);
+}
+
+void CFileSystem::Free(void* data) { delete[] static_cast<char*>(data); }
+
+bool CFileSystem::AttachPack(const char* pack, const char* password)
+{
+    std::unique_ptr<CZipPack> opened = CZipPack::Open(pack, password);
+    if (!opened) return false;
+    packs_.push_back(std::move(opened));
+    return true;
+}
+
+void CFileSystem::RemovePack(const char* pack)
+{
+    if (!pack) {
+        packs_.clear();
+        return;
+    }
+    for (auto it = packs_.begin(); it != packs_.end(); ++it) {
+        if (std::strncmp((*it)->GetFileName(), pack, 512) == 0) {
+            packs_.erase(it);
+            return;
+        }
+    }
+}
+
+void CFileSystem::AddPath(const char* path)
+{
+    if (!path) return;
+    std::string stored = path;
+    // An empty path stays empty: its candidates equal the bare name, which changes nothing.
+    if (!stored.empty() && stored.back() != '/' && stored.back() != '\\') stored += '/';
+    paths_.push_back(std::move(stored));
+}
+
+}  // namespace orb

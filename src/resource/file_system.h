@@ -1,0 +1,48 @@
+// CFileSystem: the process-wide resource file system. Resolves a name against the attached packs and
+// the search paths (the bare name first, then each path + name; per candidate every pack in attach
+// order, then the plain file) and loads whole files. Silent; one thread at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resource/zip_pack.h"
+
+namespace orb {
+
+class CFileSystem {
+public:
+    /// The process-wide file system behind the Resource_ exports and the engine's loaders.
+    static CFileSystem& Instance();
+    /// An independent file system with no packs and no paths (the engine uses only Instance()).
+    CFileSystem() = default;
+
+    /// New buffer of size + 1 bytes ending in 0, or null (size 0) when nothing non-empty was found.
+    void* Load(const char* name, unsigned long* size);
+    /// Copies the content into `buffer`; the number of bytes copied, 0 when nothing was found.
+    unsigned long LoadTo(const char* name, void* buffer);
+    unsigned long GetSize(const char* name);
+    bool IsExist(const char* name);
+    /// Releases a buffer from Load; null is ignored.
+    static void Free(void* data);
+
+    bool AttachPack(const char* pack, const char* password);
+    /// Removes the first pack attached under exactly `pack`, or every pack for null.
+    void RemovePack(const char* pack);
+    void AddPath(const char* path);
+
+    const std::vector<std::string>& GetPaths() const { return paths_; }
+    size_t GetPackCount() const { return packs_.size(); }
+
+private:
+    // Tries each source in lookup order until `tryPack(pack, candidate)` or `tryFile(candidate)`
+    // succeeds; true when one did.
+    template <typename TryPack, typename TryFile>
+    bool Lookup(const char* name, TryPack tryPack, TryFile tryFile);
+
+    std::vector<std::string> paths_;
+    std::vector<std::unique_ptr<CZipPack>> packs_;
+};
+
+}  // namespace orb

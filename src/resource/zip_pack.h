@@ -1,0 +1,60 @@
+// CZipPack: one attached ZIP pack read through minizip. Member names are found without regard to
+// ASCII case through an index built when the pack is opened. Encrypted members are read raw through
+// minizip (Debian builds it without decryption), decrypted here, inflated with zlib, and verified with
+// the encryption header's check byte on open and the CRC after reading.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <unzip.h>
+
+namespace orb {
+
+class CZipCryptKeys;
+
+class CZipPack {
+public:
+    /// Opens the ZIP file `file` (null `password`: no password). Null when it cannot be opened.
+    static std::unique_ptr<CZipPack> Open(const char* file, const char* password);
+    ~CZipPack();
+    CZipPack(const CZipPack&) = delete;
+    CZipPack& operator=(const CZipPack&) = delete;
+
+    /// The pack file name as given when attached, cut to 511 characters.
+    const char* GetFileName() const { return fileName_; }
+
+    /// True when the pack holds a member named `name` ('\' taken as '/', ASCII case ignored).
+    bool HasMember(const char* name);
+    /// Opens member `name` for reading and gives its uncompressed size. False when the member is
+    /// missing, cannot be opened, or fails the password check. Close it with CloseMember or ReadMember.
+    bool OpenMember(const char* name, unsigned long* size);
+    /// Reads the whole open member (`size` bytes) into `buffer` and closes it. False on a read error or
+    /// a CRC mismatch (damaged data or a wrong password).
+    bool ReadMember(void* buffer, unsigned long size);
+    void CloseMember();
+
+private:
+    CZipPack() = default;
+    bool BuildIndex();
+    bool Locate(const char* name);
+    bool OpenEncrypted();
+    bool ReadPlain(void* buffer, unsigned long size);
+    bool ReadDecrypted(unsigned char* buffer, unsigned long size);
+    bool SizeIsPlausible() const;
+
+    char entryName_[512] = {};
+    char fileName_[512] = {};
+    char password_[512] = {};
+    bool hasPassword_ = false;
+    unzFile archive_ = nullptr;
+    unz_file_info64 entryInfo_ = {};
+    unsigned long long packBytes_ = 0;
+    // Decryption state of the open member; null when the open member is not encrypted.
+    std::unique_ptr<CZipCryptKeys> keys_;
+    // ASCII-lower-cased member name -> position in the central directory (first member of a name wins).
+    std::unordered_map<std::string, unz64_file_pos> index_;
+};
+
+}  // namespace orb

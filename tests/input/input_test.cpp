@@ -1,0 +1,357 @@
+// Input seen from the frame function: SDL events are pushed into the engine window between frames
+// and each frame checks exactly what the game sees (held keys and buttons from the read at the end
+// of the previous frame, edges, position, first key and text from the messages since then, the
+// wheel of the previous frame).
+#include <gtest/gtest.h>
+
+#include <orbanix/input.h>
+#include <orbanix/system.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+#include "support/message_box_recorder.h"
+
+namespace orb {
+namespace {
+
+using Step = std::function<void()>;
+
+std::vector<Step> gSteps;
+std::size_t gNext = 0;
+bool gFocusLostCalled = false;
+std::function<bool(HWND, UINT, WPARAM, LPARAM)> gMessage;
+
+bool RunStep()
+{
+    gSteps[gNext++]();
+    return gNext == gSteps.size();
+}
+bool FocusLost() { return gFocusLostCalled = true; }
+bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l) { return gMessage ? gMessage(h, m, w, l) : false; }
+
+// --- event pushers -------------------------------------------------------------------------------
+
+Uint32 WindowId() { return SDL_GetWindowID(System_GetState(ORB_HWND)); }
+
+void PushKey(SDL_Scancode code, bool down, bool repeat = false)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = WindowId();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&e);
+}
+
+void PushText(const char* utf8)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = WindowId();
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    SDL_PushEvent(&e);
+}
+
+void PushMotion(int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = WindowId();
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushButton(Uint8 button, bool down, int x, int y)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = WindowId();
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushWheel(float notches)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = WindowId();
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(SDL_WindowEventID id)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = WindowId();
+    e.window.event = static_cast<Uint8>(id);
+    SDL_PushEvent(&e);
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Engine_Create(37));
+        System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_input_test.log").c_str());
+        System_SetState(ORB_FRAMEFUNC, RunStep);
+        System_SetState(ORB_MSGFUNC, MessageTrampoline);
+        ASSERT_TRUE(System_Initiate());
+        // Two quiet frames take whatever the display sends when the window appears.
+        gSteps = {[] {}, [] { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }};
+        gNext = 0;
+        gFocusLostCalled = false;
+    }
+    void TearDown() override
+    {
+        Engine_Release();
+        gMessage = nullptr;
+    }
+    // Runs the queued steps, one per frame.
+    void Run(std::vector<Step> steps)
+    {
+        for (Step& s : steps) gSteps.push_back(std::move(s));
+        ASSERT_TRUE(System_Start());
+        EXPECT_EQ(gNext, gSteps.size());
+    }
+    test::MessageBoxRecorder boxes_;
+};
+
+constexpr int kScanA = 0x1E;
+constexpr int kScanB = 0x30;
+
+TEST_F(InputTest, NothingBeforeAnyMessage)
+{
+    Run({[] {
+        EXPECT_EQ(Input_GetKey(), -1);
+        EXPECT_STREQ(Input_GetChar(), "");
+        EXPECT_FALSE(Input_IsKeyDown(-1));
+        EXPECT_FALSE(Input_IsMouseDown(-1));
+        EXPECT_EQ(Input_GetMouseWheel(), 0);
+    }});
+}
+
+TEST_F(InputTest, KeyPressHoldRepeatAndRelease)
+{
+    Run({
+        [] { PushKey(SDL_SCANCODE_A, true); },
+        [] {  // the message arrived; the device read follows at the end of this frame
+            EXPECT_EQ(Input_GetKey(), 0x41);
+            EXPECT_FALSE(Input_IsKeyPress(kScanA));
+            EXPECT_FALSE(Input_IsKeyDown(kScanA));
+        },
+        [] {
+            EXPECT_EQ(Input_GetKey(), -1);
+            EXPECT_TRUE(Input_IsKeyPress(kScanA));
+            EXPECT_TRUE(Input_IsKeyDown(kScanA));
+            EXPECT_TRUE(Input_IsKeyDown(-1));
+            EXPECT_FALSE(Input_IsKeyDown(kScanB));
+            PushKey(SDL_SCANCODE_A, true, true);  // auto-repeat
+        },
+        [] {
+            EXPECT_EQ(Input_GetKey(), 0x41);  // repeats reach the first key
+            EXPECT_TRUE(Input_IsKeyPress(kScanA));
+        },
+        [] {
+            EXPECT_FALSE(Input_IsKeyDown(kScanA));  // but are no new device event
+            EXPECT_TRUE(Input_IsKeyPress(kScanA));
+            PushKey(SDL_SCANCODE_A, false);
+        },
+        [] {
+            EXPECT_EQ(Input_GetKey(), 0);
+            EXPECT_TRUE(Input_IsKeyPress(kScanA));
+            EXPECT_FALSE(Input_IsKeyUp(kScanA));
+        },
+        [] {
+            EXPECT_TRUE(Input_IsKeyUp(kScanA));
+            EXPECT_FALSE(Input_IsKeyPress(kScanA));
+            EXPECT_FALSE(Input_IsKeyDown(-1));
+            PushKey(SDL_SCANCODE_B, false);  // a release first: the 0 stays
+            PushKey(SDL_SCANCODE_UP, true);
+        },
+        [] { EXPECT_EQ(Input_GetKey(), 0); },
+        [] {
+            EXPECT_FALSE(Input_IsKeyUp(kScanA));
+            EXPECT_TRUE(Input_IsKeyPress(0xC8));  // E0-prefixed key: code | 0x80
+            for (int key : {-1, 256, 1000}) {
+                EXPECT_FALSE(Input_IsKeyPress(key));
+                EXPECT_FALSE(Input_IsKeyUp(key));
+            }
+        },
+    });
+}
+
+TEST_F(InputTest, TypedText)
+{
+    Run({
+        [] {
+            PushKey(SDL_SCANCODE_A, true);
+            PushText("a");
+            PushKey(SDL_SCANCODE_BACKSPACE, true);  // its control character is not text
+        },
+        [] {
+            EXPECT_EQ(Input_GetKey(), 0x41);
+            EXPECT_STREQ(Input_GetChar(), "a");
+            PushText(u8"中文");
+        },
+        [] {
+            EXPECT_STREQ(Input_GetChar(), "中文");  // GBK bytes
+            // Characters dispatched after the text was fetched are dropped for this frame.
+            PushText("late");
+            platform::PumpWindowMessages(System_GetState(ORB_HWND));
+            EXPECT_STREQ(Input_GetChar(), "中文");
+        },
+        [] {
+            EXPECT_STREQ(Input_GetChar(), "");
+            std::string chunk(22, 'x');
+            for (int i = 0; i < 50; ++i) PushText(chunk.c_str());  // 1100 bytes in one frame
+        },
+        [] { EXPECT_EQ(std::string(Input_GetChar()), std::string(1021, 'x')); },
+    });
+}
+
+TEST_F(InputTest, MousePositionButtonsAndWheel)
+{
+    Run({
+        [] { PushMotion(100, 50); },
+        [] {
+            EXPECT_FLOAT_EQ(Input_GetMousePosX(), 100.0f);
+            EXPECT_FLOAT_EQ(Input_GetMousePosY(), 50.0f);
+            PushMotion(-20, 9000);
+        },
+        [] {
+            EXPECT_FLOAT_EQ(Input_GetMousePosX(), 0.0f);
+            EXPECT_FLOAT_EQ(Input_GetMousePosY(), 480.0f);  // the height itself, not height - 1
+            PushButton(SDL_BUTTON_LEFT, true, 10, 20);
+            PushButton(SDL_BUTTON_LEFT, false, 10, 20);
+            PushButton(SDL_BUTTON_RIGHT, false, 10, 20);
+            PushButton(SDL_BUTTON_RIGHT, true, 11, 21);
+        },
+        [] {  // the later edge of each button wins
+            EXPECT_TRUE(Input_IsMouseUp(0));
+            EXPECT_FALSE(Input_IsMouseDown(0));
+            EXPECT_TRUE(Input_IsMouseDown(1));
+            EXPECT_FALSE(Input_IsMouseUp(1));
+            EXPECT_TRUE(Input_IsMouseDown(-1));
+            EXPECT_FALSE(Input_IsMouseUp(-1));
+            EXPECT_FALSE(Input_IsMousePress(1));  // held state comes with the read at frame end
+            EXPECT_FLOAT_EQ(Input_GetMousePosX(), 11.0f);
+            EXPECT_FLOAT_EQ(Input_GetMousePosY(), 21.0f);
+            PushWheel(3);
+        },
+        [] {
+            EXPECT_TRUE(Input_IsMousePress(1));
+            EXPECT_FALSE(Input_IsMousePress(-1));
+            EXPECT_FALSE(Input_IsMousePress(3));
+            EXPECT_FALSE(Input_IsMouseDown(1));
+            EXPECT_EQ(Input_GetMouseWheel(), 0);  // turned during this frame
+            PushButton(SDL_BUTTON_RIGHT, false, 11, 21);
+        },
+        [] {
+            EXPECT_EQ(Input_GetMouseWheel(), 3);
+            PushWheel(-2);
+            PushButton(SDL_BUTTON_MIDDLE, true, 5, 5);  // a click drops the wheel turned before it
+            PushButton(SDL_BUTTON_MIDDLE, false, 5, 5);
+        },
+        [] {
+            EXPECT_FALSE(Input_IsMousePress(1));
+            PushWheel(0.5f);  // less than a notch adds nothing
+        },
+        [] { EXPECT_EQ(Input_GetMouseWheel(), 0); },
+        [] { EXPECT_EQ(Input_GetMouseWheel(), 0); },
+    });
+}
+
+TEST_F(InputTest, DragOutsideKeepsTheMouseOverAndClamped)
+{
+    Run({
+        [] {
+            PushMotion(200, 200);
+            PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+        },
+        [] {},
+        [] {
+            EXPECT_TRUE(Input_IsMouseOver());
+            PushButton(SDL_BUTTON_LEFT, true, 200, 200);
+            PushMotion(-50, 700);
+            PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+        },
+        [] {
+            EXPECT_FLOAT_EQ(Input_GetMousePosX(), 0.0f);
+            EXPECT_FLOAT_EQ(Input_GetMousePosY(), 480.0f);
+        },
+        [] {
+            EXPECT_TRUE(Input_IsMouseOver());  // held by the capture
+            PushButton(SDL_BUTTON_LEFT, false, -50, 700);
+        },
+        [] { EXPECT_TRUE(Input_IsMouseUp(0)); },
+        [] { EXPECT_FALSE(Input_IsMouseOver()); },
+    });
+}
+
+TEST_F(InputTest, SetMousePosClampsAndReadsBackAtOnce)
+{
+    Run({[] {
+        Input_SetMousePos(-5.0f, 10000.0f);
+        EXPECT_FLOAT_EQ(Input_GetMousePosX(), 0.0f);
+        EXPECT_FLOAT_EQ(Input_GetMousePosY(), 480.0f);
+        Input_SetMousePos(33.9f, 44.2f);
+        EXPECT_FLOAT_EQ(Input_GetMousePosX(), 33.0f);
+        EXPECT_FLOAT_EQ(Input_GetMousePosY(), 44.0f);
+    }});
+}
+
+TEST_F(InputTest, HandledMessagesStillReachTheInput)
+{
+    gMessage = [](HWND, UINT, WPARAM, LPARAM) { return true; };
+    Run({
+        [] {
+            PushKey(SDL_SCANCODE_B, true);
+            PushText("b");
+            PushButton(SDL_BUTTON_LEFT, true, 3, 4);
+        },
+        [] {
+            EXPECT_EQ(Input_GetKey(), 0x42);
+            EXPECT_STREQ(Input_GetChar(), "b");
+            EXPECT_TRUE(Input_IsMouseDown(0));
+        },
+    });
+}
+
+TEST_F(InputTest, LosingTheFocusClearsTheFrameWhenAFocusLostFunctionIsSet)
+{
+    System_SetState(ORB_FOCUSLOSTFUNC, FocusLost);
+    Run({
+        [] {
+            PushKey(SDL_SCANCODE_A, true);
+            PushText("a");
+            PushButton(SDL_BUTTON_LEFT, true, 3, 4);
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        },
+        [] {
+            EXPECT_TRUE(gFocusLostCalled);
+            EXPECT_EQ(Input_GetKey(), -1);
+            EXPECT_STREQ(Input_GetChar(), "");
+            EXPECT_FALSE(Input_IsMouseDown(0));
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        },
+        [] { EXPECT_FALSE(Input_IsKeyPress(kScanA)); },  // keys held while the focus left are let go
+    });
+}
+
+}  // namespace
+}  // namespace orb

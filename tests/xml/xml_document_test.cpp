@@ -1,0 +1,198 @@
+// XML documents: the saved form (declaration, CR LF, indentation, escaping), the default root,
+// loading from memory and through the resource file system with the log reports, and the symbols
+// the converter imports from the shared library.
+#include <gtest/gtest.h>
+
+#include <orbanix/resource.h>
+#include <orbanix/xml.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/log.h"
+#include "support/message_box_recorder.h"
+
+namespace orb {
+namespace {
+
+struct DocumentReleaser {
+    void operator()(orbXmlDocument* document) const { document->Release(); }
+};
+using DocumentPtr = std::unique_ptr<orbXmlDocument, DocumentReleaser>;
+
+DocumentPtr NewDocument() { return DocumentPtr(Xml_Create()); }
+
+std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// Saves `document` and returns the file's bytes.
+std::string SavedBytes(orbXmlDocument& document)
+{
+    const std::string path = TempPath("orb_xml_saved.xml");
+    EXPECT_TRUE(document.SaveToFile(path.c_str()));
+    return test::ReadFileBytes(path);
+}
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"gb2312\" ?>\r\n";
+
+// [SECTION] root node and saved form
+
+TEST(XmlDocumentTest, NewDocumentSavesDeclarationAndEmptyRootWithCrLf)
+{
+    DocumentPtr document = NewDocument();
+    orbXmlNode root = document->GetRootNode();
+    ASSERT_TRUE(root.IsValid());
+    EXPECT_STREQ(root.GetName(), "Root");
+    EXPECT_EQ(document->GetRootNode().GetNode(), root.GetNode()) << "a second call must return the same root";
+    EXPECT_EQ(SavedBytes(*document), std::string(kDeclaration) + "<Root />\r\n");
+}
+
+TEST(XmlDocumentTest, SavedFormIndentsFourSpacesAndEscapesTextAndAttributes)
+{
+    DocumentPtr document = NewDocument();
+    orbXmlNode root = document->GetRootNode();
+    orbXmlNode item = root.InsertEndChild("Item", false);
+    item.SetString("name", "a\"b");
+    item.SetInt("n", 1);
+    root.InsertEndChild("T", false).InsertEndChild("a<b", true);
+    root.InsertEndChild("C", false).SetString("v", "x\x01y&z'>&#x41;");
+    root.InsertEndChild("N", false).InsertEndChild("Leaf", false);
+    root.InsertEndChild("测试", false).SetString("名", "中文");
+    EXPECT_EQ(SavedBytes(*document), std::string(kDeclaration) +
+                                         "<Root>\r\n"
+                                         "    <Item name='a&quot;b' n=\"1\" />\r\n"
+                                         "    <T>a&lt;b</T>\r\n"
+                                         "    <C v=\"x&#x01;y&amp;z&apos;&gt;&amp;#x41;\" />\r\n"
+                                         "    <N>\r\n"
+                                         "        <Leaf />\r\n"
+                                         "    </N>\r\n"
+                                         "    <测试 名=\"中文\" />\r\n"
+                                         "</Root>\r\n");
+
+    // Every value reads back exactly, a literal character reference included.
+    DocumentPtr reloaded = NewDocument();
+    ASSERT_TRUE(reloaded->LoadFromMemory(SavedBytes(*document).c_str()));
+    orbXmlNode again = reloaded->GetRootNode();
+    EXPECT_STREQ(again.GetFirstChild("Item").GetString("name", ""), "a\"b");
+    EXPECT_STREQ(again.GetFirstChild("T").GetFirstChild(nullptr).GetName(), "a<b");
+    EXPECT_STREQ(again.GetFirstChild("C").GetString("v", ""), "x\x01y&z'>&#x41;");
+}
+
+TEST(XmlDocumentTest, SavedFormKeepsCommentsAndMixedContent)
+{
+    DocumentPtr document = NewDocument();
+    ASSERT_TRUE(document->LoadFromMemory("<!--top--><r><!--c-->x<e/></r>"));
+    EXPECT_EQ(SavedBytes(*document), "<!--top-->\r\n<r>\r\n    <!--c-->x\r\n    <e />\r\n</r>\r\n");
+}
+
+TEST(XmlDocumentTest, ByteOrderMarkIsWrittenBackOnlyForTheContentThatHadIt)
+{
+    DocumentPtr document = NewDocument();
+    ASSERT_TRUE(document->LoadFromMemory("\xEF\xBB\xBF<a/>"));
+    EXPECT_EQ(SavedBytes(*document), "\xEF\xBB\xBF<a />\r\n");
+    ASSERT_TRUE(document->LoadFromMemory("<b/>"));
+    EXPECT_EQ(SavedBytes(*document), "<b />\r\n");
+}
+
+TEST(XmlDocumentTest, SaveToUnwritablePlaceFails)
+{
+    DocumentPtr document = NewDocument();
+    document->GetRootNode();
+    EXPECT_FALSE(document->SaveToFile(TempPath("no_such_folder/x.xml").c_str()));
+    EXPECT_FALSE(document->SaveToFile(nullptr));
+}
+
+// [SECTION] parsing
+
+TEST(XmlDocumentTest, RootIsFirstElementAfterLeadingComment)
+{
+    DocumentPtr document = NewDocument();
+    ASSERT_TRUE(document->LoadFromMemory("<?xml version=\"1.0\"?><!-- c --><Res><a/></Res>"));
+    EXPECT_STREQ(document->GetRootNode().GetName(), "Res");
+}
+
+TEST(XmlDocumentTest, ParseErrorLeavesDocumentEmpty)
+{
+    DocumentPtr document = NewDocument();
+    ASSERT_TRUE(document->LoadFromMemory("<Old/>"));
+    for (const char* bad : {"<a><b></a>", "", "no markup <", "<a x=\"1></a>"}) {
+        EXPECT_FALSE(document->LoadFromMemory(bad)) << bad;
+        EXPECT_EQ(SavedBytes(*document), "") << "content left after failing to parse: " << bad;
+    }
+    EXPECT_FALSE(document->LoadFromMemory(nullptr));
+}
+
+// [SECTION] loading files and log reports
+
+class XmlFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        logPath_ = TempPath("orb_xml_test.log");
+        CLog::Instance().SetPath(logPath_.c_str());
+        CLog::Instance().SetVerbose(true);
+        CLog::Instance().Open();
+    }
+    std::string Log() const { return test::ReadFileBytes(logPath_); }
+
+    std::string logPath_;
+    test::MessageBoxRecorder boxes_;
+};
+
+TEST_F(XmlFileTest, LoadsThroughResourceFileSystemAndReportsSuccess)
+{
+    const std::string path = TempPath("orb_xml_good.xml");
+    WriteFile(path, "<Items><Item id=\"3\"/></Items>");
+    DocumentPtr document = NewDocument();
+    ASSERT_TRUE(document->LoadFromFile(path.c_str()));
+    EXPECT_EQ(document->GetRootNode().GetFirstChild(nullptr).GetInt("id", 0), 3);
+    EXPECT_EQ(Log(), "载入XML文件[" + path + "]成功.\n");
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(XmlFileTest, ReportsMissingAndMalformedFiles)
+{
+    const std::string malformed = TempPath("orb_xml_bad.xml");
+    WriteFile(malformed, "<a><b></a>");
+    const std::string missing = TempPath("orb_xml_missing.xml");
+    std::remove(missing.c_str());
+
+    DocumentPtr document = NewDocument();
+    EXPECT_FALSE(document->LoadFromFile(missing.c_str()));
+    EXPECT_FALSE(document->LoadFromFile(malformed.c_str()));
+    const std::string missingText = "载入XML文件[" + missing + "]失败.";
+    const std::string malformedText = "解析XML文件[" + malformed + "]失败.";
+    EXPECT_EQ(Log(), "Error:" + missingText + "\nError:" + malformedText + "\n");
+    ASSERT_EQ(boxes_.Boxes().size(), 2u);
+    EXPECT_EQ(boxes_.Boxes()[0].first, missingText);
+    EXPECT_EQ(boxes_.Boxes()[1].first, malformedText);
+    EXPECT_EQ(boxes_.Boxes()[1].second, "Error!");
+}
+
+// [SECTION] shared-library surface
+
+TEST(XmlExportsTest, ConverterImportsAreExportedUnderTheirNames)
+{
+    const std::string command = "nm -D --defined-only -C " ORB_BINARY_DIR "/liborbanix.so";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string symbols;
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0;) symbols.append(chunk, got);
+    ASSERT_EQ(::pclose(pipe), 0) << command;
+    for (const char* name : {" orb::Xml_Create()\n", " orb::orbXmlNode::InsertEndChild(char const*, bool)\n",
+                             " orb::orbXmlNode::DeleteChild(orb::orbXmlNode)\n"}) {
+        EXPECT_NE(symbols.find(std::string(" T") + name), std::string::npos) << "not exported:" << name;
+    }
+}
+
+}  // namespace
+}  // namespace orb

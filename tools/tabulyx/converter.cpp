@@ -1,0 +1,147 @@
+// The converter. It reaches the engine through exactly three imported symbols (Xml_Create,
+// orbXmlNode::InsertEndChild(const char*, bool), orbXmlNode::DeleteChild); the document's
+// GetRootNode and SaveToFile are virtual calls and Release is inline, so nothing else is imported.
+// Node handles are only ever copy-constructed (the copy constructor is inline; assignment is not).
+#include "converter.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <orbanix/xml.h>
+
+#include "cell_text.h"
+#include "workbook.h"
+
+namespace tabulyx {
+namespace {
+
+void PrintLine(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void PrintUsage(const char* program)
+{
+    PrintLine(std::string("usage:") + program + " xlsfile xmlfile [-n]");
+    PrintLine("xlsfile:要转换的xls文件名");
+    PrintLine("xmlfile:转换后的xml文件名");
+    PrintLine("-n:可选参数，如果加上这个参数，当xls文件有修改时才转换");
+}
+
+bool ModificationTime(const char* path, time_t& seconds)
+{
+    struct stat info;
+    if (stat(path, &info) != 0) return false;
+    seconds = info.st_mtime;
+    return true;
+}
+
+// Owns the document for the length of one conversion; gives its reference back with the inline Release.
+class DocumentHolder {
+public:
+    DocumentHolder() : document_(orb::Xml_Create()) {}
+    ~DocumentHolder()
+    {
+        if (document_) document_->Release();
+    }
+    DocumentHolder(const DocumentHolder&) = delete;
+    DocumentHolder& operator=(const DocumentHolder&) = delete;
+    orb::orbXmlDocument* operator->() const { return document_; }
+
+private:
+    orb::orbXmlDocument* document_;
+};
+
+class Conversion {
+public:
+    Conversion(const char* xlsFile, const CWorksheet& sheet) : xlsFile_(xlsFile), sheet_(sheet) {}
+
+    // Fills `root`; false (after printing the reason) when a cell cannot be converted.
+    bool Fill(orb::orbXmlNode root)
+    {
+        const uint32_t rows = sheet_.RowCount();
+        const uint32_t columns = sheet_.ColumnCount();
+        if (columns < 2) return true;  // a one-column sheet has titles only
+        std::vector<std::string> titles;
+        titles.reserve(columns);
+        for (uint32_t c = 0; c < columns; ++c) {
+            const char* text = Text(0, c);
+            if (!text) return false;
+            titles.emplace_back(text);
+        }
+        for (uint32_t r = 1; r < rows; ++r) {
+            orb::orbXmlNode row = root.InsertEndChild("Row", false);
+            bool kept = false;
+            for (uint32_t c = 0; c < columns; ++c) {
+                const char* text = Text(r, c);
+                if (!text) return false;
+                // A cell under an empty title would need an element without a name, which is
+                // not XML: such cells are left out.
+                if (*text == '\0' || titles[c].empty()) continue;
+                orb::orbXmlNode field = row.InsertEndChild(titles[c].c_str(), false);
+                field.InsertEndChild(text, true);
+                kept = true;
+            }
+            if (!kept) root.DeleteChild(row);
+        }
+        return true;
+    }
+
+private:
+    const char* Text(uint32_t row, uint32_t column)
+    {
+        const char* text = cellText_.Convert(sheet_.GetCell(row, column));
+        if (!text) {
+            PrintLine(std::string("转换xls失败，单元格格式无法识别:") + xlsFile_ + "(" + std::to_string(row + 1) + "," +
+                      std::to_string(column + 1) + ")");
+        }
+        return text;
+    }
+
+    const char* xlsFile_;
+    const CWorksheet& sheet_;
+    CCellText cellText_;
+};
+
+}  // namespace
+
+void RunConverter(int argc, char** argv)
+{
+    if (argc != 3 && argc != 4) {
+        PrintUsage(argc > 0 ? argv[0] : "tabulyx");
+        return;
+    }
+    const char* xlsFile = argv[1];
+    const char* xmlFile = argv[2];
+    if (argc == 4 && std::strcmp(argv[3], "-n") == 0) {
+        time_t xlsTime = 0;
+        time_t xmlTime = 0;
+        if (!ModificationTime(xlsFile, xlsTime)) {
+            PrintLine(std::string("xls文件未找到:") + xlsFile);
+            return;
+        }
+        if (ModificationTime(xmlFile, xmlTime) && xlsTime < xmlTime) {
+            PrintLine(std::string("跳过未修改的xls文件:") + xlsFile);
+            return;
+        }
+    }
+    CWorkbook book;
+    if (!book.Load(xlsFile)) {
+        PrintLine(std::string("载入xls文件失败:") + xlsFile);
+        return;
+    }
+    {
+        DocumentHolder document;
+        Conversion conversion(xlsFile, *book.GetWorksheet(0));
+        if (!conversion.Fill(document->GetRootNode())) return;
+        document->SaveToFile(xmlFile);  // a file that cannot be written is not reported
+    }
+    PrintLine(std::string("xls文件转换成功:") + xlsFile + "->" + xmlFile);
+}
+
+}  // namespace tabulyx

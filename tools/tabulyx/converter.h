@@ -1,0 +1,11 @@
+// The tabulyx program: command line, the "-n" freshness check, and the conversion of the first
+// worksheet into the engine's XML document (one "Row" per data row, one element per non-empty
+// cell named after its column title). Messages go to standard output in GBK.
+#pragma once
+
+namespace tabulyx {
+
+/// Runs the program on its command line (`argv[0]` is the program path as invoked).
+void RunConverter(int argc, char** argv);
+
+}  // namespace tabulyx
