@@ -16,10 +16,10 @@
 #include <orbanix/system.h>
 #include <orbanix/timer.h>
 #include <orbanix/input.h>
-#include <orbanix/graph.h>
-#include <orbanix/texture.h>
 #include <orbanix/resource.h>
 #include <orbanix/xml.h>
+#include <orbanix/graph.h>
+#include <orbanix/texture.h>
 
 #endif
 

@@ -4,12 +4,18 @@
 #include "xml/xml_document.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/log.h"
 #include "platform/plain_file.h"
 #include "resource/file_system.h"
 
 namespace orb {
+namespace {
+
+constexpr size_t kParserPadding = 8;
+
+}  // namespace
 
 orbXmlDocument* Xml_Create() { return new orbXmlDocumentImp(); }
 
@@ -35,7 +41,12 @@ bool orbXmlDocumentImp::LoadFromMemory(const char* text)
 {
     // A fresh document also forgets the byte-order mark and error state of the previous content.
     document_ = TiXmlDocument();
-    document_.Parse(text, nullptr, TIXML_ENCODING_UNKNOWN);
+    if (!text) return false;
+    // Spare zero bytes after the text: TinyXML's UTF-8 mode steps over a whole multi-byte sequence at
+    // a time, and a lead byte just before the terminator must not carry it beyond the buffer.
+    std::string padded(text);
+    padded.append(kParserPadding, '\0');
+    document_.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (document_.Error()) {
         document_.Clear();
         return false;
