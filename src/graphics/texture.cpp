@@ -160,6 +160,7 @@ orbTextureImp::~orbTextureImp()
     }
     CRenderDevice& device = CRenderDevice::Instance();
     device.Batch().ForgetTexture(this);
+    device.ForgetTarget(this);
     if (texture_) {
         Gpu().DestroyTexture(texture_.get());
     }

@@ -80,13 +80,14 @@ TEST_F(RenderDeviceSettingsTest, HostedSizeChangesScheduleNothing)
     ASSERT_TRUE(System_Initiate());  // makes sure the display is open for the game's window
     Engine_Release();
     ASSERT_TRUE(Engine_Create(37));
-    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     ASSERT_NE(own, nullptr);
     System_SetState(ORB_HWND, own);
     ASSERT_TRUE(System_Initiate());
     System_SetState(ORB_SCREEN_WIDTH, 1024);
     EXPECT_FALSE(CRenderDevice::Instance().IsResetPending());
     EXPECT_EQ(System_GetState(ORB_SCREEN_WIDTH), 1024);
+    Engine_Release();  // the device lets go of the window before the game destroys it
     SDL_DestroyWindow(own);
 }
 

@@ -481,7 +481,7 @@ void CGpuDevice::Present()
     gl.glBindSampler(0, d.samplers[0]);
     gl.glDisable(GL_BLEND);
     gl.glDisable(GL_DEPTH_TEST);
-    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    ORB_GL_CHECK(gl.glDrawArrays(GL_TRIANGLES, 0, 3));
     SDL_GL_SwapWindow(d.window);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
     gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
@@ -533,7 +533,7 @@ void CGpuDevice::Clear(uint32_t color, bool depth)
         gl.glClearDepth(1.0);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    gl.glClear(mask);
+    ORB_GL_CHECK(gl.glClear(mask));
     if (depth) {
         gl.glDepthMask(d.cache.depthWrite ? GL_TRUE : GL_FALSE);
     }
@@ -725,10 +725,11 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
         const Vertex* chunk = vertices + size_t(done) * verticesPer;
         const size_t first = d.StreamVertices(chunk, size_t(n) * verticesPer);
         if (primitive == Primitive::Quads) {
-            gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first));
+            ORB_GL_CHECK(gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
             d.stats.primitives += uint64_t(n) * 2;
         } else {
-            gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first), n * verticesPer);
+            ORB_GL_CHECK(
+                gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first), n * verticesPer));
             d.stats.primitives += uint64_t(n);
         }
         ++d.stats.drawCalls;
