@@ -47,6 +47,8 @@ TEST_F(BatchTest, FlushRulesGiveTheExpectedDrawCalls)
     EXPECT_EQ(DrawCallsOf([&] { Graph_RenderBatch(PRIM_QUADS, vertices.data(), 1200); }), 3u)
         << "1200 caller quads: 500 + 500 + 200";
     EXPECT_EQ(DrawCallsOf([&] { Graph_RenderBatch(PRIM_LINES, vertices.data(), 3); }), 1u);
+    EXPECT_EQ(DrawCallsOf([&] { Graph_RenderBatch(PRIM_TRIANGLES, vertices.data(), 7); }), 1u);
+    EXPECT_EQ(Device().LastFrameStats().primitives, 7u);
     EXPECT_EQ(DrawCallsOf([&] {
                   Graph_RenderBatch(PRIM_QUADS, nullptr, 10);
                   Graph_RenderBatch(PRIM_QUADS, vertices.data(), 0);

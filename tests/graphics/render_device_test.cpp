@@ -87,6 +87,10 @@ TEST_F(RenderDeviceTest, RenderTargetScenesAndTheReturnToTheBackBuffer)
     EXPECT_EQ(texels[7 * 16 + 7] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(texels[7 * 16 + 8] & 0xFFFFFF, 0x0000FFu);
     target->Unlock();
+    unsigned* area = target->Lock(false, 15, 7, 1, 1);  // a written area goes back into the target
+    ASSERT_NE(area, nullptr);
+    area[0] = 0xFFFFFFFF;
+    target->Unlock();
 
     ASSERT_TRUE(Graph_BeginScene());
     EXPECT_EQ(Device().Target(), nullptr);
@@ -95,6 +99,7 @@ TEST_F(RenderDeviceTest, RenderTargetScenesAndTheReturnToTheBackBuffer)
     Graph_EndScene();
     EXPECT_EQ(Rgb(Pixel(40, 30)), 0xFF0000u);
     EXPECT_EQ(Rgb(Pixel(48, 37)), 0x0000FFu);
+    EXPECT_EQ(Rgb(Pixel(55, 37)), 0xFFFFFFu);
     EXPECT_EQ(Rgb(Pixel(159, 119)), 0x00FF00u);
     plain->Release();
     target->Release();
@@ -313,6 +318,32 @@ TEST_F(RenderDeviceTest, FullScreenWithoutAMatchingModeFallsBackToAWindowAtTheRe
     EXPECT_FALSE(System_GetState(ORB_FULLSCREEN));
     EXPECT_NE(Log().find("显示模式:160x120x32(全屏)测试失败."), std::string::npos);
     EXPECT_NE(Log().find("重置视频设备成功."), std::string::npos);
+}
+
+class DepthBufferTest : public GraphicsTest {
+protected:
+    void ConfigureBeforeInitiate() override { System_SetState(ORB_ZBUFFER, true); }
+};
+
+TEST_F(DepthBufferTest, NearerQuadsWrittenWithDepthHideFartherOnesOnScreenAndInTargets)
+{
+    orbTexture* target = Texture_CreateRenderTarget(32, 32, true, true);
+    ASSERT_NE(target, nullptr);
+    for (orbTexture* scene : {static_cast<orbTexture*>(nullptr), target}) {
+        ASSERT_TRUE(Graph_BeginScene(scene));
+        Graph_Clear(0xFF000000);  // also clears depth to 1.0
+        Graph_RenderQuad(0, 0, 20, 20, 0xFFFF0000, 0.2f);  // near, written with depth
+        Graph_RenderQuad(10, 10, 30, 30, 0xFF00FF00, 0.8f);  // far: hidden where they overlap
+        Graph_EndScene();
+    }
+    EXPECT_EQ(Rgb(Pixel(15, 15)), 0xFF0000u);
+    EXPECT_EQ(Rgb(Pixel(25, 25)), 0x00FF00u);
+    unsigned* texels = target->Lock(true);
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(texels[15 * 32 + 15] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(texels[25 * 32 + 25] & 0xFFFFFF, 0x00FF00u);
+    target->Unlock();
+    target->Release();
 }
 
 TEST(RenderDeviceFullScreen, ModeTestPicksTheListedFormatOrFails)

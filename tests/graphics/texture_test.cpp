@@ -127,6 +127,23 @@ TEST_F(TextureTest, LockAreasFillingAndWritesReachTheScreen)
     texture->Release();
 }
 
+TEST_F(TextureTest, RectangleOfAFileImageFillsATextureOfTheGivenSize)
+{
+    const std::string png = Fixture("rgba.png");
+    orbTexture* texture = orbTextureImp::CreateFromFileRect(png.data(), png.size(), 3, 2, 1, 1, 3, 2, 0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(true), 3);
+    EXPECT_EQ(texture->GetHeight(true), 2);
+    unsigned* texels = texture->Lock(true);
+    EXPECT_EQ(texels[0], 0xFF000000u);  // source (1, 1)
+    EXPECT_EQ(texels[2], 0xFF00FFFFu);  // source (3, 1)
+    EXPECT_EQ(texels[3 + 1], 0xFF0000FFu);  // source (2, 2)
+    texture->Unlock();
+    texture->Release();
+    EXPECT_EQ(orbTextureImp::CreateFromFileRect(png.data(), png.size(), 3, 2, 3, 1, 3, 2, 0), nullptr)
+        << "a source rectangle beyond the picture";
+}
+
 TEST_F(TextureTest, RenderTargetsStartAsZerosAndFillWithOneColour)
 {
     for (bool alpha : {true, false}) {
