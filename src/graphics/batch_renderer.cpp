@@ -137,7 +137,7 @@ void CBatchRenderer::RenderQuad(const orbQuad& quad, orbShader* shader)
     if (!gpu_) {
         return;
     }
-    const bool filter = forceLinear || quad.filter;
+    const bool filter = owner_.linearFilter || quad.filter;  // ORB_LINEAR_FILTER
     if (primType_ != PRIM_QUADS || primCount_ >= kMaxQuads || curTexture_ != quad.tex || curBlend_ != quad.blend ||
         curShader_ != shader || curFilter_ != filter) {
         Flush();

@@ -42,9 +42,6 @@ public:
     /// True when queued primitives use `texture`.
     bool Uses(const orbTexture* texture) const { return primCount_ > 0 && curTexture_ == texture; }
 
-    /// ORB_LINEAR_FILTER.
-    bool forceLinear = false;
-
 private:
     void SetTexture(orbTexture* texture);
     void SetBlend(int blend);

@@ -102,7 +102,6 @@ bool CRenderDevice::Initiate(HWND hwnd)
         return false;
     }
     batch_.Attach(&gpu_);
-    batch_.forceLinear = linearFilter;
     if (renderer3D_) {
         hasStateBlocks_ = true;
         renderer3D_->CreateDeviceObjects();
@@ -243,7 +242,6 @@ bool CRenderDevice::BeginScene(orbTexture* target)
         Reset();
     }
     Leave3D();
-    batch_.forceLinear = linearFilter;
     gpu_.SetDepthTest(zbuffer);
     if (!target) {
         if (backBufferSaved_) {
