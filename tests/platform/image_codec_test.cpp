@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DecodeFixture,
                          testing::Values(DecodeCase{"rgba.png", FileType::Png, true, 0},
                                          DecodeCase{"rgb24.bmp", FileType::Bmp, false, 0},
                                          DecodeCase{"palette8.bmp", FileType::Bmp, false, 0},
+                                         DecodeCase{"palette_rle8.bmp", FileType::Bmp, false, 0},
                                          DecodeCase{"rgba32.tga", FileType::Tga, true, 0},
                                          DecodeCase{"rgba32_rle.tga", FileType::Tga, true, 0},
                                          DecodeCase{"rgb.jpg", FileType::Jpeg, false, 12}));
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SaveRoundTrip,
 TEST(ImageHostile, TruncatedAndOversizedFilesFail)
 {
     std::vector<std::string> inputs;
-    for (const char* name : {"rgba.png", "rgb24.bmp", "palette8.bmp", "rgba32.tga", "rgba32_rle.tga", "rgb.jpg",
+    for (const char* name : {"rgba.png", "rgb24.bmp", "palette8.bmp", "palette_rle8.bmp", "rgba32.tga", "rgba32_rle.tga", "rgb.jpg",
                              "dxt1.dds", "argb.dds"}) {
         const std::string bytes = Fixture(name);
         for (size_t cut : {size_t(1), size_t(8), size_t(20), bytes.size() / 2, bytes.size() - 13}) {

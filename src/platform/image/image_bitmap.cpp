@@ -57,7 +57,9 @@ uint32_t ReadLe(const uint8_t* p, int bytes)
 bool Fits(size_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
 
 // ---- BMP ----
-constexpr uint32_t kBiRgb = 0, kBiBitfields = 3;
+constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
+// A run of up to 255 pixels costs two bytes; pictures claiming more per byte are refused.
+constexpr uint64_t kRlePixelsPerByte = 256;
 
 struct BmpHeader {
     int64_t width = 0, height = 0;
@@ -101,12 +103,60 @@ bool ParseBmp(const uint8_t* data, size_t size, BmpHeader* h)
     }
     const bool paletted = h->bpp == 1 || h->bpp == 4 || h->bpp == 8;
     const bool direct = h->bpp == 16 || h->bpp == 24 || h->bpp == 32;
+    const bool rle = (h->compression == kBiRle8 && h->bpp == 8) || (h->compression == kBiRle4 && h->bpp == 4);
+    if (rle) {
+        // Run-length pictures are stored bottom-up only.
+        return !h->topDown && h->dataOffset < size && SizeAllowed(h->width, h->height, size, kRlePixelsPerByte);
+    }
     if (!(paletted || direct) || !(h->compression == kBiRgb || (h->compression == kBiBitfields && h->bpp != 24 &&
                                                                 !paletted))) {
-        return false;  // run-length encoded and embedded JPEG/PNG bitmaps are not read
+        return false;  // embedded JPEG/PNG bitmaps are not read
     }
     const uint64_t stride = (uint64_t(h->width) * h->bpp + 31) / 32 * 4;
     return SizeAllowed(h->width, h->height, size, 64) && Fits(size, h->dataOffset, stride * uint64_t(h->height));
+}
+
+// Expands RLE8/RLE4 data into palette indices (bottom row first). Pixels the stream skips keep
+// index 0; runs past the right edge are clipped. False when the data ends before the end-of-bitmap
+// code or the last row.
+bool DecodeRle(const uint8_t* data, size_t size, const BmpHeader& h, std::vector<uint8_t>* indices)
+{
+    const size_t width = size_t(h.width), height = size_t(h.height);
+    indices->assign(width * height, 0);
+    const bool four = h.compression == kBiRle4;
+    size_t x = 0, y = 0, at = h.dataOffset;
+    auto put = [&](uint8_t index) {
+        if (x < width && y < height) (*indices)[y * width + x] = index;
+        ++x;
+    };
+    while (y < height) {
+        if (at + 1 >= size) return false;
+        const uint8_t count = data[at], value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) {
+                put(four ? uint8_t(i % 2 ? value & 15 : value >> 4) : value);
+            }
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return true;
+        } else if (value == 2) {
+            if (at + 1 >= size) return false;
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+        } else {
+            const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
+            if (!Fits(size, at, bytes)) return false;
+            for (int i = 0; i < value; ++i) {
+                put(four ? uint8_t(i % 2 ? data[at + i / 2] & 15 : data[at + i / 2] >> 4) : data[at + i]);
+            }
+            at += (bytes + 1) & ~size_t(1);  // absolute runs are padded to a 16-bit boundary
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -153,6 +203,19 @@ bool BmpDecode(const uint8_t* data, size_t size, Image* out)
     out->width = int(h.width);
     out->height = int(h.height);
     out->pixels.resize(size_t(h.width) * size_t(h.height));
+    if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+        std::vector<uint8_t> indices;
+        if (!DecodeRle(data, size, h, &indices)) {
+            return false;
+        }
+        for (size_t y = 0; y < size_t(h.height); ++y) {
+            const uint8_t* row = indices.data() + (size_t(h.height) - 1 - y) * size_t(h.width);
+            for (size_t x = 0; x < size_t(h.width); ++x) {
+                out->pixels[y * size_t(h.width) + x] = palette[row[x]];
+            }
+        }
+        return true;
+    }
     const size_t stride = (size_t(h.width) * h.bpp + 31) / 32 * 4;
     for (int64_t y = 0; y < h.height; ++y) {
         const uint8_t* row = data + h.dataOffset + stride * size_t(h.topDown ? y : h.height - 1 - y);
