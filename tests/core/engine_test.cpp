@@ -245,7 +245,7 @@ TEST_F(EngineTest, MessageFunctionSeesMessagesFirstAndCanKeepTheQuitMessage)
 TEST_F(EngineTest, HostedEngineUsesTheGameWindowAndDestroysItAtTheEnd)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     ASSERT_NE(own, nullptr);
     System_SetState(ORB_HWND, own);
     System_SetState(ORB_FULLSCREEN, true);

@@ -14,12 +14,12 @@
 namespace orb {
 namespace {
 
-class RenderDeviceTest : public ::testing::Test {
+class RenderDeviceSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(Engine_Create(37));
-        System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_device_test.log").c_str());
+        System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_device_settings_test.log").c_str());
     }
     void TearDown() override { Engine_Release(); }
     test::MessageBoxRecorder boxes_;
@@ -45,7 +45,7 @@ const SettingCase kSettingCases[] = {
     {"zbuffer", [] { System_SetState(ORB_ZBUFFER, true); }, false, false},
 };
 
-TEST_F(RenderDeviceTest, ChangesBeforeInitiationScheduleNothing)
+TEST_F(RenderDeviceSettingsTest, ChangesBeforeInitiationScheduleNothing)
 {
     CRenderDevice& device = CRenderDevice::Instance();
     for (const SettingCase& c : kSettingCases) {
@@ -60,7 +60,7 @@ TEST_F(RenderDeviceTest, ChangesBeforeInitiationScheduleNothing)
     EXPECT_TRUE(device.zbuffer);
 }
 
-TEST_F(RenderDeviceTest, ChangesAfterInitiationScheduleAResetForTheNextScene)
+TEST_F(RenderDeviceSettingsTest, ChangesAfterInitiationScheduleAResetForTheNextScene)
 {
     CRenderDevice& device = CRenderDevice::Instance();
     for (const SettingCase& c : kSettingCases) {
@@ -75,12 +75,12 @@ TEST_F(RenderDeviceTest, ChangesAfterInitiationScheduleAResetForTheNextScene)
     }
 }
 
-TEST_F(RenderDeviceTest, HostedSizeChangesScheduleNothing)
+TEST_F(RenderDeviceSettingsTest, HostedSizeChangesScheduleNothing)
 {
     ASSERT_TRUE(System_Initiate());  // makes sure the display is open for the game's window
     Engine_Release();
     ASSERT_TRUE(Engine_Create(37));
-    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     ASSERT_NE(own, nullptr);
     System_SetState(ORB_HWND, own);
     ASSERT_TRUE(System_Initiate());
