@@ -87,7 +87,9 @@ TEST_F(RenderDeviceSettingsTest, HostedSizeChangesScheduleNothing)
     System_SetState(ORB_SCREEN_WIDTH, 1024);
     EXPECT_FALSE(CRenderDevice::Instance().IsResetPending());
     EXPECT_EQ(System_GetState(ORB_SCREEN_WIDTH), 1024);
+    Engine_Release();  // the device goes before the game's window
     SDL_DestroyWindow(own);
+    ASSERT_TRUE(Engine_Create(37));
 }
 
 }  // namespace
