@@ -353,5 +353,37 @@ TEST_F(InputTest, LosingTheFocusClearsTheFrameWhenAFocusLostFunctionIsSet)
     });
 }
 
+TEST(HostedInputTest, QueriesAnswerFromTheResetState)
+{
+    test::MessageBoxRecorder boxes;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(Engine_Create(37));
+    System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_hosted_input_test.log").c_str());
+    System_SetState(ORB_HWND, own);
+    ASSERT_TRUE(System_Initiate());
+    gSteps = {
+        [] {
+            PushKey(SDL_SCANCODE_A, true);
+            PushText("a");
+            PushButton(SDL_BUTTON_LEFT, true, 10, 10);
+        },
+        [] {},
+        [] {  // the game's window belongs to the game: the engine reads nothing from it
+            EXPECT_EQ(Input_GetKey(), -1);
+            EXPECT_STREQ(Input_GetChar(), "");
+            EXPECT_FALSE(Input_IsKeyPress(kScanA));
+            EXPECT_FALSE(Input_IsMouseDown(0));
+            EXPECT_FLOAT_EQ(Input_GetMousePosX(), 0.0f);
+        },
+    };
+    gNext = 0;
+    System_SetState(ORB_FRAMEFUNC, RunStep);
+    EXPECT_TRUE(System_Start());
+    Engine_Release();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 }  // namespace
 }  // namespace orb
