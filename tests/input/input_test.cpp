@@ -353,6 +353,21 @@ TEST_F(InputTest, LosingTheFocusClearsTheFrameWhenAFocusLostFunctionIsSet)
     });
 }
 
+TEST_F(InputTest, AnEngineCreatedAgainSeesNothingOfTheLastRun)
+{
+    Run({
+        [] { PushKey(SDL_SCANCODE_A, true); },
+        [] {},
+        [] { EXPECT_TRUE(Input_IsKeyDown(kScanA)); },
+    });
+    Engine_Release();
+    ASSERT_TRUE(Engine_Create(37));
+    EXPECT_FALSE(Input_IsKeyPress(kScanA));
+    EXPECT_FALSE(Input_IsKeyDown(kScanA));
+    EXPECT_FALSE(Input_IsKeyUp(kScanA));
+    EXPECT_EQ(Input_GetKey(), -1);
+}
+
 TEST(HostedInputTest, QueriesAnswerFromTheResetState)
 {
     test::MessageBoxRecorder boxes;
