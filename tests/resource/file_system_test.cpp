@@ -100,6 +100,18 @@ TEST_F(FileSystemTest, PacksWinOverPlainFilesAndEarlierPacksOverLaterOnes)
     EXPECT_EQ(Load("a.png"), "plain:a");
 }
 
+TEST_F(FileSystemTest, PackNamesMayUseBackslashesAndAreRemovedByTheNameGiven)
+{
+    ASSERT_EQ(::mkdir("packs", 0755), 0);
+    ASSERT_EQ(::symlink(Pack("second.zip").c_str(), "packs/second.zip"), 0);
+    ASSERT_TRUE(fs_.AttachPack("packs\\second.zip", nullptr));
+    EXPECT_EQ(Load("c.txt"), "second:c");
+    fs_.RemovePack("packs/second.zip");
+    EXPECT_EQ(fs_.GetPackCount(), 1u);
+    fs_.RemovePack("packs\\second.zip");
+    EXPECT_EQ(fs_.GetPackCount(), 0u);
+}
+
 TEST_F(FileSystemTest, SamePackAttachedTwiceIsRemovedOnceAtATime)
 {
     ASSERT_TRUE(fs_.AttachPack(Pack("second.zip").c_str(), nullptr));
