@@ -204,6 +204,21 @@ TEST_F(FileSystemTest, AddPathAppendsSlashUnlessPathEndsInASeparator)
     EXPECT_EQ(fs_.GetPaths(), (std::vector<std::string>{"data/", "data/", "data\\", "a\\b/", "data/"}));
 }
 
+TEST_F(FileSystemTest, DamagedMemberDataFailsTheCrcAndTheLookupGoesOn)
+{
+    std::string bytes = test::ReadFileBytes(Pack("second.zip"));
+    const size_t at = bytes.find("second:c");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 7] = 'X';  // stored data no longer matches its CRC
+    WriteFile("damaged.zip", bytes);
+    WriteFile("c.txt", "plain:c");
+    ASSERT_TRUE(fs_.AttachPack("damaged.zip", nullptr));
+    EXPECT_EQ(Load("c.txt"), "plain:c");
+    char buffer[16];
+    EXPECT_EQ(fs_.LoadTo("c.txt", buffer), 7u);
+    EXPECT_EQ(Load("data/b.png"), "second:data-b") << "undamaged members still load";
+}
+
 // [SECTION] passwords
 
 TEST_F(FileSystemTest, WrongOrMissingPasswordsFailTheReadAndTheLookupGoesOn)
