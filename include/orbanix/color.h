@@ -17,8 +17,9 @@ public:
     /// Unpacks a 0xAARRGGBB colour (see SetColor).
     orbColor(unsigned int col);
 
+    /// Copies every field (trivially copyable, so arrays may be copied as bytes).
     orbColor(const orbColor&) = default;
-    orbColor& operator=(const orbColor& c);
+    orbColor& operator=(const orbColor&) = default;
 
     /// Component-wise sum, difference and product, alpha included.
     orbColor operator+(const orbColor& c) const;

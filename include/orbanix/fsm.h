@@ -53,9 +53,11 @@ public:
     /// The state added under `name` (names compare byte for byte), or null.
     orbFsmState* GetState(const char* name);
     /// Asks to switch to the state `name` at the next Update. False when there is no such state or it
-    /// is already the current one.
+    /// is already the current one (or the one already asked for). Asking again before the Update only
+    /// changes the target: the state shown until then is the one that will be left.
     bool ChangeCurrentState(const char* name);
-    /// Asks to switch back to the previous state at the next Update. False when there is none.
+    /// Asks to switch back to the previous state at the next Update. False when there is none. With a
+    /// switch pending, drops it instead: the state still shown stays current.
     bool ReturnLastState();
     /// The state that is shown: the old one while a switch is pending.
     orbFsmState* GetCurrentState();
@@ -64,9 +66,10 @@ public:
     void Update(float delta);
     /// Calls OnRender of the shown state (see GetCurrentState).
     void Render();
-    /// Takes the state `name` out (OnLeave first if it is current, then OnRemove). Unknown names are ignored.
+    /// Takes the state `name` out (OnLeave first if it is shown, then OnRemove); if it was current or the
+    /// target of a pending switch, no state is current afterwards. Unknown names are ignored.
     void DelState(const char* name);
-    /// Leaves the current state and takes every state out, calling OnRemove in name order.
+    /// Leaves the shown state and takes every state out, calling OnRemove in name order.
     void DelAllState();
 
 private:

@@ -18,6 +18,8 @@
 #include <orbanix/input.h>
 #include <orbanix/resource.h>
 #include <orbanix/xml.h>
+#include <orbanix/graph.h>
+#include <orbanix/texture.h>
 
 #endif
 

@@ -17,8 +17,14 @@ class orbProcessManager;
 class orbProcess : public orbRefCounter {
 public:
     explicit orbProcess(int type = 0)
-        : initialised(false), manager(nullptr), type_(type), dead_(false), active_(true), attached_(false),
-          paused_(false), next_(nullptr)
+        : initialised(false),
+          manager(nullptr),
+          type_(type),
+          dead_(false),
+          active_(true),
+          attached_(false),
+          paused_(false),
+          next_(nullptr)
     {
     }
     /// A successor that never started is released with its predecessor.

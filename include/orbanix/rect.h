@@ -15,8 +15,9 @@ public:
     /// Stores the corners; not clean.
     orbRect(float x1, float y1, float x2, float y2);
 
+    /// Copies every field (trivially copyable, so arrays may be copied as bytes).
     orbRect(const orbRect&) = default;
-    orbRect& operator=(const orbRect& r);
+    orbRect& operator=(const orbRect&) = default;
 
     /// Makes the rectangle clean and zeroes its coordinates.
     void Clear();

@@ -13,8 +13,9 @@ public:
     orbVector();
     orbVector(float x, float y);
 
+    /// Copies every field (trivially copyable, so arrays may be copied as bytes).
     orbVector(const orbVector&) = default;
-    orbVector& operator=(const orbVector& v);
+    orbVector& operator=(const orbVector&) = default;
 
     orbVector operator+(const orbVector& v) const;
     orbVector operator-(const orbVector& v) const;

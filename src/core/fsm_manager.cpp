@@ -9,11 +9,12 @@ namespace orb {
 // std::string compares like memcmp, so the table is in byte-wise name order.
 class orbFsmManager::CStateTable : public std::map<std::string, orbFsmState*> {};
 
-orbFsmManager::orbFsmManager() : changing_(false), current_(nullptr), previous_(nullptr), states_(new CStateTable)
-{
-}
+orbFsmManager::orbFsmManager() : changing_(false), current_(nullptr), previous_(nullptr), states_(new CStateTable) {}
 
-orbFsmManager::~orbFsmManager() { delete states_; }
+orbFsmManager::~orbFsmManager()
+{
+    delete states_;
+}
 
 bool orbFsmManager::AddState(const char* name, orbFsmState* state)
 {
@@ -30,11 +31,13 @@ orbFsmState* orbFsmManager::GetState(const char* name)
     return it == states_->end() ? nullptr : it->second;
 }
 
+// While a switch is pending, `previous_` is the state still shown; it stays so when the target changes
+// again before the next Update, so only states that were really entered are ever left.
 bool orbFsmManager::ChangeCurrentState(const char* name)
 {
     orbFsmState* state = GetState(name);
     if (!state || state == current_) return false;
-    previous_ = current_;
+    if (!changing_) previous_ = current_;
     current_ = state;
     changing_ = true;
     return true;
@@ -43,6 +46,10 @@ bool orbFsmManager::ChangeCurrentState(const char* name)
 bool orbFsmManager::ReturnLastState()
 {
     if (!previous_) return false;
+    if (changing_) {  // back to the state still shown: the pending switch is dropped
+        current_ = previous_;
+        return true;
+    }
     orbFsmState* last = previous_;
     previous_ = current_;
     current_ = last;
@@ -50,7 +57,10 @@ bool orbFsmManager::ReturnLastState()
     return true;
 }
 
-orbFsmState* orbFsmManager::GetCurrentState() { return changing_ ? previous_ : current_; }
+orbFsmState* orbFsmManager::GetCurrentState()
+{
+    return changing_ ? previous_ : current_;
+}
 
 void orbFsmManager::Update(float delta)
 {
@@ -60,12 +70,14 @@ void orbFsmManager::Update(float delta)
         changing_ = false;
         orbFsmState* entering = current_;
         orbFsmState* leaving = previous_;
-        if (entering && !entering->initialised) {
-            entering->OnInit();
-            entering->initialised = true;
+        if (entering != leaving) {
+            if (entering && !entering->initialised) {
+                entering->OnInit();
+                entering->initialised = true;
+            }
+            if (leaving) leaving->OnLeave();
+            if (entering) entering->OnEnter();
         }
-        if (leaving) leaving->OnLeave();
-        if (entering) entering->OnEnter();
     }
     if (current_) current_->OnUpdate(delta);
 }
@@ -81,11 +93,10 @@ void orbFsmManager::DelState(const char* name)
     const auto it = states_->find(name);
     if (it == states_->end()) return;
     orbFsmState* state = it->second;
-    if (state == current_) {
-        current_ = nullptr;
-        state->OnLeave();
-    }
+    const bool shown = state == GetCurrentState();
+    if (state == current_) current_ = nullptr;
     if (state == previous_) previous_ = nullptr;
+    if (shown) state->OnLeave();
     states_->erase(it);
     state->manager = nullptr;
     state->OnRemove();
@@ -93,11 +104,11 @@ void orbFsmManager::DelState(const char* name)
 
 void orbFsmManager::DelAllState()
 {
-    if (orbFsmState* leaving = current_) {
-        current_ = nullptr;
-        leaving->OnLeave();
-    }
+    orbFsmState* shown = GetCurrentState();
+    current_ = nullptr;
     previous_ = nullptr;
+    changing_ = false;
+    if (shown) shown->OnLeave();
     // Taken out of the table first, so notifications that call back into the manager see it empty.
     CStateTable removed;
     removed.swap(*states_);

@@ -97,9 +97,18 @@ float CIniFile::GetFloat(const char* section, const char* key, float def)
 // Exports
 // ---------------------------------------------------------------------------------------------
 
-void Ini_SetFile(const char* file) { CIniFile::Instance().SetFile(file); }
-void Ini_SetInt(const char* section, const char* key, int value) { CIniFile::Instance().SetInt(section, key, value); }
-int Ini_GetInt(const char* section, const char* key, int def) { return CIniFile::Instance().GetInt(section, key, def); }
+void Ini_SetFile(const char* file)
+{
+    CIniFile::Instance().SetFile(file);
+}
+void Ini_SetInt(const char* section, const char* key, int value)
+{
+    CIniFile::Instance().SetInt(section, key, value);
+}
+int Ini_GetInt(const char* section, const char* key, int def)
+{
+    return CIniFile::Instance().GetInt(section, key, def);
+}
 
 void Ini_SetFloat(const char* section, const char* key, float value)
 {

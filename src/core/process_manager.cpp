@@ -59,7 +59,10 @@ private:
 };
 
 // Alive, or dead with a successor still to start.
-bool IsLiveOrPending(orbProcess* p) { return !p->IsDead() || p->GetNext() != nullptr; }
+bool IsLiveOrPending(orbProcess* p)
+{
+    return !p->IsDead() || p->GetNext() != nullptr;
+}
 
 }  // namespace
 
@@ -143,7 +146,10 @@ bool orbProcessManager::SendMsg(int msg, void* data, int type)
     return false;
 }
 
-void orbProcessManager::PostMsg(int msg, void* data, int type) { state_->queue.push_back({msg, data, type}); }
+void orbProcessManager::PostMsg(int msg, void* data, int type)
+{
+    state_->queue.push_back({msg, data, type});
+}
 
 void orbProcessManager::ClearProcessList()
 {

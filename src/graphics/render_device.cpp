@@ -1,17 +1,53 @@
-// Render device settings, window style and scene entry points. The graphics device itself is not
-// created here yet: scenes succeed and draw nothing.
+// The render device (see render_device.h).
+// Sections: lifetime, settings, display mode and window, projection and default states, scenes,
+// transforms and clipping, snapshots, 3D hand-over, reset.
 #include "graphics/render_device.h"
 
 #include "core/engine.h"
+#include "core/log.h"
+#include "graphics/render2d.h"
+#include "graphics/texture_imp.h"
+#include "platform/clock.h"
+#include "platform/image/image_codec.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace orb {
 
+namespace {
+
+// The result code reported when no device can be created (the "not available" device error).
+constexpr int kDeviceNotAvailable = -2005530518;
+
+PIXEL_SHADER_VERSION ShaderLevel(const gpu::AdapterCaps& caps)
+{
+    const int version = caps.pixelShaderMajor * 16 + caps.pixelShaderMinor;
+    const int steps[] = {0x11, 0x12, 0x13, 0x14, 0x20};
+    int level = 0;
+    while (level < 5 && version >= steps[level]) {
+        ++level;
+    }
+    if (level == 5 && (caps.ps20Caps & 0x10)) {
+        return (caps.ps20Caps & 0x1) ? PS_2_A : PS_2_B;
+    }
+    return PIXEL_SHADER_VERSION(level);
+}
+
+}  // namespace
+
+// ---- Lifetime ----
 CRenderDevice& CRenderDevice::Instance()
 {
     static CRenderDevice device;
     return device;
 }
+
+CRenderDevice::CRenderDevice() : batch_(*this) {}
+CRenderDevice::~CRenderDevice() = default;
 
 bool CRenderDevice::Create()
 {
@@ -22,45 +58,82 @@ bool CRenderDevice::Create()
     vsync_ = false;
     zbuffer = false;
     linearFilter = false;
-    resetPending_ = false;
-    windowChanged_ = false;
-    initiated_ = false;
+    resetPending_ = windowChanged_ = false;
     hwnd_ = nullptr;
-    maxTextureWidth_ = 4096;
-    maxTextureHeight_ = 4096;
-    psLevel_ = PS_LEVEL_2_0;
+    target_ = nullptr;
+    backBufferSaved_ = false;
+    view_ = projection_ = CMatrix::Identity();
+    batch_.Attach(nullptr);
+    if (!gpu::CGpuDevice::ProbeAdapter(&caps_)) {
+        platform::ShowMessageBox("初始化D3D接口失败.", "Error!");
+        return false;
+    }
+    psLevel_ = ShaderLevel(caps_);
     return true;
+}
+
+gpu::PresentSettings CRenderDevice::MakePresentSettings() const
+{
+    gpu::PresentSettings settings;
+    settings.width = width_;
+    settings.height = height_;
+    settings.windowed = windowed_;
+    settings.vsync = vsync_;
+    settings.depthBits = renderer3D_ ? 24 : zbuffer ? 16 : 0;
+    return settings;
 }
 
 bool CRenderDevice::Initiate(HWND hwnd)
 {
+    CLog& log = CLog::Instance();
     hwnd_ = hwnd;
+    log.Write("视频设备:%s", caps_.description.c_str());
+    log.Write("最大纹理尺寸:%dx%d", caps_.maxTextureWidth, caps_.maxTextureHeight);
+    if (!TestDisplayMode()) {
+        return false;
+    }
     ApplyWindowStyle();
-    initiated_ = true;
+    if (renderer3D_) {
+        renderer3D_->ConfirmDevice();
+        renderer3D_->OneTimeInit();
+    }
+    if (!gpu_.Create(hwnd_, MakePresentSettings())) {
+        log.Error("创建D3D设备失败[%d].", kDeviceNotAvailable);
+        return false;
+    }
+    batch_.Attach(&gpu_);
+    batch_.forceLinear = linearFilter;
+    if (renderer3D_) {
+        hasStateBlocks_ = true;
+        renderer3D_->CreateDeviceObjects();
+        renderer3D_->InitDeviceObjects(0);
+        renderer3D_->RestoreDeviceObjects(0);
+    }
+    view_ = CMatrix::Identity();
+    SetProjection(width_, height_);
+    ApplyDefaultStates();
+    log.Write("初始化视频设备成功.");
     return true;
 }
 
 void CRenderDevice::Release()
 {
-    initiated_ = false;
-    resetPending_ = false;
-    windowChanged_ = false;
+    batch_.Attach(nullptr);
+    gpu_.Destroy();
+    render2D_.reset();
+    renderer3D_ = nullptr;
+    hasStateBlocks_ = in3D_ = false;
+    stateBlock2D_ = stateBlock3D_ = gpu::GlStateBlock();
+    target_ = nullptr;
+    backBufferSaved_ = false;
+    resetPending_ = windowChanged_ = false;
     hwnd_ = nullptr;
 }
 
-void CRenderDevice::ApplyWindowStyle()
-{
-    if (CEngine::Instance().IsHosted()) return;
-    if (windowed_) {
-        platform::ApplyWindowedStyle(hwnd_, width_, height_);
-    } else {
-        platform::ApplyFullscreenStyle(hwnd_, width_, height_);
-    }
-}
-
+// ---- Settings ----
 bool CRenderDevice::ChangesNeedReset() const
 {
-    return initiated_;
+    return IsInitiated();
 }
 
 void CRenderDevice::SetWidth(int width)
@@ -98,22 +171,287 @@ void CRenderDevice::SetVSync(bool vsync)
     if (ChangesNeedReset()) resetPending_ = true;
 }
 
-bool CRenderDevice::BeginScene()
+// ---- Display mode and window ----
+bool CRenderDevice::TestDisplayMode()
 {
-    if (resetPending_) {
-        if (windowChanged_) ApplyWindowStyle();
-        resetPending_ = windowChanged_ = false;
+    CLog& log = CLog::Instance();
+    if (windowed_) {
+        gpu::DisplayMode desktop;
+        if (gpu::CGpuDevice::GetDesktopMode(&desktop)) {
+            displayFormat_ = desktop.format;
+            log.Write("显示模式:%dx%dx%d(窗口)", width_, height_, bpp_);
+            return true;
+        }
+        log.Error("显示模式:%dx%dx%d(窗口)测试失败.", width_, height_, bpp_);
+        return false;
     }
-    return initiated_;
+    using gpu::DisplayFormat;
+    const std::vector<DisplayFormat> candidates =
+        bpp_ == 32 ? std::vector<DisplayFormat>{DisplayFormat::A8R8G8B8, DisplayFormat::X8R8G8B8}
+                   : std::vector<DisplayFormat>{DisplayFormat::A1R5G5B5, DisplayFormat::X1R5G5B5, DisplayFormat::R5G6B5};
+    for (DisplayFormat format : candidates) {
+        for (const gpu::DisplayMode& mode : gpu::CGpuDevice::ListModes(format)) {
+            if (mode.width == width_ && mode.height == height_) {
+                displayFormat_ = format;
+                log.Write("显示模式:%dx%dx%d(全屏)", width_, height_, bpp_);
+                return true;
+            }
+        }
+    }
+    log.Error("显示模式:%dx%dx%d(全屏)测试失败.", width_, height_, bpp_);
+    return false;
+}
+
+void CRenderDevice::ApplyWindowStyle()
+{
+    if (CEngine::Instance().IsHosted()) return;
+    if (windowed_) {
+        platform::ApplyWindowedStyle(hwnd_, width_, height_);
+    } else {
+        platform::ApplyFullscreenStyle(hwnd_, width_, height_);
+    }
+}
+
+// ---- Projection and default states ----
+// A point at screen pixel (x, y) lands on window position (x - 0.5, y - 0.5): texels meet pixels.
+void CRenderDevice::SetProjection(int width, int height)
+{
+    projection_ = CMatrix::Scaling(1, -1, 1) * CMatrix::Translation(-0.5f, float(height) + 0.5f, 0) *
+                  CMatrix::OrthoOffCenter(0, float(width), 0, float(height), 0, 1);
+}
+
+void CRenderDevice::LoadTransforms()
+{
+    gpu_.SetTransform(view_.m, projection_.m);
+}
+
+void CRenderDevice::ApplyDefaultStates()
+{
+    Leave3D();
+    batch_.ApplyDefaultStates();
+    LoadTransforms();
+    target_ = nullptr;
+}
+
+// ---- Scenes ----
+bool CRenderDevice::BeginScene(orbTexture* target)
+{
+    if (!IsInitiated()) {
+        return false;
+    }
+    if (gpu_.TestCooperativeLevel() != gpu::CooperativeLevel::Ok || resetPending_) {
+        Reset();
+    }
+    Leave3D();
+    batch_.forceLinear = linearFilter;
+    gpu_.SetDepthTest(zbuffer);
+    if (!target) {
+        if (backBufferSaved_) {
+            gpu_.SetRenderTargetBackBuffer();
+            backBufferSaved_ = false;
+            target_ = nullptr;
+            SetProjection(width_, height_);
+        }
+    } else {
+        auto* texture = static_cast<orbTextureImp*>(target);
+        if (!texture->IsRenderTarget() || !texture->GpuTexture()) {
+            return false;
+        }
+        backBufferSaved_ = true;
+        if (!gpu_.SetRenderTarget(texture->GpuTexture(), zbuffer && texture->HasDepth())) {
+            CLog::Instance().Error("渲染目标设置失败.");
+            return false;
+        }
+        target_ = target;
+        SetProjection(texture->GetWidth(false), texture->GetHeight(false));
+    }
+    view_ = CMatrix::Identity();
+    LoadTransforms();
+    if (renderer3D_) {
+        renderer3D_->BeginScene();
+    }
+    return true;
 }
 
 void CRenderDevice::EndScene()
 {
+    if (!IsInitiated()) {
+        return;
+    }
+    batch_.Flush();
+    if (renderer3D_) {
+        renderer3D_->EndScene();
+    }
+    if (!backBufferSaved_) {
+        gpu_.Present();
+        lastFrameStats_ = gpu_.Stats();
+        gpu_.ResetStats();
+    }
 }
 
 void CRenderDevice::Clear(unsigned color)
 {
-    (void)color;
+    if (IsInitiated()) {
+        gpu_.Clear(color, zbuffer);
+    }
 }
+
+// ---- Transforms and clipping ----
+void CRenderDevice::SetClipping(int x, int y, int w, int h)
+{
+    if (!IsInitiated()) {
+        return;
+    }
+    const auto* texture = static_cast<orbTextureImp*>(target_);
+    const int targetWidth = texture ? texture->GpuTexture()->width : width_;
+    const int targetHeight = texture ? texture->GpuTexture()->height : height_;
+    if (w == 0) {
+        x = y = 0;
+        w = targetWidth;
+        h = targetHeight;
+    } else {
+        if (x < 0) {
+            w += x;
+            x = 0;
+        }
+        if (y < 0) {
+            h += y;
+            y = 0;
+        }
+        if (x + w > targetWidth) w = targetWidth - x;
+        if (y + h > targetHeight) h = targetHeight - y;
+    }
+    batch_.Flush();
+    if (w <= 0 || h <= 0) {
+        gpu_.SetViewport(0, 0, 0, 0);  // a rectangle wholly outside the target lets nothing through
+        return;
+    }
+    gpu_.SetViewport(x, y, w, h);
+    projection_ = CMatrix::Scaling(1, -1, 1) * CMatrix::Translation(-0.5f, 0.5f, 0) *
+                  CMatrix::OrthoOffCenter(float(x), float(x + w), -float(y + h), -float(y), 0, 1);
+    LoadTransforms();
+}
+
+void CRenderDevice::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale)
+{
+    if (vscale == 0) {
+        view_ = CMatrix::Identity();
+    } else {
+        view_ = CMatrix::Translation(-x, -y, 0) * CMatrix::Scaling(hscale, vscale, 1) * CMatrix::RotationZ(-rot) *
+                CMatrix::Translation(x + dx, y + dy, 0);
+    }
+    if (IsInitiated()) {
+        batch_.Flush();
+        LoadTransforms();
+    }
+}
+
+// ---- Snapshots ----
+void CRenderDevice::Snapshot(const char* file, ORB_IMAGE_FORMAT format)
+{
+    if (!IsInitiated() || !file || format < ORB_IMAGE_JPG || format > ORB_IMAGE_TGA) {
+        return;
+    }
+    batch_.Flush();
+    std::vector<uint32_t> pixels(size_t(width_) * size_t(height_));
+    if (!gpu_.ReadPixels(nullptr, 0, 0, width_, height_, pixels.data(), width_)) {
+        return;
+    }
+    static const image::SaveFormat kFormats[] = {image::SaveFormat::Jpeg, image::SaveFormat::Png,
+                                                 image::SaveFormat::Bmp, image::SaveFormat::Tga};
+    std::vector<uint8_t> bytes;
+    if (!image::EncodeImage(kFormats[format], pixels.data(), width_, height_, width_, &bytes)) {
+        return;
+    }
+    if (std::FILE* out = std::fopen(file, "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+}
+
+void CRenderDevice::CopyBackBufferTo(orbTexture* texture)
+{
+    auto* imp = static_cast<orbTextureImp*>(texture);
+    if (!IsInitiated() || !imp || !imp->IsRenderTarget() || !imp->GpuTexture()) {
+        return;
+    }
+    Leave3D();
+    gpu_.CopyBackBufferTo(imp->GpuTexture(), imp->GetWidth(true), imp->GetHeight(true));
+}
+
+// ---- 3D hand-over ----
+IRender2D* CRenderDevice::InitRender3D(IRender3D* renderer)
+{
+    renderer3D_ = renderer;
+    if (!render2D_) {
+        render2D_ = std::make_unique<CRender2D>();
+    }
+    return render2D_.get();
+}
+
+void CRenderDevice::Begin3D()
+{
+    if (!renderer3D_ || in3D_ || !hasStateBlocks_ || !IsInitiated()) {
+        return;
+    }
+    batch_.Flush();
+    gpu_.CaptureState(&stateBlock2D_);
+    gpu_.ApplyState(stateBlock3D_);
+    in3D_ = true;
+}
+
+void CRenderDevice::Leave3D()
+{
+    if (!render2D_ || !in3D_) {
+        return;
+    }
+    gpu_.CaptureState(&stateBlock3D_);
+    gpu_.ApplyState(stateBlock2D_);
+    in3D_ = false;
+}
+
+// ---- Reset ----
+void CRenderDevice::Reset()
+{
+    Leave3D();
+    backBufferSaved_ = false;
+    orbTextureImp::OnDeviceLost();
+    if (renderer3D_) {
+        renderer3D_->InvalidateDeviceObjects();
+    }
+    hasStateBlocks_ = false;
+    stateBlock2D_ = stateBlock3D_ = gpu::GlStateBlock();
+    if (!TestDisplayMode()) {
+        std::exit(1);
+    }
+    const gpu::PresentSettings settings = MakePresentSettings();
+    for (;;) {
+        if (gpu_.TestCooperativeLevel() != gpu::CooperativeLevel::Lost && gpu_.Reset(settings)) {
+            if (windowChanged_) {
+                ApplyWindowStyle();
+            }
+            break;
+        }
+        platform::PumpWindowMessages(hwnd_);
+        platform::SleepMs(100);
+    }
+    if (renderer3D_) {
+        hasStateBlocks_ = true;
+        renderer3D_->OnReset(width_, height_);
+    }
+    if (windowChanged_) {
+        SetProjection(width_, height_);
+    }
+    ApplyDefaultStates();
+    orbTextureImp::OnDeviceReset();
+    windowChanged_ = resetPending_ = false;
+    CLog::Instance().WriteVerbose("重置视频设备成功.");
+}
+
+// ---- CRender2D ----
+HWND CRender2D::GetWindow() { return CRenderDevice::Instance().Window(); }
+void* CRender2D::GetDirect3D() { return &CRenderDevice::Instance().Gpu(); }
+void* CRender2D::GetDevice() { return CRenderDevice::Instance().Gpu().Context(); }
+void CRender2D::Begin3D() { CRenderDevice::Instance().Begin3D(); }
 
 }  // namespace orb

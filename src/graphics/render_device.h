@@ -1,28 +1,39 @@
-// Render device: the one object that owns the engine window's graphics device, its settings (size,
-// colour depth, windowed, vertical sync, depth buffer) and scenes. Settings changed after initiation
-// are applied by a reset at the next scene.
+// Render device: the one object that owns the engine window's GPU device, its settings (size, colour
+// depth, windowed, vertical sync, depth buffer), the display-mode test, scenes on the back buffer or
+// on render-target textures, the projection, clipping and view transforms, device loss and reset,
+// the batch renderer, snapshots and the hand-over to a game's 3D renderer.
+// Settings changed after initiation are applied by a reset at the next scene.
 #pragma once
 
+#include "graphics/batch_renderer.h"
+#include "graphics/matrix.h"
+#include "platform/gpu/gpu_device.h"
+
+#include <orbanix/graph.h>
 #include <orbanix/wintypes.h>
+
+#include <memory>
 
 namespace orb {
 
-/// Highest pixel shader version a device runs (ORB_PIXEL_SHADER).
-enum PixelShaderLevel { PS_LEVEL_NONE = 0, PS_LEVEL_1_1, PS_LEVEL_1_2, PS_LEVEL_1_3, PS_LEVEL_1_4,
-                        PS_LEVEL_2_0, PS_LEVEL_2_A, PS_LEVEL_2_B };
+class orbTexture;
+class CRender2D;
 
 class CRenderDevice {
 public:
     static CRenderDevice& Instance();
+    ~CRenderDevice();
 
-    /// Sets the initial settings and reads the device capabilities. False when no device exists.
+    // ---- Lifetime ----
+    /// Sets the initial settings and reads the adapter's capabilities. False when there is no GPU
+    /// device to be had (after the "no device" message box).
     bool Create();
     /// Creates the device for `hwnd` and gives the window its style and size.
     bool Initiate(HWND hwnd);
     /// Releases the device; the settings stay.
     void Release();
 
-    // --- settings (each ignores a value equal to the current one) ---
+    // ---- Settings (each ignores a value equal to the current one) ----
     void SetWidth(int width);
     void SetHeight(int height);
     void SetBpp(int bpp);
@@ -36,10 +47,10 @@ public:
     bool IsVSync() const { return vsync_; }
     bool IsResetPending() const { return resetPending_; }
     bool IsWindowChanged() const { return windowChanged_; }
-    bool IsInitiated() const { return initiated_; }
+    bool IsInitiated() const { return gpu_.IsCreated(); }
     HWND Window() const { return hwnd_; }
-    int MaxTextureWidth() const { return maxTextureWidth_; }
-    int MaxTextureHeight() const { return maxTextureHeight_; }
+    int MaxTextureWidth() const { return caps_.maxTextureWidth; }
+    int MaxTextureHeight() const { return caps_.maxTextureHeight; }
     int PixelShaderLevel() const { return psLevel_; }
 
     /// Depth buffer (ORB_ZBUFFER): written directly, nothing is scheduled.
@@ -47,14 +58,47 @@ public:
     /// Force linear filtering for every quad (ORB_LINEAR_FILTER).
     bool linearFilter = false;
 
-    // --- scenes ---
-    bool BeginScene();
+    // ---- Scenes ----
+    /// Begins a scene on the back buffer (null) or on a render-target texture.
+    bool BeginScene(orbTexture* target = nullptr);
     void EndScene();
     void Clear(unsigned color);
+    /// The render-target texture of the current scene, null for the back buffer.
+    orbTexture* Target() const { return target_; }
+
+    // ---- Transforms, clipping, snapshots ----
+    void SetClipping(int x, int y, int w, int h);
+    void SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);
+    void Snapshot(const char* file, ORB_IMAGE_FORMAT format);
+    void CopyBackBufferTo(orbTexture* texture);
+
+    // ---- Batch ----
+    CBatchRenderer& Batch() { return batch_; }
+    void Flush() { batch_.Flush(); }
+
+    // ---- 3D hand-over ----
+    IRender2D* InitRender3D(IRender3D* renderer);
+    void Begin3D();
+    void Leave3D();
+
+    // ---- Reset ----
+    void Reset();
+
+    // ---- GPU access for textures, statistics for tests and benchmarks ----
+    gpu::CGpuDevice& Gpu() { return gpu_; }
+    const gpu::DrawStats& Stats() const { return gpu_.Stats(); }
+    void ResetStats() { gpu_.ResetStats(); }
+    /// Statistics of the last presented frame.
+    const gpu::DrawStats& LastFrameStats() const { return lastFrameStats_; }
 
 private:
-    CRenderDevice() = default;
+    CRenderDevice();
+    bool TestDisplayMode();
     void ApplyWindowStyle();
+    void SetProjection(int width, int height);
+    void ApplyDefaultStates();
+    void LoadTransforms();
+    gpu::PresentSettings MakePresentSettings() const;
     // Whether a settings change must wait for a reset (after initiation of our own window).
     bool ChangesNeedReset() const;
 
@@ -65,11 +109,25 @@ private:
     bool vsync_ = false;
     bool resetPending_ = false;
     bool windowChanged_ = false;
-    bool initiated_ = false;
     HWND hwnd_ = nullptr;
-    int maxTextureWidth_ = 0;
-    int maxTextureHeight_ = 0;
-    int psLevel_ = PS_LEVEL_NONE;
+    gpu::AdapterCaps caps_;
+    int psLevel_ = PS_NONE;
+    gpu::DisplayFormat displayFormat_ = gpu::DisplayFormat::Unknown;
+    gpu::CGpuDevice gpu_;
+
+    bool backBufferSaved_ = false;  // the current scene draws into a texture
+    orbTexture* target_ = nullptr;  // not referenced
+    CMatrix view_ = CMatrix::Identity();
+    CMatrix projection_ = CMatrix::Identity();
+
+    CBatchRenderer batch_;
+    gpu::DrawStats lastFrameStats_;
+
+    IRender3D* renderer3D_ = nullptr;
+    std::unique_ptr<CRender2D> render2D_;
+    gpu::GlStateBlock stateBlock2D_, stateBlock3D_;
+    bool hasStateBlocks_ = false;
+    bool in3D_ = false;
 };
 
 }  // namespace orb

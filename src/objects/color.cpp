@@ -33,30 +33,54 @@ orbColor::orbColor() : r(0.0f), g(0.0f), b(0.0f), a(0.0f) {}
 
 orbColor::orbColor(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
 
-orbColor::orbColor(unsigned int col) { SetColor(col); }
-
-orbColor& orbColor::operator=(const orbColor& c)
+orbColor::orbColor(unsigned int col)
 {
-    r = c.r;
-    g = c.g;
-    b = c.b;
-    a = c.a;
-    return *this;
+    SetColor(col);
 }
 
-orbColor orbColor::operator+(const orbColor& c) const { return orbColor(r + c.r, g + c.g, b + c.b, a + c.a); }
-orbColor orbColor::operator-(const orbColor& c) const { return orbColor(r - c.r, g - c.g, b - c.b, a - c.a); }
-orbColor orbColor::operator*(const orbColor& c) const { return orbColor(r * c.r, g * c.g, b * c.b, a * c.a); }
+orbColor orbColor::operator+(const orbColor& c) const
+{
+    return orbColor(r + c.r, g + c.g, b + c.b, a + c.a);
+}
+orbColor orbColor::operator-(const orbColor& c) const
+{
+    return orbColor(r - c.r, g - c.g, b - c.b, a - c.a);
+}
+orbColor orbColor::operator*(const orbColor& c) const
+{
+    return orbColor(r * c.r, g * c.g, b * c.b, a * c.a);
+}
 
-orbColor& orbColor::operator+=(const orbColor& c) { return *this = *this + c; }
-orbColor& orbColor::operator-=(const orbColor& c) { return *this = *this - c; }
+orbColor& orbColor::operator+=(const orbColor& c)
+{
+    return *this = *this + c;
+}
+orbColor& orbColor::operator-=(const orbColor& c)
+{
+    return *this = *this - c;
+}
 
-orbColor orbColor::operator*(float s) const { return orbColor(r * s, g * s, b * s, a * s); }
-orbColor orbColor::operator/(float s) const { return orbColor(r / s, g / s, b / s, a / s); }
-orbColor& orbColor::operator*=(float s) { return *this = *this * s; }
+orbColor orbColor::operator*(float s) const
+{
+    return orbColor(r * s, g * s, b * s, a * s);
+}
+orbColor orbColor::operator/(float s) const
+{
+    return orbColor(r / s, g / s, b / s, a / s);
+}
+orbColor& orbColor::operator*=(float s)
+{
+    return *this = *this * s;
+}
 
-bool orbColor::operator==(const orbColor& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
-bool orbColor::operator!=(const orbColor& c) const { return !(*this == c); }
+bool orbColor::operator==(const orbColor& c) const
+{
+    return r == c.r && g == c.g && b == c.b && a == c.a;
+}
+bool orbColor::operator!=(const orbColor& c) const
+{
+    return !(*this == c);
+}
 
 void orbColor::SetColor(unsigned int col)
 {

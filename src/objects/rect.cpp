@@ -11,23 +11,16 @@ orbRect::orbRect() : x1(0.0f), y1(0.0f), x2(0.0f), y2(0.0f), clean(true) {}
 
 orbRect::orbRect(float x1_, float y1_, float x2_, float y2_) : x1(x1_), y1(y1_), x2(x2_), y2(y2_), clean(false) {}
 
-orbRect& orbRect::operator=(const orbRect& r)
-{
-    x1 = r.x1;
-    y1 = r.y1;
-    x2 = r.x2;
-    y2 = r.y2;
-    clean = r.clean;
-    return *this;
-}
-
 void orbRect::Clear()
 {
     x1 = y1 = x2 = y2 = 0.0f;
     clean = true;
 }
 
-bool orbRect::IsClean() const { return clean; }
+bool orbRect::IsClean() const
+{
+    return clean;
+}
 
 void orbRect::Set(float x1_, float y1_, float x2_, float y2_)
 {
@@ -38,7 +31,10 @@ void orbRect::Set(float x1_, float y1_, float x2_, float y2_)
     clean = false;
 }
 
-void orbRect::SetRadius(float x, float y, float r) { Set(x - r, y - r, x + r, y + r); }
+void orbRect::SetRadius(float x, float y, float r)
+{
+    Set(x - r, y - r, x + r, y + r);
+}
 
 void orbRect::Move(float x, float y)
 {
@@ -70,6 +66,9 @@ bool orbRect::Intersect(const orbRect* r) const
            std::fabs((y1 + y2) - (r->y1 + r->y2)) < (y2 - y1) + (r->y2 - r->y1);
 }
 
-bool orbRect::TestPoint(float x, float y) const { return x1 <= x && x < x2 && y1 <= y && y < y2; }
+bool orbRect::TestPoint(float x, float y) const
+{
+    return x1 <= x && x < x2 && y1 <= y && y < y2;
+}
 
 }  // namespace orb

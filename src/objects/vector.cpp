@@ -21,28 +21,57 @@ orbVector::orbVector() : x(0.0f), y(0.0f) {}
 
 orbVector::orbVector(float x_, float y_) : x(x_), y(y_) {}
 
-orbVector& orbVector::operator=(const orbVector& v)
+orbVector orbVector::operator+(const orbVector& v) const
 {
-    x = v.x;
-    y = v.y;
-    return *this;
+    return orbVector(x + v.x, y + v.y);
+}
+orbVector orbVector::operator-(const orbVector& v) const
+{
+    return orbVector(x - v.x, y - v.y);
+}
+orbVector orbVector::operator-() const
+{
+    return orbVector(-x, -y);
+}
+orbVector orbVector::operator*(float s) const
+{
+    return orbVector(x * s, y * s);
+}
+orbVector orbVector::operator/(float s) const
+{
+    return orbVector(x / s, y / s);
+}
+orbVector& orbVector::operator+=(const orbVector& v)
+{
+    return *this = *this + v;
+}
+orbVector& orbVector::operator-=(const orbVector& v)
+{
+    return *this = *this - v;
+}
+orbVector& orbVector::operator*=(float s)
+{
+    return *this = *this * s;
 }
 
-orbVector orbVector::operator+(const orbVector& v) const { return orbVector(x + v.x, y + v.y); }
-orbVector orbVector::operator-(const orbVector& v) const { return orbVector(x - v.x, y - v.y); }
-orbVector orbVector::operator-() const { return orbVector(-x, -y); }
-orbVector orbVector::operator*(float s) const { return orbVector(x * s, y * s); }
-orbVector orbVector::operator/(float s) const { return orbVector(x / s, y / s); }
-orbVector& orbVector::operator+=(const orbVector& v) { return *this = *this + v; }
-orbVector& orbVector::operator-=(const orbVector& v) { return *this = *this - v; }
-orbVector& orbVector::operator*=(float s) { return *this = *this * s; }
+bool orbVector::operator==(const orbVector& v) const
+{
+    return x == v.x && y == v.y;
+}
+bool orbVector::operator!=(const orbVector& v) const
+{
+    return !(*this == v);
+}
 
-bool orbVector::operator==(const orbVector& v) const { return x == v.x && y == v.y; }
-bool orbVector::operator!=(const orbVector& v) const { return !(*this == v); }
+float orbVector::Dot(const orbVector* v) const
+{
+    return x * v->x + y * v->y;
+}
 
-float orbVector::Dot(const orbVector* v) const { return x * v->x + y * v->y; }
-
-float orbVector::Length() const { return std::sqrt(x * x + y * y); }
+float orbVector::Length() const
+{
+    return std::sqrt(x * x + y * y);
+}
 
 orbVector* orbVector::Normalize()
 {

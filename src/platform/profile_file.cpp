@@ -28,7 +28,10 @@ constexpr const char* kConfigSubfolder = "orbanix";
 // Text helpers
 // ---------------------------------------------------------------------------------------------
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s)
 {
@@ -37,7 +40,10 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool IsGbkLeadByte(char c)
 {
@@ -61,7 +67,21 @@ bool NamesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+// Position of the ASCII character `c` as a character of its own: a GBK trail byte may have the same value
+// (']' and '\\' among them) and is skipped with its lead byte.
+std::size_t FindAscii(std::string_view s, char c)
+{
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == c) return i;
+        if (IsGbkLeadByte(s[i])) ++i;
+    }
+    return std::string_view::npos;
+}
+
+bool HasLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Line classification
@@ -73,7 +93,7 @@ std::optional<std::string_view> SectionName(std::string_view line)
     line = Trim(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     line.remove_prefix(1);
-    const std::size_t close = line.find(']');
+    const std::size_t close = FindAscii(line, ']');
     return Trim(close == std::string_view::npos ? line : line.substr(0, close));
 }
 
@@ -249,9 +269,7 @@ ProfilePath Resolve(const char* file)
 {
     if (!file || !file[0]) return {};
     std::string name(file);
-    for (char& c : name) {
-        if (c == '\\') c = '/';
-    }
+    for (std::size_t i = FindAscii(name, '\\'); i != std::string::npos; i = FindAscii(name, '\\')) name[i] = '/';
     if (name.find('/') != std::string::npos) return {name, false};
     const std::string config = ConfigFolder();
     if (config.empty()) return {};
@@ -287,8 +305,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     std::size_t written = 0;
     while (ok && written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) ok = false;
-        else written += static_cast<std::size_t>(n);
+        if (n < 0)
+            ok = false;
+        else
+            written += static_cast<std::size_t>(n);
     }
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
@@ -338,7 +358,10 @@ bool ApplyWrite(CProfileLines& file, std::string_view section, const char* key, 
 // Public calls
 // ---------------------------------------------------------------------------------------------
 
-std::string ResolveProfilePath(const char* file) { return Resolve(file).path; }
+std::string ResolveProfilePath(const char* file)
+{
+    return Resolve(file).path;
+}
 
 std::size_t ReadProfileString(const char* section, const char* key, const char* def, char* out, std::size_t size,
                               const char* file)
@@ -372,7 +395,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
 {
     if (!section) return false;
     const std::string_view sectionName = Trim(section);
-    if (HasLineBreak(sectionName) || sectionName.find(']') != std::string_view::npos) return false;
+    if (HasLineBreak(sectionName) || FindAscii(sectionName, ']') != std::string_view::npos) return false;
     if (key && (HasLineBreak(key) || std::strchr(key, '=') || Trim(key).empty())) return false;
     if (key && (Trim(key).front() == '[' || Trim(key).front() == ';')) return false;
     if (value && HasLineBreak(value)) return false;
@@ -382,7 +405,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     CProfileLines lines;
     bool missing = false;
     if (!lines.Load(where.path, &missing) && !missing) return false;  // never overwrite what we cannot read
-    if (!ApplyWrite(lines, sectionName, key, value)) return true;      // nothing to remove
+    if (!ApplyWrite(lines, sectionName, key, value)) return true;     // nothing to remove
     if (where.inConfigFolder) MakeConfigFolders(where.path);
     return ReplaceFile(where.path, lines.Join());
 }

@@ -14,6 +14,7 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "core/timer.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 #include "support/message_box_recorder.h"
 
@@ -244,7 +245,7 @@ TEST_F(EngineTest, MessageFunctionSeesMessagesFirstAndCanKeepTheQuitMessage)
 TEST_F(EngineTest, HostedEngineUsesTheGameWindowAndDestroysItAtTheEnd)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
+    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     ASSERT_NE(own, nullptr);
     System_SetState(ORB_HWND, own);
     System_SetState(ORB_FULLSCREEN, true);
@@ -264,6 +265,93 @@ TEST_F(EngineTest, SecondInitiateIsRefused)
 {
     ASSERT_TRUE(System_Initiate());
     EXPECT_FALSE(System_Initiate());
+}
+
+// Activation follows the focus; a paused inactive engine runs no frames but keeps pumping.
+int gGained = 0, gLost = 0;
+bool CountGain() { return ++gGained, false; }
+bool CountLoss() { return ++gLost, false; }
+
+class PauseClock final : public platform::IClock {
+public:
+    std::uint32_t NowMs() override { return now += 20; }
+    void SleepMs(std::uint32_t ms) override
+    {
+        now += ms;
+        if (ms == 100 && ++longSleeps == 3) PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    static void PushFocus(SDL_WindowEventID id)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        event.window.windowID = SDL_GetWindowID(System_GetState(ORB_HWND));
+        SDL_PushEvent(&event);
+    }
+    std::uint32_t now = 1000000;
+    int longSleeps = 0;
+};
+
+TEST_F(EngineTest, ActivationCallsFocusFunctionsAndPausesFrames)
+{
+    PauseClock clock;
+    platform::SetClock(&clock);
+    gGained = gLost = 0;
+    System_SetState(ORB_FOCUSGAINFUNC, CountGain);
+    System_SetState(ORB_FOCUSLOSTFUNC, CountLoss);
+    System_SetState(ORB_PAUSE_INACTIVE, true);
+    ASSERT_TRUE(System_Initiate());
+    int frames = 0;
+    gFrame = [&] {
+        ++frames;
+        if (frames == 2) {  // the first frame took what the display sent at start
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            PauseClock::PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+            PauseClock::PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);  // no change: no second call
+        }
+        if (frames == 3) {
+            EXPECT_TRUE(CEngine::Instance().IsActive());
+        }
+        return frames == 3;
+    };
+    System_SetState(ORB_FRAMEFUNC, FrameTrampoline);
+    EXPECT_TRUE(System_Start());
+    platform::SetClock(nullptr);
+    EXPECT_EQ(gLost, 1);
+    EXPECT_EQ(gGained, 1);
+    EXPECT_EQ(clock.longSleeps, 3);  // three paused turns, then the focus came back
+    EXPECT_EQ(frames, 3);
+}
+
+TEST_F(EngineTest, CursorIsHiddenOverTheClientAreaWhileActive)
+{
+    ASSERT_TRUE(System_Initiate());
+    HWND window = System_GetState(ORB_HWND);
+    struct Case {
+        bool hide;
+        int expectedShown;
+    };
+    for (const Case& c : {Case{true, SDL_DISABLE}, Case{false, SDL_ENABLE}, Case{true, SDL_DISABLE}}) {
+        System_SetState(ORB_HIDE_CURSOR, c.hide);
+        SDL_ShowCursor(c.hide ? SDL_ENABLE : SDL_DISABLE);  // the opposite, to see the message act
+        // Not yet running, so not active: the arrow shows whatever the state.
+        platform::SendWindowMessage(window, WM_SETCURSOR, 0, MAKE_LPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+        int frames = 0;
+        gFrame = [&] {
+            platform::SendWindowMessage(window, WM_SETCURSOR, 0, MAKE_LPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.expectedShown) << "hide " << c.hide;
+            platform::SendWindowMessage(window, WM_SETCURSOR, 0, MAKE_LPARAM(2, WM_MOUSEMOVE));  // caption
+            EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+            return ++frames == 1;
+        };
+        System_SetState(ORB_FRAMEFUNC, FrameTrampoline);
+        EXPECT_TRUE(System_Start());
+        Engine_Release();
+        ASSERT_TRUE(Engine_Create(37));
+        ASSERT_TRUE(System_Initiate());
+        window = System_GetState(ORB_HWND);
+    }
 }
 
 }  // namespace

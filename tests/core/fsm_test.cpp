@@ -18,7 +18,11 @@ public:
     RecordingState(const char* name, Journal* journal) : name_(name), journal_(journal) {}
     void OnInit() override { Note("init"); }
     void OnRemove() override { Note("remove"); }
-    void OnEnter() override { Note("enter"); if (onEnter) onEnter(); }
+    void OnEnter() override
+    {
+        Note("enter");
+        if (onEnter) onEnter();
+    }
     void OnLeave() override { Note("leave"); }
     void OnUpdate(float delta) override { Note("update" + std::to_string(static_cast<int>(delta))); }
     void OnRender() override { Note("render"); }
@@ -39,7 +43,12 @@ protected:
         EXPECT_TRUE(fsm_.AddState("b", &b_));
         EXPECT_TRUE(fsm_.AddState("c", &c_));
     }
-    Journal Take() { Journal out; out.swap(log_); return out; }
+    Journal Take()
+    {
+        Journal out;
+        out.swap(log_);
+        return out;
+    }
 
     Journal log_;
     RecordingState a_, b_, c_;
@@ -96,16 +105,64 @@ TEST_F(FsmTest, SwitchAskedDuringEnterIsKeptForNextUpdate)
     EXPECT_EQ(Take(), (Journal{"C.init", "A.leave", "C.enter", "C.update0"}));
 }
 
+// Several requests before one Update: only the state really shown is left, and only a state that
+// becomes current is initialised and entered.
+TEST_F(FsmTest, RequestsBeforeUpdateOnlyNotifyShownStates)
+{
+    fsm_.ChangeCurrentState("a");
+    fsm_.Update(0);
+    Take();
+    struct Case {
+        std::function<void()> requests;
+        orbFsmState* shownAfter;
+        Journal journal;
+    };
+    const Case cases[] = {
+        {[this] {
+             fsm_.ChangeCurrentState("b");
+             fsm_.ChangeCurrentState("c");
+         },
+         &c_,
+         {"A.render", "C.init", "A.leave", "C.enter", "C.update0"}},
+        {[this] {
+             fsm_.ChangeCurrentState("a");
+             fsm_.ReturnLastState();
+         },
+         &c_,  // back to C: no switch at all
+         {"C.render", "C.update0"}},
+        {[this] {
+             fsm_.ChangeCurrentState("b");
+             fsm_.DelState("b");
+             fsm_.AddState("b", &b_);
+         },
+         nullptr,
+         {"B.remove", "C.render", "C.leave"}},  // the pending state never entered: no OnLeave for it
+    };
+    for (const Case& c : cases) {
+        c.requests();
+        fsm_.Render();
+        fsm_.Update(0);
+        EXPECT_EQ(Take(), c.journal);
+        EXPECT_EQ(fsm_.GetCurrentState(), c.shownAfter);
+    }
+    fsm_.ChangeCurrentState("a");
+    fsm_.Update(0);
+    fsm_.ChangeCurrentState("b");
+    Take();
+    fsm_.DelAllState();  // the shown state leaves, the pending one does not
+    EXPECT_EQ(Take(), (Journal{"A.leave", "A.remove", "B.remove", "C.remove"}));
+}
+
 TEST_F(FsmTest, AddStateRefusals)
 {
     orbFsmManager other;
     RecordingState d("D", &log_);
-    EXPECT_FALSE(fsm_.AddState("a", &d));        // name taken
+    EXPECT_FALSE(fsm_.AddState("a", &d));  // name taken
     EXPECT_FALSE(fsm_.AddState("x", nullptr));
     EXPECT_FALSE(fsm_.AddState(nullptr, &d));
-    EXPECT_FALSE(other.AddState("a", &a_));      // belongs to another manager
-    EXPECT_FALSE(fsm_.AddState("again", &a_));   // or to this one
-    EXPECT_TRUE(fsm_.AddState("A", &d));         // names are case-sensitive
+    EXPECT_FALSE(other.AddState("a", &a_));     // belongs to another manager
+    EXPECT_FALSE(fsm_.AddState("again", &a_));  // or to this one
+    EXPECT_TRUE(fsm_.AddState("A", &d));        // names are case-sensitive
     EXPECT_EQ(d.manager, &fsm_);
     EXPECT_EQ(fsm_.GetState("A"), &d);
     EXPECT_EQ(fsm_.GetState("missing"), nullptr);

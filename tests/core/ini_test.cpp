@@ -34,8 +34,10 @@ protected:
     void TearDown() override
     {
         Ini_SetFile("");
-        if (hadConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (hadConfig_)
+            ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         std::string cmd = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -72,7 +74,9 @@ TEST_F(IniTest, GettersFollowLookupAndDefaultRules)
           "[video]\n"
           "late=1\n"
           "[\xC4\xE3\xBA\xC3]\n"  // GBK "你好"
-          "\xD6\x41=gbk\n");       // GBK character with an ASCII trail byte 'A'
+          "\xD6\x41=gbk\n"        // GBK character with an ASCII trail byte 'A'
+          "[\x81\x5D]\n"          // a trail byte equal to ']'
+          "k=trail\n");
     Ini_SetFile(file_.c_str());
     struct Case {
         const char* section;
@@ -82,22 +86,23 @@ TEST_F(IniTest, GettersFollowLookupAndDefaultRules)
         const char* asString;
     };
     const Case cases[] = {
-        {"video", "WIDTH", -1, 800, "800"},            // case-insensitive, trimmed, first entry wins
-        {"Video", "depth", -1, 32, "32bits"},          // leading digits
-        {"Video", "empty", 7, 7, ""},                  // empty value: default for numbers
-        {"Video", "bare", 7, 7, ""},                   // a line without '=' is a key with no value
-        {"Video", "; note", 7, 7, "def"},              // comments are not keys
-        {"Video", "quoted", 7, 0, "  spaced  "},       // matching quotes are removed; no digits: 0
+        {"video", "WIDTH", -1, 800, "800"},       // case-insensitive, trimmed, first entry wins
+        {"Video", "depth", -1, 32, "32bits"},     // leading digits
+        {"Video", "empty", 7, 7, ""},             // empty value: default for numbers
+        {"Video", "bare", 7, 7, ""},              // a line without '=' is a key with no value
+        {"Video", "; note", 7, 7, "def"},         // comments are not keys
+        {"Video", "quoted", 7, 0, "  spaced  "},  // matching quotes are removed; no digits: 0
         {"Video", "single", 7, 0, "x"},
         {"Video", "half", 7, 0, "\"open"},
         {"Video", "big", 0, 2147483647, "99999999999"},  // beyond int: pinned like atoi on the original
         {"Video", "neg", 0, -12, "-12"},
-        {"Video", "late", 5, 5, "def"},                // only the first section of a name is read
-        {"Video", "top", 5, 5, "def"},                 // lines before any section belong to none
-        {"sound", "volume", 0, 70, "70"},              // header names are trimmed
+        {"Video", "late", 5, 5, "def"},    // only the first section of a name is read
+        {"Video", "top", 5, 5, "def"},     // lines before any section belong to none
+        {"sound", "volume", 0, 70, "70"},  // header names are trimmed
         {"missing", "volume", 3, 3, "def"},
         {"\xC4\xE3\xBA\xC3", "\xD6\x41", 0, 0, "gbk"},
         {"\xC4\xE3\xBA\xC3", "\xD6\x61", 9, 9, "def"},  // trail bytes are not case-folded
+        {"\x81\x5D", "k", 0, 0, "trail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -161,7 +166,7 @@ TEST_F(IniTest, NameListsForNullSectionOrKey)
     EXPECT_EQ(std::string(buf, 5), std::string("a\0b\0\0", 5));
     EXPECT_EQ(platform::ReadProfileString(nullptr, nullptr, "d", buf, 6, file_.c_str()), 4u);  // cut list
     EXPECT_EQ(std::string(buf, 6), std::string("one\0\0\0", 6));
-    EXPECT_EQ(platform::ReadProfileString("s", "k", "def", buf, 3, file_.c_str()), 2u);        // cut value
+    EXPECT_EQ(platform::ReadProfileString("s", "k", "def", buf, 3, file_.c_str()), 2u);  // cut value
     EXPECT_STREQ(buf, "de");
 }
 
@@ -204,8 +209,14 @@ TEST_F(IniTest, UnsafeWritesAreRefusedAndLeaveTheFileAlone)
         const char* value;
     };
     const Case cases[] = {
-        {"s", "k", "1\n[evil]\nx=1"}, {"s", "k", "a\rb"},  {"s", "a=b", "1"}, {"s", "k\n", "1"},
-        {"s]x", "k", "1"},            {"s\n", "k", "1"},   {"s", "[k]", "1"}, {"s", "  ", "1"},
+        {"s", "k", "1\n[evil]\nx=1"},
+        {"s", "k", "a\rb"},
+        {"s", "a=b", "1"},
+        {"s", "k\n", "1"},
+        {"s]x", "k", "1"},
+        {"s\n", "k", "1"},
+        {"s", "[k]", "1"},
+        {"s", "  ", "1"},
         {nullptr, "k", "1"},
     };
     for (const Case& c : cases) {
@@ -241,6 +252,8 @@ TEST_F(IniTest, BareNamesLiveInTheConfigurationFolder)
     EXPECT_EQ(platform::ResolveProfilePath("bare.ini"), expected);
     EXPECT_EQ(Read(expected), "[s]\nk=42\n");
     EXPECT_EQ(Ini_GetInt("s", "k", 0), 42);
+    // A GBK trail byte equal to '\\' is part of its character, not a folder separator.
+    EXPECT_EQ(platform::ResolveProfilePath("\x81\x5C.ini"), dir_ + "/config/orbanix/\x81\x5C.ini");
 
     ::unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
@@ -255,10 +268,8 @@ TEST_F(IniTest, NamesWithFoldersAreUsedAsGivenWithBackslashes)
         const char* name;
         const char* path;
     };
-    const Case cases[] = {{".\\game.ini", "./game.ini"},
-                          {"cfg\\sub\\a.ini", "cfg/sub/a.ini"},
-                          {"/etc/x.ini", "/etc/x.ini"},
-                          {"", ""}};
+    const Case cases[] = {
+        {".\\game.ini", "./game.ini"}, {"cfg\\sub\\a.ini", "cfg/sub/a.ini"}, {"/etc/x.ini", "/etc/x.ini"}, {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(platform::ResolveProfilePath(c.name), c.path);
     EXPECT_EQ(platform::ResolveProfilePath(nullptr), "");
 

@@ -15,7 +15,10 @@ using Journal = std::vector<std::string>;
 // A process that writes what the manager does to it as "<name>.<event>" into a shared journal.
 class RecordingProcess : public orbProcess {
 public:
-    RecordingProcess(const char* name, Journal* journal, int type = 0) : orbProcess(type), name_(name), journal_(journal) {}
+    RecordingProcess(const char* name, Journal* journal, int type = 0)
+        : orbProcess(type), name_(name), journal_(journal)
+    {
+    }
     ~RecordingProcess() override { Note("deleted"); }
 
     void SetAttached(bool attached) override
@@ -204,8 +207,8 @@ TEST_F(ProcessTest, MessagesGoInOrderUntilConsumed)
     procs_.PostMsg(2, nullptr, 2);
     EXPECT_TRUE(Take().empty());
     procs_.Update(0);
-    EXPECT_EQ(Take(), (Journal{"A.msg1", "C.msg2", "A.msg3", "A.init", "A.update", "B.detached", "B.deleted",
-                               "C.init", "C.update"}));
+    EXPECT_EQ(Take(), (Journal{"A.msg1", "C.msg2", "A.msg3", "A.init", "A.update", "B.detached", "B.deleted", "C.init",
+                               "C.update"}));
     procs_.Update(0);
     EXPECT_EQ(Take(), (Journal{"A.update", "C.update"}));
 }

@@ -10,7 +10,10 @@
 namespace orb {
 namespace {
 
-uint32_t Step(uint32_t state) { return state * 214013u + 2531011u; }
+uint32_t Step(uint32_t state)
+{
+    return state * 214013u + 2531011u;
+}
 
 TEST(RandomTest, SeededSequenceIsExactAndReproducible)
 {

@@ -3,8 +3,15 @@
 
 #include <orbanix/color.h>
 
+#include <cstddef>
+#include <type_traits>
+
 namespace orb {
 namespace {
+
+// Vertices and particle arrays rely on the field layout: r, g, b, a as four floats.
+static_assert(sizeof(orbColor) == 16 && offsetof(orbColor, r) == 0 && offsetof(orbColor, a) == 12);
+static_assert(std::is_trivially_copyable_v<orbColor>);
 
 TEST(ColorTest, UnpacksAndRepacksEveryByteExactly)
 {
@@ -27,11 +34,11 @@ TEST(ColorTest, GetColorTruncatesAndCarriesOutOfRangeComponents)
         unsigned int packed;
     };
     const Case cases[] = {
-        {orbColor(0.5f, 0.0f, 0.0f, 0.0f), 0x007F0000u},      // 127.5 truncates to 127
-        {orbColor(0.0f, 0.999f, 0.0f, 0.0f), 0x0000FE00u},    // 254.745 truncates to 254
-        {orbColor(1.5f, 0.0f, 0.0f, 1.0f), 0x007E0000u},      // 382 << 16 carries past 32 bits
-        {orbColor(0.0f, 0.0f, 2.0f, 0.0f), 0x000001FEu},      // 510 spills into green
-        {orbColor(0.0f, 0.0f, -1.0f, 0.0f), 0xFFFFFF01u},     // -255 wraps
+        {orbColor(0.5f, 0.0f, 0.0f, 0.0f), 0x007F0000u},    // 127.5 truncates to 127
+        {orbColor(0.0f, 0.999f, 0.0f, 0.0f), 0x0000FE00u},  // 254.745 truncates to 254
+        {orbColor(1.5f, 0.0f, 0.0f, 1.0f), 0x007E0000u},    // 382 << 16 carries past 32 bits
+        {orbColor(0.0f, 0.0f, 2.0f, 0.0f), 0x000001FEu},    // 510 spills into green
+        {orbColor(0.0f, 0.0f, -1.0f, 0.0f), 0xFFFFFF01u},   // -255 wraps
     };
     for (const Case& c : cases) EXPECT_EQ(c.color.GetColor(), c.packed) << std::hex << c.packed;
 }

@@ -3,8 +3,14 @@
 
 #include <orbanix/rect.h>
 
+#include <cstddef>
+#include <type_traits>
+
 namespace orb {
 namespace {
+
+static_assert(offsetof(orbRect, x1) == 0 && offsetof(orbRect, y2) == 12 && offsetof(orbRect, clean) == 16);
+static_assert(std::is_trivially_copyable_v<orbRect>);
 
 void ExpectCorners(const orbRect& r, float x1, float y1, float x2, float y2)
 {
@@ -62,8 +68,8 @@ TEST(RectTest, TestPointIncludesLeftTopEdgesOnly)
         float x, y;
         bool inside;
     };
-    const Case cases[] = {{0, 0, true},    {9.99f, 9.99f, true}, {10, 5, false},
-                          {5, 10, false},  {-0.01f, 5, false},   {5, 5, true}};
+    const Case cases[] = {{0, 0, true},   {9.99f, 9.99f, true}, {10, 5, false},
+                          {5, 10, false}, {-0.01f, 5, false},   {5, 5, true}};
     for (const Case& c : cases) EXPECT_EQ(r.TestPoint(c.x, c.y), c.inside) << c.x << "," << c.y;
 }
 
@@ -75,13 +81,11 @@ TEST(RectTest, IntersectIsStrictAtEdges)
         bool overlaps;
     };
     const Case cases[] = {
-        {orbRect(10, 0, 20, 10), false},      // touching right edge
-        {orbRect(0, 10, 10, 20), false},      // touching bottom edge
-        {orbRect(9.5f, 9.5f, 20, 20), true},
-        {orbRect(2, 2, 3, 3), true},          // contained
-        {orbRect(-5, -5, 20, 20), true},      // containing
-        {orbRect(11, 11, 12, 12), false},
-        {orbRect(-3, 4, -1, 6), false},
+        {orbRect(10, 0, 20, 10), false},                                   // touching right edge
+        {orbRect(0, 10, 10, 20), false},                                   // touching bottom edge
+        {orbRect(9.5f, 9.5f, 20, 20), true}, {orbRect(2, 2, 3, 3), true},  // contained
+        {orbRect(-5, -5, 20, 20), true},                                   // containing
+        {orbRect(11, 11, 12, 12), false},    {orbRect(-3, 4, -1, 6), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(a.Intersect(&c.b), c.overlaps) << c.b.x1 << "," << c.b.y1;

@@ -4,9 +4,14 @@
 #include <orbanix/vector.h>
 
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 namespace orb {
 namespace {
+
+static_assert(sizeof(orbVector) == 8 && offsetof(orbVector, y) == 4);
+static_assert(std::is_trivially_copyable_v<orbVector>);
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -60,7 +65,7 @@ TEST(VectorTest, AngleOfOneVectorOrBetweenTwo)
         {orbVector(-1, 0), false, orbVector(), kPi},
         {orbVector(1, 0), true, orbVector(0, 1), kPi / 2},
         {orbVector(1, 0), true, orbVector(-1, 0), kPi},
-        {orbVector(0, 1), true, orbVector(1, 0), kPi / 2},        // unsigned
+        {orbVector(0, 1), true, orbVector(1, 0), kPi / 2},            // unsigned
         {orbVector(0.1f, 0.6f), true, orbVector(0.2f, 1.2f), 0.0f},   // parallel: dot rounds just past 1
         {orbVector(0.1f, 0.3f), true, orbVector(-0.2f, -0.6f), kPi},  // anti-parallel
     };

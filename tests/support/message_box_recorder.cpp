@@ -51,3 +51,10 @@ std::string ReadFileBytes(const std::string& path)
 }
 
 }  // namespace orb::test
+
+// Leak checker: the display library's D-Bus connection stays allocated until the process ends.
+// Lives here because every test executable links this file.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}

@@ -4,6 +4,7 @@
 // Node handles are only ever copy-constructed (the copy constructor is inline; assignment is not).
 #include "converter.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -135,6 +136,9 @@ void RunConverter(int argc, char** argv)
         PrintLine(std::string("载入xls文件失败:") + xlsFile);
         return;
     }
+    // The file image and the workbook stream are gone; give their pages back before the document
+    // grows, so that they do not add to the peak.
+    malloc_trim(0);
     {
         DocumentHolder document;
         Conversion conversion(xlsFile, *book.GetWorksheet(0));

@@ -50,4 +50,11 @@ uint32_t CStringTable::End()
     return static_cast<uint32_t>(entries_.size() - 1);
 }
 
+void CStringTable::ShrinkToFit()
+{
+    narrow_.shrink_to_fit();
+    wide_.shrink_to_fit();
+    entries_.shrink_to_fit();
+}
+
 }  // namespace tabulyx

@@ -20,6 +20,9 @@ public:
     /// Ends the string begun last and returns its index.
     uint32_t End();
 
+    /// Gives back the spare capacity of the pools once every string is in.
+    void ShrinkToFit();
+
     uint32_t Count() const { return static_cast<uint32_t>(entries_.size()); }
     bool IsWide(uint32_t index) const { return entries_[index].wide; }
     const char* Narrow(uint32_t index) const { return narrow_.data() + entries_[index].offset; }

@@ -75,6 +75,7 @@ void CWorksheet::Finish()
     }
     cells_.resize(kept);
     cells_.shrink_to_fit();
+    strings_.ShrinkToFit();
     rowStart_.assign(static_cast<size_t>(rows_) + 1, 0);
     size_t index = 0;
     for (uint32_t row = 0; row <= rows_; ++row) {

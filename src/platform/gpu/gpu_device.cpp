@@ -278,35 +278,6 @@ int CGpuDevice::BitsPerPixel(DisplayFormat format)
     return (format == DisplayFormat::A8R8G8B8 || format == DisplayFormat::X8R8G8B8) ? 32 : 16;
 }
 
-void CGpuDevice::ApplyWindowStyle(SDL_Window* window, bool windowed, int width, int height)
-{
-    if (!window) {
-        return;
-    }
-    if (windowed) {
-        SDL_SetWindowFullscreen(window, 0);
-        SDL_SetWindowBordered(window, SDL_TRUE);
-        SDL_SetWindowSize(window, width, height);
-        int top = 0, left = 0, bottom = 0, right = 0;
-        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);  // zero without a window manager
-        SDL_DisplayMode desktop;
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-            int outerWidth = width + left + right, outerHeight = height + top + bottom;
-            SDL_SetWindowPosition(window, (desktop.w - outerWidth) / 2 + left, (desktop.h - outerHeight) / 2 + top);
-        }
-    } else {
-        SDL_SetWindowBordered(window, SDL_FALSE);
-        SDL_SetWindowPosition(window, 0, 0);
-        SDL_SetWindowSize(window, width, height);
-        SDL_DisplayMode mode = {};
-        mode.w = width;
-        mode.h = height;
-        SDL_SetWindowDisplayMode(window, &mode);
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
-    }
-    SDL_ShowWindow(window);
-}
-
 // ---- Device lifetime ----
 bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
 {
@@ -445,11 +416,14 @@ bool CGpuDevice::Impl::CreateBackBuffer()
     gl.glGenFramebuffers(1, &backFramebuffer);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
-    if (settings.depth) {
+    if (settings.depthBits > 0) {
+        const bool stencil = settings.depthBits > 16;
         gl.glGenRenderbuffers(1, &backDepth);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, backDepth);
-        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, settings.width, settings.height);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, settings.width,
+                                 settings.height);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                     GL_RENDERBUFFER, backDepth);
     }
     bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     cache.known = false;

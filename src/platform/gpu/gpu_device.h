@@ -53,7 +53,7 @@ struct PresentSettings {
     int width = 640, height = 480;
     bool windowed = true;
     bool vsync = false;
-    bool depth = false;  // a 16-bit depth buffer with the back buffer
+    int depthBits = 0;  // 0 none, 16, or 24 (with 8 stencil bits, for a 3D renderer)
 };
 
 enum class CooperativeLevel { Ok, Lost, NotReset };
@@ -99,8 +99,6 @@ public:
     static std::vector<DisplayMode> ListModes(DisplayFormat format);
     /// Bits per pixel of a display format (32 or 16).
     static int BitsPerPixel(DisplayFormat format);
-    /// Gives the window its windowed (framed, centred) or full-screen style and the client size.
-    static void ApplyWindowStyle(SDL_Window* window, bool windowed, int width, int height);
 
     // ---- Device lifetime ----
     /// Creates the GL context in `window`, the back buffer, the vertex stream and the index table.

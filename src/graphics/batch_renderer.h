@@ -1,0 +1,66 @@
+// The batch behind every 2D draw: lines and quads are queued in one vertex array and sent to the GPU
+// in as few draws as possible; texture, blend mode, filter and shader are cached so that only
+// changes reach the device. A new draw starts only when one of them or the primitive kind changes,
+// or the batch is full (500 quads, 1000 lines).
+#pragma once
+
+#include <orbanix/graph.h>
+
+namespace orb {
+
+namespace gpu {
+class CGpuDevice;
+}
+class CRenderDevice;
+
+class CBatchRenderer {
+public:
+    static constexpr int kMaxVertices = 2000;
+    static constexpr int kMaxQuads = kMaxVertices / 4;
+    static constexpr int kMaxLines = kMaxVertices / 2;
+
+    explicit CBatchRenderer(CRenderDevice& owner);
+
+    /// Starts drawing through `gpu` (null detaches) with empty batch and caches.
+    void Attach(gpu::CGpuDevice* gpu);
+
+    /// Draws what is queued.
+    void Flush();
+    void RenderQuad(const orbQuad& quad, orbShader* shader);
+    void RenderLine(float x1, float y1, float x2, float y2, unsigned color, float z);
+    /// Graph_RenderQuad: a filled, untextured rectangle written with depth.
+    void RenderFilledRect(float x1, float y1, float x2, float y2, unsigned color, float z);
+    /// Draws caller-owned primitives straight away; the queue stays empty.
+    void RenderBatch(PRIM_TYPE type, const orbVertex* vertices, int count, orbTexture* tex, int blend, bool filter,
+                     orbShader* shader);
+
+    /// Sets the device to the default states and the caches to match: empty queue of quads, blend 0,
+    /// no texture, no shader; the filter keeps its cached value.
+    void ApplyDefaultStates();
+    /// Forgets a texture that is going away (flushing first if queued primitives use it).
+    void ForgetTexture(const orbTexture* texture);
+    /// True when queued primitives use `texture`.
+    bool Uses(const orbTexture* texture) const { return primCount_ > 0 && curTexture_ == texture; }
+
+    /// ORB_LINEAR_FILTER.
+    bool forceLinear = false;
+
+private:
+    void SetTexture(orbTexture* texture);
+    void SetBlend(int blend);
+    void SetFilter(bool linear);
+    void SetShader(orbShader* shader);
+
+    CRenderDevice& owner_;
+    gpu::CGpuDevice* gpu_ = nullptr;
+    orbVertex vertices_[kMaxVertices];
+    PRIM_TYPE primType_ = PRIM_QUADS;
+    int primCount_ = 0;
+    orbTexture* curTexture_ = nullptr;
+    int curBlend_ = BLEND_DEFAULT;
+    bool curFilter_ = false;
+    orbShader* curShader_ = nullptr;
+    orbQuad filledRect_;
+};
+
+}  // namespace orb

@@ -1,0 +1,358 @@
+// Textures: creation, loading, locking and filling, the render-target list and its device-loss pair,
+// and the Texture_ exports with their log reports.
+#include "graphics/texture_imp.h"
+
+#include "core/engine.h"
+#include "core/log.h"
+#include "graphics/render_device.h"
+#include "platform/image/image_codec.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace orb {
+
+// The resource file system lives in its own subsystem; without it the name is read as a plain file.
+ORB_API void* Resource_Load(const char* name, unsigned long* size) __attribute__((weak));
+ORB_API void Resource_Free(void* data) __attribute__((weak));
+
+namespace {
+
+gpu::CGpuDevice& Gpu() { return CRenderDevice::Instance().Gpu(); }
+
+std::vector<orbTextureImp*>& RenderTargets()
+{
+    static std::vector<orbTextureImp*> targets;
+    return targets;
+}
+
+// A whole resource file, freed on destruction.
+class CResourceBuffer {
+public:
+    explicit CResourceBuffer(const char* name)
+    {
+        if (Resource_Load) {
+            unsigned long size = 0;
+            resource_ = Resource_Load(name, &size);
+            if (resource_) {
+                data_ = resource_;
+                size_ = size;
+            }
+            return;
+        }
+        std::ifstream file(name, std::ios::binary);
+        if (file) {
+            plain_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            data_ = plain_.data();
+            size_ = plain_.size();
+        }
+    }
+    ~CResourceBuffer()
+    {
+        if (resource_ && Resource_Free) {
+            Resource_Free(resource_);
+        }
+    }
+    CResourceBuffer(const CResourceBuffer&) = delete;
+    CResourceBuffer& operator=(const CResourceBuffer&) = delete;
+
+    const void* Data() const { return data_; }
+    size_t Size() const { return size_; }
+
+private:
+    void* resource_ = nullptr;
+    std::string plain_;
+    const void* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+gpu::PixelFormat FromLayout(image::PixelLayout layout)
+{
+    switch (layout) {
+    case image::PixelLayout::Dxt1: return gpu::PixelFormat::Dxt1;
+    case image::PixelLayout::Dxt3: return gpu::PixelFormat::Dxt3;
+    case image::PixelLayout::Dxt5: return gpu::PixelFormat::Dxt5;
+    case image::PixelLayout::Argb8: break;
+    }
+    return gpu::PixelFormat::Argb8;
+}
+
+}  // namespace
+
+// ---- Creation ----
+bool orbTextureImp::CreateDeviceTexture()
+{
+    texture_ = Gpu().CreateTexture(surfaceWidth_, surfaceHeight_, format_, isRenderTarget_, hasDepth_);
+    return texture_ != nullptr;
+}
+
+orbTextureImp* orbTextureImp::CreateEmpty(int width, int height)
+{
+    auto* texture = new orbTextureImp;
+    texture->imageWidth_ = texture->surfaceWidth_ = width;
+    texture->imageHeight_ = texture->surfaceHeight_ = height;
+    if (width <= 0 || height <= 0 || !texture->CreateDeviceTexture()) {
+        texture->Release();
+        return nullptr;
+    }
+    texture->shadow_.assign(size_t(width) * size_t(height), 0);
+    texture->UploadArea(0, 0, width, height);
+    return texture;
+}
+
+orbTextureImp* orbTextureImp::CreateFromFile(const void* data, size_t size, unsigned colorKey)
+{
+    // DDS files keep their own (compressed) format where the device has it; a colour key needs pixels.
+    const bool isDds = image::DetectFileType(data, size) == image::FileType::Dds;
+    const bool keepCompressed = isDds && colorKey == 0 && Gpu().HasS3tc();
+    image::Image picture;
+    if (!image::DecodeImage(data, size, keepCompressed, &picture)) {
+        return nullptr;
+    }
+    image::ApplyColorKey(&picture, colorKey);
+    auto* texture = new orbTextureImp;
+    texture->imageWidth_ = texture->surfaceWidth_ = picture.width;
+    texture->imageHeight_ = texture->surfaceHeight_ = picture.height;
+    texture->format_ = FromLayout(picture.layout);
+    bool ok = texture->CreateDeviceTexture();
+    if (ok && picture.layout != image::PixelLayout::Argb8) {
+        ok = Gpu().UploadCompressed(texture->texture_.get(), picture.blocks.data(), picture.blocks.size());
+    } else if (ok) {
+        texture->shadow_ = std::move(picture.pixels);
+        texture->UploadArea(0, 0, picture.width, picture.height);
+    }
+    if (!ok) {
+        texture->Release();
+        return nullptr;
+    }
+    return texture;
+}
+
+orbTextureImp* orbTextureImp::CreateFromFileRect(const void* data, size_t size, int width, int height, int srcX,
+                                                 int srcY, int srcW, int srcH, unsigned colorKey)
+{
+    image::Image picture;
+    if (srcX < 0 || srcY < 0 || srcW <= 0 || srcH <= 0 || !image::DecodeImage(data, size, false, &picture) ||
+        int64_t(srcX) + srcW > picture.width || int64_t(srcY) + srcH > picture.height) {
+        return nullptr;
+    }
+    image::ApplyColorKey(&picture, colorKey);
+    orbTextureImp* texture = CreateEmpty(width, height);
+    if (!texture) {
+        return nullptr;
+    }
+    for (int y = 0; y < height; ++y) {
+        const int sy = srcY + int(int64_t(y) * srcH / height);
+        for (int x = 0; x < width; ++x) {
+            const int sx = srcX + int(int64_t(x) * srcW / width);
+            texture->shadow_[size_t(y) * width + x] = picture.pixels[size_t(sy) * picture.width + sx];
+        }
+    }
+    texture->UploadArea(0, 0, width, height);
+    texture->imageWidth_ = srcW;
+    texture->imageHeight_ = srcH;
+    return texture;
+}
+
+orbTextureImp* orbTextureImp::CreateRenderTarget(int width, int height, bool depth, bool lockable, bool alpha)
+{
+    auto* texture = new orbTextureImp;
+    texture->isRenderTarget_ = true;
+    texture->hasDepth_ = depth;
+    texture->format_ = alpha ? gpu::PixelFormat::Argb8 : gpu::PixelFormat::Xrgb8;
+    texture->imageWidth_ = texture->surfaceWidth_ = width;
+    texture->imageHeight_ = texture->surfaceHeight_ = height;
+    if (width <= 0 || height <= 0 || !texture->CreateDeviceTexture()) {
+        texture->isRenderTarget_ = false;  // not listed yet
+        texture->Release();
+        return nullptr;
+    }
+    texture->lockable_ = lockable;
+    if (lockable) {
+        texture->shadow_.assign(size_t(width) * size_t(height), 0);
+    }
+    texture->FillColor(0);
+    RenderTargets().push_back(texture);
+    return texture;
+}
+
+orbTextureImp::~orbTextureImp()
+{
+    if (isLocked_) {
+        Unlock();
+    }
+    if (isRenderTarget_) {
+        auto& targets = RenderTargets();
+        targets.erase(std::remove(targets.begin(), targets.end(), this), targets.end());
+    }
+    CRenderDevice& device = CRenderDevice::Instance();
+    device.Batch().ForgetTexture(this);
+    if (texture_) {
+        Gpu().DestroyTexture(texture_.get());
+    }
+}
+
+// ---- Size, locking, filling ----
+int orbTextureImp::GetWidth(bool image) { return image ? imageWidth_ : surfaceWidth_; }
+int orbTextureImp::GetHeight(bool image) { return image ? imageHeight_ : surfaceHeight_; }
+
+unsigned* orbTextureImp::Lock(bool readOnly, int x, int y, int w, int h)
+{
+    if (!texture_ || isLocked_ || shadow_.empty()) {
+        return nullptr;  // no device texture, already locked, compressed or an unlockable target
+    }
+    if (w == 0 || h == 0) {
+        x = y = 0;
+        w = surfaceWidth_;
+        h = surfaceHeight_;
+    }
+    if (x < 0 || y < 0 || w < 0 || h < 0 || int64_t(x) + w > surfaceWidth_ || int64_t(y) + h > surfaceHeight_) {
+        return nullptr;
+    }
+    if (isRenderTarget_) {
+        CRenderDevice::Instance().Flush();  // what is queued for this target belongs in the copy
+        if (!Gpu().ReadPixels(texture_.get(), 0, 0, surfaceWidth_, surfaceHeight_, shadow_.data(), surfaceWidth_)) {
+            return nullptr;
+        }
+    }
+    lockX_ = x;
+    lockY_ = y;
+    lockW_ = w;
+    lockH_ = h;
+    lockReadOnly_ = readOnly;
+    isLocked_ = true;
+    return reinterpret_cast<unsigned*>(shadow_.data() + size_t(y) * surfaceWidth_ + x);
+}
+
+void orbTextureImp::Unlock()
+{
+    if (!isLocked_) {
+        return;
+    }
+    isLocked_ = false;
+    if (!lockReadOnly_) {
+        UploadArea(lockX_, lockY_, lockW_, lockH_);
+    }
+}
+
+void orbTextureImp::UploadArea(int x, int y, int w, int h)
+{
+    CRenderDevice& device = CRenderDevice::Instance();
+    if (device.Batch().Uses(this)) {
+        device.Flush();  // queued quads were meant to show the picture as it was
+    }
+    Gpu().UploadPixels(texture_.get(), x, y, w, h, shadow_.data() + size_t(y) * surfaceWidth_ + x, surfaceWidth_);
+}
+
+void orbTextureImp::FillColor(unsigned color)
+{
+    if (!texture_) {
+        return;
+    }
+    if (isRenderTarget_) {
+        Gpu().FillRenderTarget(texture_.get(), color);
+        return;
+    }
+    if (shadow_.empty()) {
+        return;  // a compressed texture cannot be written pixel by pixel
+    }
+    for (int y = 0; y < imageHeight_; ++y) {
+        std::fill_n(shadow_.begin() + ptrdiff_t(y) * surfaceWidth_, imageWidth_, color);
+    }
+    UploadArea(0, 0, imageWidth_, imageHeight_);
+}
+
+// ---- Device loss ----
+void orbTextureImp::OnDeviceLost()
+{
+    for (orbTextureImp* target : RenderTargets()) {
+        if (!target->texture_) {
+            continue;
+        }
+        if (target->lockable_) {
+            Gpu().ReadPixels(target->texture_.get(), 0, 0, target->surfaceWidth_, target->surfaceHeight_,
+                             target->shadow_.data(), target->surfaceWidth_);
+        }
+        CRenderDevice::Instance().Batch().ForgetTexture(target);
+        Gpu().DestroyTexture(target->texture_.get());
+        target->texture_.reset();
+    }
+}
+
+void orbTextureImp::OnDeviceReset()
+{
+    for (orbTextureImp* target : RenderTargets()) {
+        if (!target->CreateDeviceTexture()) {
+            CLog::Instance().Error("创建纹理[%dx%d%s]失败.", target->imageWidth_, target->imageHeight_, ",target");
+            continue;
+        }
+        if (target->lockable_) {
+            target->UploadArea(0, 0, target->surfaceWidth_, target->surfaceHeight_);
+        }
+    }
+}
+
+// ---- Exports ----
+orbTexture* Texture_Create(int width, int height)
+{
+    if (!CEngine::Instance().IsInitiated()) {
+        return nullptr;
+    }
+    orbTextureImp* texture = orbTextureImp::CreateEmpty(width, height);
+    if (!texture) {
+        CLog::Instance().Error("创建纹理[%dx%d]失败.", width, height);
+        return nullptr;
+    }
+    CLog::Instance().WriteVerbose("创建纹理[%dx%d]成功.", width, height);
+    return texture;
+}
+
+orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size)
+{
+    if (!CEngine::Instance().IsInitiated()) {
+        return nullptr;
+    }
+    CLog& log = CLog::Instance();
+    if (!name) {
+        log.Error("载入纹理文件[%s]失败.", "");
+        return nullptr;
+    }
+    orbTextureImp* texture = nullptr;
+    if (size == 0) {
+        CResourceBuffer file(name);
+        if (file.Data()) {
+            texture = orbTextureImp::CreateFromFile(file.Data(), file.Size(), colorKey);
+        }
+        if (!texture) {
+            log.Error("载入纹理文件[%s]失败.", name);
+            return nullptr;
+        }
+        log.WriteVerbose("载入纹理文件[%s]成功.", name);
+        return texture;
+    }
+    texture = orbTextureImp::CreateFromFile(name, size, colorKey);
+    if (!texture) {
+        log.Error("载入纹理文件[%d]失败.", int(size));
+        return nullptr;
+    }
+    log.WriteVerbose("载入纹理文件[%d]成功.", int(size));
+    return texture;
+}
+
+orbTexture* Texture_CreateRenderTarget(int width, int height, bool zbuffer, bool lockable, bool alpha)
+{
+    if (!CEngine::Instance().IsInitiated()) {
+        return nullptr;
+    }
+    orbTextureImp* texture = orbTextureImp::CreateRenderTarget(width, height, zbuffer, lockable, alpha);
+    if (!texture) {
+        CLog::Instance().Error("创建纹理[%dx%d][RenderTarget]失败.", width, height);
+        return nullptr;
+    }
+    CLog::Instance().WriteVerbose("创建纹理[%dx%d]成功.", width, height);
+    return texture;
+}
+
+}  // namespace orb
