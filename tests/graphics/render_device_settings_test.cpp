@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Engine_Create(37));
-        System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_device_test.log").c_str());
+        System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_device_settings_test.log").c_str());
     }
     void TearDown() override { Engine_Release(); }
     test::MessageBoxRecorder boxes_;
@@ -91,7 +91,9 @@ TEST_F(RenderDeviceSettingsTest, HostedSizeChangesScheduleNothing)
     System_SetState(ORB_SCREEN_WIDTH, 1024);
     EXPECT_FALSE(CRenderDevice::Instance().IsResetPending());
     EXPECT_EQ(System_GetState(ORB_SCREEN_WIDTH), 1024);
+    Engine_Release();  // the device goes before the game's window
     SDL_DestroyWindow(own);
+    ASSERT_TRUE(Engine_Create(37));
 }
 
 }  // namespace
