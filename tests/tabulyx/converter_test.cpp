@@ -174,6 +174,13 @@ TEST(Converter, WorkbookOverSevenMegabytes)
                                     "        <col2>5714.14</col2>",
                                     "        <col3>t39999_3abcdefghijklmnopqrstuvwxyzabcd</col3>"});
     EXPECT_NE(text.find(last), std::string::npos);
+
+    // The whole file against an independent reader: xlrd writing the same XML (the benchmark peer).
+    const std::string peerXml = xml + ".xlrd";
+    const std::string peer = std::string(TABULYX_PYTHON) + " " + Quote(TABULYX_BENCH_DIR "/xlrd_to_xml.py") + " " +
+                             Quote(big) + " " + Quote(peerXml);
+    ASSERT_EQ(RunCommand(peer).exitCode, 0) << "xlrd_to_xml.py failed (python3-xlrd missing?)";
+    EXPECT_TRUE(ReadText(peerXml) == text) << "tabulyx and the xlrd peer differ";
 }
 
 // [SECTION] Command line and messages
