@@ -74,7 +74,10 @@ TEST_F(StartupReportTest, LinesInOrder)
     EXPECT_NE(lines[i++].find("M, 剩余:"), std::string::npos);
     EXPECT_EQ(lines[i++], "");
     EXPECT_EQ(lines[i++], "开始初始化 Orbanix Game Engine.");
-    EXPECT_EQ(lines[i++], "Orbanix Game Engine 初始化完毕.");
+    // The device, audio and input subsystems report between the opening and the closing line.
+    while (i < lines.size() && lines[i] != "Orbanix Game Engine 初始化完毕.") ++i;
+    ASSERT_LT(i, lines.size()) << "no closing line";
+    ++i;
     EXPECT_EQ(lines[i++], "");
     EXPECT_EQ(i, lines.size());
 }
