@@ -289,6 +289,14 @@ void CRenderDevice::EndScene()
     }
 }
 
+void CRenderDevice::ForgetTarget(const orbTexture* texture)
+{
+    if (texture && texture == target_) {
+        batch_.Flush();
+        target_ = nullptr;  // the GPU layer has already fallen back to the back buffer
+    }
+}
+
 void CRenderDevice::Clear(unsigned color)
 {
     if (IsInitiated()) {
@@ -421,7 +429,9 @@ void CRenderDevice::Reset()
     }
     hasStateBlocks_ = false;
     stateBlock2D_ = stateBlock3D_ = gpu::GlStateBlock();
-    if (!TestDisplayMode()) {
+    // A full-screen mode the display does not have falls back to a window rather than ending the
+    // process; only a display whose current mode cannot be read at all ends it.
+    if (!TestDisplayMode() && (windowed_ || !FallBackToWindowed())) {
         std::exit(1);
     }
     const gpu::PresentSettings settings = MakePresentSettings();
@@ -446,6 +456,13 @@ void CRenderDevice::Reset()
     orbTextureImp::OnDeviceReset();
     windowChanged_ = resetPending_ = false;
     CLog::Instance().WriteVerbose("重置视频设备成功.");
+}
+
+bool CRenderDevice::FallBackToWindowed()
+{
+    windowed_ = true;
+    windowChanged_ = true;
+    return TestDisplayMode();
 }
 
 // ---- CRender2D ----

@@ -100,6 +100,23 @@ TEST_F(RenderDeviceTest, RenderTargetScenesAndTheReturnToTheBackBuffer)
     target->Release();
 }
 
+TEST_F(RenderDeviceTest, ReleasingTheCurrentTargetFallsBackToTheBackBuffer)
+{
+    orbTexture* target = Texture_CreateRenderTarget(16, 16);
+    ASSERT_TRUE(Graph_BeginScene(target));
+    Graph_RenderQuad(0, 0, 4, 4, 0xFFFFFFFF);
+    target->Release();
+    EXPECT_EQ(Device().Target(), nullptr);
+    Graph_SetClipping(2, 2, 4, 4);
+    Graph_EndScene();
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_SetClipping();
+    Graph_Clear(0xFF000000);
+    Graph_RenderQuad(150, 110, 160, 120, 0xFFFFFFFF);
+    Graph_EndScene();
+    EXPECT_EQ(Rgb(Pixel(159, 119)), 0xFFFFFFu);
+}
+
 TEST_F(RenderDeviceTest, ClippingCutsPersistsAcrossFramesAndResetsWithTheTarget)
 {
     ASSERT_TRUE(Graph_BeginScene());
@@ -286,6 +303,16 @@ TEST_F(RenderDeviceTest, NewWidthResizesTheBackBufferAndTheProjectionFollows)
     int width = 0, height = 0;
     SDL_GetWindowSize(Device().Window(), &width, &height);
     EXPECT_EQ(width, 200);
+}
+
+TEST_F(RenderDeviceTest, FullScreenWithoutAMatchingModeFallsBackToAWindowAtTheReset)
+{
+    System_SetState(ORB_FULLSCREEN, true);  // the virtual display has no 160x120 mode
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_EndScene();
+    EXPECT_FALSE(System_GetState(ORB_FULLSCREEN));
+    EXPECT_NE(Log().find("显示模式:160x120x32(全屏)测试失败."), std::string::npos);
+    EXPECT_NE(Log().find("重置视频设备成功."), std::string::npos);
 }
 
 TEST(RenderDeviceFullScreen, ModeTestPicksTheListedFormatOrFails)

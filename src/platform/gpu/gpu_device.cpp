@@ -51,6 +51,27 @@ void main() {
 }
 )";
 
+// Present: one triangle covering the window samples the back buffer (top row first) upside down into
+// the window. A draw rather than a framebuffer blit, so that it is skipped like every other pixel
+// work when rasterisation is discarded.
+const char* const kPresentVertexShader = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(corner, 0.0, 1.0);
+    vUv = vec2((corner.x + 1.0) * 0.5, 1.0 - (corner.y + 1.0) * 0.5);
+}
+)";
+
+const char* const kPresentFragmentShader = R"(#version 330 core
+uniform sampler2D uTex;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uTex, vUv).rgb, 1.0);
+}
+)";
+
 void Identity(float m[16])
 {
     std::memset(m, 0, 16 * sizeof(float));
@@ -89,11 +110,11 @@ GLuint CompileShader(GLenum kind, const char* source)
     return shader;
 }
 
-GLuint LinkProgram()
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
 {
     GlApi& gl = Gl();
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
         gl.glDeleteShader(vs);
         gl.glDeleteShader(fs);
@@ -170,7 +191,7 @@ struct CGpuDevice::Impl {
     CooperativeLevel level = CooperativeLevel::Ok;
     AdapterCaps caps;
 
-    GLuint program = 0;
+    GLuint program = 0, presentProgram = 0;
     GLint matrixLocation = -1, colorAddLocation = -1;
     GLuint vertexArray = 0, streamBuffer = 0, indexBuffer = 0;
     size_t streamOffset = 0;
@@ -291,7 +312,9 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     d.window = window;
     d.settings = settings;
     GlApi& gl = Gl();
-    if (!gl.Load() || !(d.program = LinkProgram())) {
+    d.program = gl.Load() ? LinkProgram(kVertexShader, kFragmentShader) : 0;
+    d.presentProgram = d.program ? LinkProgram(kPresentVertexShader, kPresentFragmentShader) : 0;
+    if (!d.presentProgram) {
         Destroy();
         return false;
     }
@@ -371,6 +394,7 @@ void CGpuDevice::Destroy()
     gl.glDeleteBuffers(1, &d.streamBuffer);
     gl.glDeleteVertexArrays(1, &d.vertexArray);
     gl.glDeleteProgram(d.program);
+    gl.glDeleteProgram(d.presentProgram);
     SDL_GL_DeleteContext(d.context);
     impl_ = std::make_unique<Impl>();
 }
@@ -450,13 +474,18 @@ void CGpuDevice::Present()
     GlApi& gl = Gl();
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(d.window, &windowWidth, &windowHeight);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The back buffer holds the top row first; the window's first row is its bottom one.
-    gl.glBlitFramebuffer(0, 0, d.settings.width, d.settings.height, 0, windowHeight, windowWidth, 0,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glViewport(0, 0, windowWidth, windowHeight);
+    gl.glUseProgram(d.presentProgram);
+    gl.glBindTexture(GL_TEXTURE_2D, d.backColor);
+    gl.glBindSampler(0, d.samplers[0]);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_DEPTH_TEST);
+    ORB_GL_CHECK(gl.glDrawArrays(GL_TRIANGLES, 0, 3));
     SDL_GL_SwapWindow(d.window);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+    gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    d.ApplyCachedStates();
 }
 
 // ---- Targets and transforms ----
@@ -504,7 +533,7 @@ void CGpuDevice::Clear(uint32_t color, bool depth)
         gl.glClearDepth(1.0);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    gl.glClear(mask);
+    ORB_GL_CHECK(gl.glClear(mask));
     if (depth) {
         gl.glDepthMask(d.cache.depthWrite ? GL_TRUE : GL_FALSE);
     }
@@ -696,10 +725,11 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
         const Vertex* chunk = vertices + size_t(done) * verticesPer;
         const size_t first = d.StreamVertices(chunk, size_t(n) * verticesPer);
         if (primitive == Primitive::Quads) {
-            gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first));
+            ORB_GL_CHECK(gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
             d.stats.primitives += uint64_t(n) * 2;
         } else {
-            gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first), n * verticesPer);
+            ORB_GL_CHECK(
+                gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first), n * verticesPer));
             d.stats.primitives += uint64_t(n);
         }
         ++d.stats.drawCalls;
