@@ -3,7 +3,7 @@
 //   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
 //               counts every thread of the process (llvmpipe's too) but not the X server's
 //   frame rate: rasterisation on, frames per second
-// Usage: sprites_bench [N=10000] [frames=40]. Run under a display (xvfb-run is fine). The machine is
+// Usage: sprites_bench [N=10000] [frames=40] [only=<part of a renderer name>]. Run under a display (xvfb-run is fine). The machine is
 // shared and llvmpipe is noisy: compare ratios from the same run, not absolute numbers.
 #include "peers.h"
 
@@ -69,12 +69,15 @@ int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int frames = argc > 2 ? std::max(3, std::atoi(argv[2])) : 40;
+    const std::string only = argc > 3 ? argv[3] : "";
     std::vector<Result> results;
     // One renderer at a time, each with its own window, released before the next starts.
-    results.push_back(Measure(*MakeMinimalBatchRenderer(), count, frames));
-    results.push_back(Measure(*MakeEngineRenderer(), count, frames));
-    if (auto sfml = MakeSfmlRenderer()) results.push_back(Measure(*sfml, count, frames));
-    results.push_back(Measure(*MakeSdlRenderer(), count, frames));
+    for (auto make : {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
+        std::unique_ptr<Renderer> renderer = make();
+        if (renderer && renderer->Name().find(only) != std::string::npos) {
+            results.push_back(Measure(*renderer, count, frames));
+        }
+    }
 
     std::printf("W(%d): %d sprites 16x16 from one 256x256 texture, own position/rotation/colour, alpha blend, "
                 "1024x768, no vsync\n",

@@ -46,7 +46,7 @@ CRenderDevice& CRenderDevice::Instance()
     return device;
 }
 
-CRenderDevice::CRenderDevice() : batch_(*this) {}
+CRenderDevice::CRenderDevice() : batch_(*this, linearFilter) {}
 CRenderDevice::~CRenderDevice() = default;
 
 bool CRenderDevice::Create()
