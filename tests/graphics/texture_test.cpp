@@ -21,6 +21,26 @@ TEST(TextureBeforeInitiation, CreatorsReturnNullWithoutAMessage)
     Engine_Release();
 }
 
+TEST_F(TextureTest, ATextureReleasedAfterItsEngineLeavesTheNextEngineAlone)
+{
+    orbTexture* stale = Texture_Create(4, 4);
+    orbTexture* staleTarget = Texture_CreateRenderTarget(4, 4, false, true);
+    Engine_Release();
+    ASSERT_TRUE(Engine_Create(37));
+    System_SetState(ORB_SCREEN_WIDTH, kScreenWidth);
+    System_SetState(ORB_SCREEN_HEIGHT, kScreenHeight);
+    ASSERT_TRUE(System_Initiate());
+    orbTexture* fresh = PatternTexture(4, 4);
+    stale->Release();  // its GL name may now belong to `fresh`
+    EXPECT_EQ(staleTarget->Lock(true), nullptr);
+    staleTarget->Release();
+    ASSERT_TRUE(Graph_BeginScene());
+    Device().Batch().RenderQuad(TexturedQuad(fresh, 0, 0), nullptr);
+    Graph_EndScene();
+    EXPECT_EQ(Rgb(Pixel(3, 2)), Rgb(Texel(3, 2)));
+    fresh->Release();
+}
+
 TEST_F(TextureTest, EmptyTexturesHaveExactSizesAndLogTheirCreation)
 {
     orbTexture* texture = Texture_Create(100, 60);

@@ -184,7 +184,12 @@ struct StateCache {
     bool additive = false, colorAdd = false, depthWrite = false, depthTest = false, linear = false;
 };
 
+// Each created device gets a new number; GL names of textures made by an earlier device are never
+// touched again (they may name other objects of a newer context).
+static unsigned gDeviceGeneration = 0;
+
 struct CGpuDevice::Impl {
+    unsigned generation = 0;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     PresentSettings settings;
@@ -215,6 +220,7 @@ struct CGpuDevice::Impl {
     void UploadMatrix();
     size_t StreamVertices(const Vertex* vertices, size_t count);
     void CountState() { ++stats.stateChanges; }
+    bool Owns(const Texture* texture) const { return texture && context && texture->generation == generation; }
 };
 
 CGpuDevice::CGpuDevice() : impl_(std::make_unique<Impl>()) {}
@@ -311,6 +317,7 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     }
     d.window = window;
     d.settings = settings;
+    d.generation = ++gDeviceGeneration;
     GlApi& gl = Gl();
     d.program = gl.Load() ? LinkProgram(kVertexShader, kFragmentShader) : 0;
     d.presentProgram = d.program ? LinkProgram(kPresentVertexShader, kPresentFragmentShader) : 0;
@@ -507,7 +514,7 @@ void CGpuDevice::SetRenderTargetBackBuffer()
 
 bool CGpuDevice::SetRenderTarget(Texture* target, bool useDepth)
 {
-    if (!target || !target->isRenderTarget || !target->framebuffer) {
+    if (!impl_->Owns(target) || !target->isRenderTarget || !target->framebuffer) {
         return false;
     }
     GlApi& gl = Gl();
@@ -618,7 +625,7 @@ void CGpuDevice::InvalidateStateCache()
 void CGpuDevice::SetTexture(const Texture* texture)
 {
     Impl& d = *impl_;
-    GLuint name = texture ? texture->name : 0;
+    GLuint name = d.Owns(texture) ? texture->name : 0;
     if (name == d.cache.texture) {
         return;
     }
@@ -757,6 +764,7 @@ std::unique_ptr<Texture> CGpuDevice::CreateTexture(int width, int height, PixelF
     texture->height = height;
     texture->format = format;
     texture->isRenderTarget = renderTarget;
+    texture->generation = d.generation;
     while (gl.glGetError() != GL_NO_ERROR) {
     }
     gl.glGenTextures(1, &texture->name);
@@ -791,7 +799,7 @@ std::unique_ptr<Texture> CGpuDevice::CreateTexture(int width, int height, PixelF
 void CGpuDevice::DestroyTexture(Texture* texture)
 {
     Impl& d = *impl_;
-    if (!texture || !d.context) {
+    if (!d.Owns(texture)) {
         return;
     }
     GlApi& gl = Gl();
@@ -812,7 +820,7 @@ bool CGpuDevice::UploadPixels(Texture* texture, int x, int y, int width, int hei
                               int pitchPixels)
 {
     Impl& d = *impl_;
-    if (!d.context || !texture || !texture->name || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+    if (!d.Owns(texture) || !texture->name || x < 0 || y < 0 || width <= 0 || height <= 0 ||
         x + width > texture->width || y + height > texture->height || ToGl(texture->format).compressed) {
         return false;
     }
@@ -830,7 +838,7 @@ bool CGpuDevice::UploadCompressed(Texture* texture, const void* data, size_t siz
 {
     Impl& d = *impl_;
     const GlFormat glFormat = texture ? ToGl(texture->format) : GlFormat{0, 0};
-    if (!d.context || !texture || !texture->name || !glFormat.compressed) {
+    if (!d.Owns(texture) || !texture->name || !glFormat.compressed) {
         return false;
     }
     GlApi& gl = Gl();
@@ -848,7 +856,7 @@ bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int 
                             int pitchPixels)
 {
     Impl& d = *impl_;
-    if (!d.context || (source && !source->framebuffer)) {
+    if (!d.context || (source && (!d.Owns(source) || !source->framebuffer))) {
         return false;
     }
     const int sourceWidth = source ? source->width : d.settings.width;
@@ -869,7 +877,7 @@ bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int 
 bool CGpuDevice::CopyBackBufferTo(Texture* target, int width, int height)
 {
     Impl& d = *impl_;
-    if (!d.context || !target || !target->framebuffer) {
+    if (!d.Owns(target) || !target->framebuffer) {
         return false;
     }
     width = std::min({width, target->width, d.settings.width});
@@ -885,7 +893,7 @@ bool CGpuDevice::CopyBackBufferTo(Texture* target, int width, int height)
 void CGpuDevice::FillRenderTarget(Texture* target, uint32_t color)
 {
     Impl& d = *impl_;
-    if (!d.context || !target || !target->framebuffer) {
+    if (!d.Owns(target) || !target->framebuffer) {
         return;
     }
     GlApi& gl = Gl();

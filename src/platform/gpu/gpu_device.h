@@ -64,6 +64,7 @@ struct Texture {
     int width = 0, height = 0;
     PixelFormat format = PixelFormat::Argb8;
     bool isRenderTarget = false;
+    unsigned generation = 0;  // the device that made it; textures outliving their device are inert
 };
 
 /// Counters of the work that reached GL, since the last ResetStats.
