@@ -447,9 +447,9 @@ void CRenderDevice::Reset()
         hasStateBlocks_ = true;
         renderer3D_->OnReset(width_, height_);
     }
-    if (windowChanged_) {
-        SetProjection(width_, height_);
-    }
+    // The reset gives the back buffer its whole viewport again, so a clipping projection would no
+    // longer match it: the projection follows the viewport.
+    SetProjection(width_, height_);
     ApplyDefaultStates();
     orbTextureImp::OnDeviceReset();
     windowChanged_ = resetPending_ = false;

@@ -281,6 +281,19 @@ TEST_F(RenderDeviceTest, SettingChangesAfterInitiationResetOnceAtTheNextScene)
     loses->Release();
 }
 
+TEST_F(RenderDeviceTest, AResetEndsClippingWithViewportAndProjectionTogether)
+{
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_SetClipping(40, 40, 20, 20);
+    Graph_EndScene();
+    System_SetState(ORB_VSYNC, true);
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_Clear(0xFF000000);
+    Graph_RenderQuad(100, 100, 110, 110, 0xFFFFFFFF);
+    Graph_EndScene();
+    EXPECT_EQ(BoxOf(0xFFFFFF), (Box{100, 100, 109, 109}));
+}
+
 TEST_F(RenderDeviceTest, LostDeviceIsResetAtTheNextSceneAndDrawingGoesOn)
 {
     orbTexture* texture = PatternTexture(4, 4);
