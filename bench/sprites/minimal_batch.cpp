@@ -145,7 +145,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> MakeMinimalBatchRenderer() { return std::make_unique<MinimalBatch>(); }
+std::unique_ptr<Renderer> MakeMinimalBatchRenderer()
+{
+    return std::make_unique<MinimalBatch>();
+}
 
 void SetDiscard(bool discard)
 {
@@ -156,6 +159,9 @@ void SetDiscard(bool discard)
     }
 }
 
-void Finish() { Gl().glFinish(); }
+void Finish()
+{
+    Gl().glFinish();
+}
 
 }  // namespace bench

@@ -158,8 +158,8 @@ public:
             sprite.setTextureRect(sf::IntRect(s.cellX * kSpriteSize, s.cellY * kSpriteSize, kSpriteSize, kSpriteSize));
             sprite.setPosition(s.x, s.y);
             sprite.setRotation(s.angle * kDegrees);
-            sprite.setColor(sf::Color(uint8_t(s.color >> 16), uint8_t(s.color >> 8), uint8_t(s.color),
-                                      uint8_t(s.color >> 24)));
+            sprite.setColor(
+                sf::Color(uint8_t(s.color >> 16), uint8_t(s.color >> 8), uint8_t(s.color), uint8_t(s.color >> 24)));
             window_.draw(sprite);
         }
         window_.display();
@@ -180,8 +180,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> MakeEngineRenderer() { return std::make_unique<EngineRenderer>(); }
-std::unique_ptr<Renderer> MakeSdlRenderer() { return std::make_unique<SdlRenderer>(); }
+std::unique_ptr<Renderer> MakeEngineRenderer()
+{
+    return std::make_unique<EngineRenderer>();
+}
+std::unique_ptr<Renderer> MakeSdlRenderer()
+{
+    return std::make_unique<SdlRenderer>();
+}
 std::unique_ptr<Renderer> MakeSfmlRenderer()
 {
 #ifdef ORB_BENCH_HAVE_SFML

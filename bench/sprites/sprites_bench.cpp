@@ -3,8 +3,8 @@
 //   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
 //               counts every thread of the process (llvmpipe's too) but not the X server's
 //   frame rate: rasterisation on, frames per second
-// Usage: sprites_bench [N=10000] [frames=40] [only=<part of a renderer name>]. Run under a display (xvfb-run is fine). The machine is
-// shared and llvmpipe is noisy: compare ratios from the same run, not absolute numbers.
+// Usage: sprites_bench [N=10000] [frames=40] [only=<part of a renderer name>]. Run under a display (xvfb-run is fine).
+// The machine is shared and llvmpipe is noisy: compare ratios from the same run, not absolute numbers.
 #include "peers.h"
 
 #include <algorithm>
@@ -79,11 +79,11 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("W(%d): %d sprites 16x16 from one 256x256 texture, own position/rotation/colour, alpha blend, "
-                "1024x768, no vsync\n",
-                count, count);
-    std::printf("%-24s %14s %14s %10s %16s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps",
-                "cpu vs engine");
+    std::printf(
+        "W(%d): %d sprites 16x16 from one 256x256 texture, own position/rotation/colour, alpha blend, "
+        "1024x768, no vsync\n",
+        count, count);
+    std::printf("%-24s %14s %14s %10s %16s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps", "cpu vs engine");
     const Result* engine = nullptr;
     for (const Result& r : results) {
         if (r.ok && r.name == "orbanix") engine = &r;

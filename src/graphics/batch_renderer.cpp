@@ -16,12 +16,16 @@ static_assert(sizeof(orbVertex) == sizeof(gpu::Vertex) && offsetof(orbVertex, co
 
 namespace {
 
-const gpu::Vertex* ToGpu(const orbVertex* vertices) { return reinterpret_cast<const gpu::Vertex*>(vertices); }
+const gpu::Vertex* ToGpu(const orbVertex* vertices)
+{
+    return reinterpret_cast<const gpu::Vertex*>(vertices);
+}
 
 gpu::Primitive ToGpu(PRIM_TYPE type)
 {
-    return type == PRIM_LINES ? gpu::Primitive::Lines
-                              : type == PRIM_TRIANGLES ? gpu::Primitive::Triangles : gpu::Primitive::Quads;
+    return type == PRIM_LINES       ? gpu::Primitive::Lines
+           : type == PRIM_TRIANGLES ? gpu::Primitive::Triangles
+                                    : gpu::Primitive::Quads;
 }
 
 }  // namespace

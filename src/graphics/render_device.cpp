@@ -186,8 +186,9 @@ bool CRenderDevice::TestDisplayMode()
     }
     using gpu::DisplayFormat;
     const std::vector<DisplayFormat> candidates =
-        bpp_ == 32 ? std::vector<DisplayFormat>{DisplayFormat::A8R8G8B8, DisplayFormat::X8R8G8B8}
-                   : std::vector<DisplayFormat>{DisplayFormat::A1R5G5B5, DisplayFormat::X1R5G5B5, DisplayFormat::R5G6B5};
+        bpp_ == 32
+            ? std::vector<DisplayFormat>{DisplayFormat::A8R8G8B8, DisplayFormat::X8R8G8B8}
+            : std::vector<DisplayFormat>{DisplayFormat::A1R5G5B5, DisplayFormat::X1R5G5B5, DisplayFormat::R5G6B5};
     for (DisplayFormat format : candidates) {
         for (const gpu::DisplayMode& mode : gpu::CGpuDevice::ListModes(format)) {
             if (mode.width == width_ && mode.height == height_) {
@@ -464,9 +465,21 @@ bool CRenderDevice::FallBackToWindowed()
 }
 
 // ---- CRender2D ----
-HWND CRender2D::GetWindow() { return CRenderDevice::Instance().Window(); }
-void* CRender2D::GetDirect3D() { return &CRenderDevice::Instance().Gpu(); }
-void* CRender2D::GetDevice() { return CRenderDevice::Instance().Gpu().Context(); }
-void CRender2D::Begin3D() { CRenderDevice::Instance().Begin3D(); }
+HWND CRender2D::GetWindow()
+{
+    return CRenderDevice::Instance().Window();
+}
+void* CRender2D::GetDirect3D()
+{
+    return &CRenderDevice::Instance().Gpu();
+}
+void* CRender2D::GetDevice()
+{
+    return CRenderDevice::Instance().Gpu().Context();
+}
+void CRender2D::Begin3D()
+{
+    CRenderDevice::Instance().Begin3D();
+}
 
 }  // namespace orb

@@ -15,7 +15,10 @@ namespace orb {
 
 namespace {
 
-gpu::CGpuDevice& Gpu() { return CRenderDevice::Instance().Gpu(); }
+gpu::CGpuDevice& Gpu()
+{
+    return CRenderDevice::Instance().Gpu();
+}
 
 std::vector<orbTextureImp*>& RenderTargets()
 {
@@ -42,10 +45,14 @@ private:
 gpu::PixelFormat FromLayout(image::PixelLayout layout)
 {
     switch (layout) {
-    case image::PixelLayout::Dxt1: return gpu::PixelFormat::Dxt1;
-    case image::PixelLayout::Dxt3: return gpu::PixelFormat::Dxt3;
-    case image::PixelLayout::Dxt5: return gpu::PixelFormat::Dxt5;
-    case image::PixelLayout::Argb8: break;
+        case image::PixelLayout::Dxt1:
+            return gpu::PixelFormat::Dxt1;
+        case image::PixelLayout::Dxt3:
+            return gpu::PixelFormat::Dxt3;
+        case image::PixelLayout::Dxt5:
+            return gpu::PixelFormat::Dxt5;
+        case image::PixelLayout::Argb8:
+            break;
     }
     return gpu::PixelFormat::Argb8;
 }
@@ -167,8 +174,14 @@ orbTextureImp::~orbTextureImp()
 }
 
 // ---- Size, locking, filling ----
-int orbTextureImp::GetWidth(bool image) { return image ? imageWidth_ : surfaceWidth_; }
-int orbTextureImp::GetHeight(bool image) { return image ? imageHeight_ : surfaceHeight_; }
+int orbTextureImp::GetWidth(bool image)
+{
+    return image ? imageWidth_ : surfaceWidth_;
+}
+int orbTextureImp::GetHeight(bool image)
+{
+    return image ? imageHeight_ : surfaceHeight_;
+}
 
 unsigned* orbTextureImp::Lock(bool readOnly, int x, int y, int w, int h)
 {

@@ -24,8 +24,8 @@ public:
     static orbTextureImp* CreateFromFile(const void* data, size_t size, unsigned colorKey);
     static orbTextureImp* CreateRenderTarget(int width, int height, bool depth, bool lockable, bool alpha);
     /// A w x h texture holding the source rectangle of a file image (point-scaled when sizes differ).
-    static orbTextureImp* CreateFromFileRect(const void* data, size_t size, int width, int height, int srcX,
-                                             int srcY, int srcW, int srcH, unsigned colorKey);
+    static orbTextureImp* CreateFromFileRect(const void* data, size_t size, int width, int height, int srcX, int srcY,
+                                             int srcW, int srcH, unsigned colorKey);
 
     ~orbTextureImp() override;
 

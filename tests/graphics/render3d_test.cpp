@@ -49,8 +49,9 @@ TEST_F(Render3DTest, NotificationsComeInTheirOrder)
     ASSERT_TRUE(Graph_BeginScene());
     Graph_EndScene();
     const std::vector<std::string> expected = {
-        "ConfirmDevice", "OneTimeInit", "CreateDeviceObjects", "InitDeviceObjects(0)", "RestoreDeviceObjects(0)",
-        "BeginScene", "EndScene", "InvalidateDeviceObjects", "OnReset(160x120)", "BeginScene", "EndScene"};
+        "ConfirmDevice", "OneTimeInit", "CreateDeviceObjects",     "InitDeviceObjects(0)", "RestoreDeviceObjects(0)",
+        "BeginScene",    "EndScene",    "InvalidateDeviceObjects", "OnReset(160x120)",     "BeginScene",
+        "EndScene"};
     EXPECT_EQ(renderer_.calls, expected);
 }
 

@@ -16,7 +16,10 @@ using RenderDeviceTest = GraphicsTest;
 // Fills the area the quad covers and reports the bounding box of pixels of `color`.
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool operator==(const Box& o) const { return left == o.left && top == o.top && right == o.right && bottom == o.bottom; }
+    bool operator==(const Box& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
 };
 std::ostream& operator<<(std::ostream& os, const Box& b)
 {
@@ -142,7 +145,7 @@ TEST_F(RenderDeviceTest, ClippingCutsPersistsAcrossFramesAndResetsWithTheTarget)
 
     ASSERT_TRUE(Graph_BeginScene());
     Graph_SetClipping();
-    Graph_Clear(0xFF000000);  // a clear covers the viewport only
+    Graph_Clear(0xFF000000);              // a clear covers the viewport only
     Graph_SetClipping(150, 100, 50, 50);  // clamped to the screen
     Graph_RenderQuad(0, 0, 160, 120, 0xFFFFFFFF);
     Graph_EndScene();
@@ -219,7 +222,8 @@ TEST_P(SnapshotTest, SavesTheBackBufferEvenDuringATextureScene)
         return true;
     };
     EXPECT_TRUE(near(saved.pixels[0], 0x203040)) << std::hex << saved.pixels[0];
-    EXPECT_TRUE(near(saved.pixels[20 * kScreenWidth + 30], 0xF0E0D0)) << std::hex << saved.pixels[20 * kScreenWidth + 30];
+    EXPECT_TRUE(near(saved.pixels[20 * kScreenWidth + 30], 0xF0E0D0))
+        << std::hex << saved.pixels[20 * kScreenWidth + 30];
     EXPECT_TRUE(near(saved.pixels[(kScreenHeight - 1) * kScreenWidth + kScreenWidth - 1], 0x203040));
     target->Release();
     std::remove(file.c_str());
@@ -344,8 +348,8 @@ TEST_F(DepthBufferTest, NearerQuadsWrittenWithDepthHideFartherOnesOnScreenAndInT
     ASSERT_NE(target, nullptr);
     for (orbTexture* scene : {static_cast<orbTexture*>(nullptr), target}) {
         ASSERT_TRUE(Graph_BeginScene(scene));
-        Graph_Clear(0xFF000000);  // also clears depth to 1.0
-        Graph_RenderQuad(0, 0, 20, 20, 0xFFFF0000, 0.2f);  // near, written with depth
+        Graph_Clear(0xFF000000);                             // also clears depth to 1.0
+        Graph_RenderQuad(0, 0, 20, 20, 0xFFFF0000, 0.2f);    // near, written with depth
         Graph_RenderQuad(10, 10, 30, 30, 0xFF00FF00, 0.8f);  // far: hidden where they overlap
         Graph_EndScene();
     }

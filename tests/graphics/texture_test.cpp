@@ -5,7 +5,10 @@
 namespace orb::test {
 namespace {
 
-std::string Fixture(const char* name) { return ReadFileBytes(std::string(ORB_FIXTURE_DIR) + "/images/" + name); }
+std::string Fixture(const char* name)
+{
+    return ReadFileBytes(std::string(ORB_FIXTURE_DIR) + "/images/" + name);
+}
 
 using TextureTest = GraphicsTest;
 
@@ -155,8 +158,8 @@ TEST_F(TextureTest, RectangleOfAFileImageFillsATextureOfTheGivenSize)
     EXPECT_EQ(texture->GetWidth(true), 3);
     EXPECT_EQ(texture->GetHeight(true), 2);
     unsigned* texels = texture->Lock(true);
-    EXPECT_EQ(texels[0], 0xFF000000u);  // source (1, 1)
-    EXPECT_EQ(texels[2], 0xFF00FFFFu);  // source (3, 1)
+    EXPECT_EQ(texels[0], 0xFF000000u);      // source (1, 1)
+    EXPECT_EQ(texels[2], 0xFF00FFFFu);      // source (3, 1)
     EXPECT_EQ(texels[3 + 1], 0xFF0000FFu);  // source (2, 2)
     texture->Unlock();
     texture->Release();

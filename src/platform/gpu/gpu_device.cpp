@@ -165,9 +165,11 @@ bool HasExtension(const char* wanted)
 // touched again (they may name other objects of a newer context).
 static unsigned gDeviceGeneration = 0;
 
-
 CGpuDevice::CGpuDevice() : impl_(std::make_unique<Impl>()) {}
-CGpuDevice::~CGpuDevice() { Destroy(); }
+CGpuDevice::~CGpuDevice()
+{
+    Destroy();
+}
 
 // ---- Adapter and display ----
 bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
@@ -211,12 +213,18 @@ bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
 static DisplayFormat FromSdlFormat(Uint32 format)
 {
     switch (format) {
-    case SDL_PIXELFORMAT_ARGB8888: return DisplayFormat::A8R8G8B8;
-    case SDL_PIXELFORMAT_RGB888: return DisplayFormat::X8R8G8B8;
-    case SDL_PIXELFORMAT_ARGB1555: return DisplayFormat::A1R5G5B5;
-    case SDL_PIXELFORMAT_RGB555: return DisplayFormat::X1R5G5B5;
-    case SDL_PIXELFORMAT_RGB565: return DisplayFormat::R5G6B5;
-    default: return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
+        case SDL_PIXELFORMAT_ARGB8888:
+            return DisplayFormat::A8R8G8B8;
+        case SDL_PIXELFORMAT_RGB888:
+            return DisplayFormat::X8R8G8B8;
+        case SDL_PIXELFORMAT_ARGB1555:
+            return DisplayFormat::A1R5G5B5;
+        case SDL_PIXELFORMAT_RGB555:
+            return DisplayFormat::X1R5G5B5;
+        case SDL_PIXELFORMAT_RGB565:
+            return DisplayFormat::R5G6B5;
+        default:
+            return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
     }
 }
 
@@ -292,8 +300,8 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     uint16_t indices[kIndexCount];
     for (int n = 0; n < kQuadsPerDraw; ++n) {
         const uint16_t base = static_cast<uint16_t>(4 * n);
-        const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
-                                  uint16_t(base + 3), base};
+        const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 3),
+                                  base};
         std::memcpy(indices + 6 * n, quad, sizeof quad);
     }
     gl.glGenBuffers(1, &d.indexBuffer);
@@ -349,17 +357,38 @@ void CGpuDevice::Destroy()
     impl_ = std::make_unique<Impl>();
 }
 
-bool CGpuDevice::IsCreated() const { return impl_->context != nullptr; }
-CooperativeLevel CGpuDevice::TestCooperativeLevel() const { return impl_->level; }
+bool CGpuDevice::IsCreated() const
+{
+    return impl_->context != nullptr;
+}
+CooperativeLevel CGpuDevice::TestCooperativeLevel() const
+{
+    return impl_->level;
+}
 void CGpuDevice::MarkLost(bool resettable)
 {
     impl_->level = resettable ? CooperativeLevel::NotReset : CooperativeLevel::Lost;
 }
-SDL_Window* CGpuDevice::Window() const { return impl_->window; }
-void* CGpuDevice::Context() const { return impl_->context; }
-int CGpuDevice::BackBufferWidth() const { return impl_->settings.width; }
-int CGpuDevice::BackBufferHeight() const { return impl_->settings.height; }
-bool CGpuDevice::HasS3tc() const { return impl_->caps.hasS3tc; }
+SDL_Window* CGpuDevice::Window() const
+{
+    return impl_->window;
+}
+void* CGpuDevice::Context() const
+{
+    return impl_->context;
+}
+int CGpuDevice::BackBufferWidth() const
+{
+    return impl_->settings.width;
+}
+int CGpuDevice::BackBufferHeight() const
+{
+    return impl_->settings.height;
+}
+bool CGpuDevice::HasS3tc() const
+{
+    return impl_->caps.hasS3tc;
+}
 
 bool CGpuDevice::Reset(const PresentSettings& settings)
 {
@@ -385,8 +414,7 @@ bool CGpuDevice::Impl::CreateBackBuffer()
     gl.glGenTextures(1, &backColor);
     gl.glBindTexture(GL_TEXTURE_2D, backColor);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, settings.width, settings.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                    nullptr);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, settings.width, settings.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl.glGenFramebuffers(1, &backFramebuffer);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
@@ -667,9 +695,8 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
     GlApi& gl = Gl();
     d.UploadMatrix();
     const int verticesPer = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
-    const int maxPerDraw = primitive == Primitive::Quads
-                               ? kQuadsPerDraw
-                               : int(kStreamBytes / sizeof(Vertex) / size_t(verticesPer));
+    const int maxPerDraw =
+        primitive == Primitive::Quads ? kQuadsPerDraw : int(kStreamBytes / sizeof(Vertex) / size_t(verticesPer));
     for (int done = 0; done < count;) {
         const int n = std::min(count - done, maxPerDraw);
         const Vertex* chunk = vertices + size_t(done) * verticesPer;
@@ -678,8 +705,8 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
             ORB_GL_CHECK(gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
             d.stats.primitives += uint64_t(n) * 2;
         } else {
-            ORB_GL_CHECK(
-                gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first), n * verticesPer));
+            ORB_GL_CHECK(gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first),
+                                         n * verticesPer));
             d.stats.primitives += uint64_t(n);
         }
         ++d.stats.drawCalls;
@@ -688,7 +715,13 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
 }
 
 // ---- Statistics ----
-const DrawStats& CGpuDevice::Stats() const { return impl_->stats; }
-void CGpuDevice::ResetStats() { impl_->stats = {}; }
+const DrawStats& CGpuDevice::Stats() const
+{
+    return impl_->stats;
+}
+void CGpuDevice::ResetStats()
+{
+    impl_->stats = {};
+}
 
 }  // namespace orb::gpu

@@ -144,11 +144,9 @@ public:
     void Draw(Primitive primitive, const Vertex* vertices, int count);
 
     // ---- Textures ----
-    std::unique_ptr<Texture> CreateTexture(int width, int height, PixelFormat format, bool renderTarget,
-                                           bool depth);
+    std::unique_ptr<Texture> CreateTexture(int width, int height, PixelFormat format, bool renderTarget, bool depth);
     void DestroyTexture(Texture* texture);
-    bool UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels,
-                      int pitchPixels);
+    bool UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels, int pitchPixels);
     bool UploadCompressed(Texture* texture, const void* data, size_t size);
     /// Reads a rectangle of a render target (or of the back buffer when `source` is null).
     bool ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out, int pitchPixels);

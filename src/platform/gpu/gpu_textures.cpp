@@ -19,11 +19,16 @@ struct GlFormat {
 GlFormat ToGl(PixelFormat format)
 {
     switch (format) {
-    case PixelFormat::Argb8: return {GL_RGBA8, 0};
-    case PixelFormat::Xrgb8: return {GL_RGB8, 0};
-    case PixelFormat::Dxt1: return {0, 0x83F1};  // COMPRESSED_RGBA_S3TC_DXT1
-    case PixelFormat::Dxt3: return {0, 0x83F2};
-    case PixelFormat::Dxt5: return {0, 0x83F3};
+        case PixelFormat::Argb8:
+            return {GL_RGBA8, 0};
+        case PixelFormat::Xrgb8:
+            return {GL_RGB8, 0};
+        case PixelFormat::Dxt1:
+            return {0, 0x83F1};  // COMPRESSED_RGBA_S3TC_DXT1
+        case PixelFormat::Dxt3:
+            return {0, 0x83F2};
+        case PixelFormat::Dxt5:
+            return {0, 0x83F3};
     }
     return {GL_RGBA8, 0};
 }
@@ -70,8 +75,7 @@ std::unique_ptr<Texture> CGpuDevice::CreateTexture(int width, int height, PixelF
             gl.glBindRenderbuffer(GL_RENDERBUFFER, texture->depthBuffer);
             gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
         }
-        ok = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-             gl.glGetError() == GL_NO_ERROR;
+        ok = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && gl.glGetError() == GL_NO_ERROR;
         gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
     }
     gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
@@ -131,15 +135,14 @@ bool CGpuDevice::UploadCompressed(Texture* texture, const void* data, size_t siz
     while (gl.glGetError() != GL_NO_ERROR) {
     }
     gl.glBindTexture(GL_TEXTURE_2D, texture->name);
-    gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, glFormat.compressed, texture->width, texture->height, 0,
-                              GLsizei(size), data);
+    gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, glFormat.compressed, texture->width, texture->height, 0, GLsizei(size),
+                              data);
     bool ok = gl.glGetError() == GL_NO_ERROR;
     gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
     return ok;
 }
 
-bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out,
-                            int pitchPixels)
+bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out, int pitchPixels)
 {
     Impl& d = *impl_;
     if (!d.context || (source && (!d.Owns(source) || !source->framebuffer))) {
