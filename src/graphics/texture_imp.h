@@ -38,7 +38,6 @@ public:
     gpu::Texture* GpuTexture() const { return texture_.get(); }
     bool IsRenderTarget() const { return isRenderTarget_; }
     bool HasDepth() const { return hasDepth_; }
-    bool IsLockable() const { return isRenderTarget_ ? lockable_ : !shadow_.empty(); }
 
     /// Device loss: lockable targets save their picture; every target releases its device objects.
     static void OnDeviceLost();

@@ -251,11 +251,6 @@ std::vector<DisplayMode> CGpuDevice::ListModes(DisplayFormat format)
     return modes;
 }
 
-int CGpuDevice::BitsPerPixel(DisplayFormat format)
-{
-    return (format == DisplayFormat::A8R8G8B8 || format == DisplayFormat::X8R8G8B8) ? 32 : 16;
-}
-
 // ---- Device lifetime ----
 bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
 {

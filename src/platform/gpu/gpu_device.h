@@ -98,8 +98,6 @@ public:
     static bool GetDesktopMode(DisplayMode* mode);
     /// Full-screen modes the adapter lists for one pixel format.
     static std::vector<DisplayMode> ListModes(DisplayFormat format);
-    /// Bits per pixel of a display format (32 or 16).
-    static int BitsPerPixel(DisplayFormat format);
 
     // ---- Device lifetime ----
     /// Creates the GL context in `window`, the back buffer, the vertex stream and the index table.
@@ -135,7 +133,7 @@ public:
     void SetDepthWrite(bool enabled);
     void SetDepthTest(bool enabled);
     void SetLinearFilter(bool linear);
-    /// Re-sends every state after something else touched GL.
+    /// Re-sends every state after code outside the device (a video upload, a 3D pass) touched GL.
     void InvalidateStateCache();
 
     // ---- Drawing ----
