@@ -59,7 +59,8 @@ bool Frame()
     for (int i = 0; i <= 40; ++i) {  // a swaying fan of lines
         const float x = float(i) * kWidth / 40.0f;
         const unsigned green = 0x40 + unsigned(i * 4);
-        orb::Graph_RenderLine(x, float(kHeight), kWidth / 2 + std::sin(t + i * 0.2f) * 200, 0, 0xFF000000 | green << 8 | 0x60);
+        orb::Graph_RenderLine(x, float(kHeight), kWidth / 2 + std::sin(t + i * 0.2f) * 200, 0,
+                              0xFF000000 | green << 8 | 0x60);
     }
     orb::Graph_RenderQuad(20, 20, 220, 60, 0xC0203050);  // a panel
     orb::orbVertex quads[24 * 4];

@@ -95,8 +95,8 @@ ORB_API void Graph_RenderBatch(PRIM_TYPE type, orbVertex* vertices, int count, o
 /// Restricts drawing to a rectangle of the current target; width 0 restores the whole target.
 ORB_API void Graph_SetClipping(int x = 0, int y = 0, int w = 0, int h = 0);
 /// View transform: scale and rotate about (x, y), then move by (dx, dy); vscale 0 resets it.
-ORB_API void Graph_SetTransform(float x = 0, float y = 0, float dx = 0, float dy = 0, float rot = 0,
-                                float hscale = 0, float vscale = 0);
+ORB_API void Graph_SetTransform(float x = 0, float y = 0, float dx = 0, float dy = 0, float rot = 0, float hscale = 0,
+                                float vscale = 0);
 /// Saves the back buffer to `file` (failures are silent).
 ORB_API void Graph_Snapshot(const char* file, ORB_IMAGE_FORMAT format = ORB_IMAGE_JPG);
 /// Copies the back buffer's top-left picture-sized area into a render-target texture.

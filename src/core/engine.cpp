@@ -3,6 +3,8 @@
 // Index: lifecycle · frame loop · window procedure · states.
 #include "core/engine.h"
 
+#include <orbanix/random.h>
+
 #include <cstdio>
 #include <cstdint>
 
@@ -20,10 +22,6 @@
 #include "video/video_manager.h"
 
 namespace orb {
-
-// Seeds the random generator; it lives with the other small services and may be absent from a
-// build of the core alone, hence the weak reference.
-ORB_API void Random_Seed(int seed) __attribute__((weak));
 
 namespace {
 constexpr const char* kDefaultTitle = "Orbanix Game Engine";
@@ -99,7 +97,7 @@ bool CEngine::Initiate()
 {
     // Initiating twice (or without an engine) would reopen the log and make a second window.
     if (!created_ || initiated_) return false;
-    if (Random_Seed) Random_Seed(0);
+    Random_Seed(0);  // from the tick count
     CLog& log = CLog::Instance();
     log.Open();
     WriteStartupReport(version_);

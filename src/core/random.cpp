@@ -5,7 +5,7 @@
 
 #include <orbanix/random.h>
 
-#include <chrono>
+#include "platform/clock.h"
 
 namespace orb {
 
@@ -21,13 +21,6 @@ uint32_t NextState()
     return state;
 }
 
-// Milliseconds of a monotonic clock: the tick count the generator is seeded from when no seed is given.
-uint32_t TickCountMs()
-{
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
-
 }  // namespace
 
 uint32_t& RandomState()
@@ -38,7 +31,7 @@ uint32_t& RandomState()
 
 void Random_Seed(int seed)
 {
-    RandomState() = seed != 0 ? static_cast<uint32_t>(seed) : TickCountMs();
+    RandomState() = seed != 0 ? static_cast<uint32_t>(seed) : platform::TickCountMs();
 }
 
 int Random_Int(int min, int max)

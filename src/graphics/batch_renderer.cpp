@@ -16,17 +16,22 @@ static_assert(sizeof(orbVertex) == sizeof(gpu::Vertex) && offsetof(orbVertex, co
 
 namespace {
 
-const gpu::Vertex* ToGpu(const orbVertex* vertices) { return reinterpret_cast<const gpu::Vertex*>(vertices); }
+const gpu::Vertex* ToGpu(const orbVertex* vertices)
+{
+    return reinterpret_cast<const gpu::Vertex*>(vertices);
+}
 
 gpu::Primitive ToGpu(PRIM_TYPE type)
 {
-    return type == PRIM_LINES ? gpu::Primitive::Lines
-                              : type == PRIM_TRIANGLES ? gpu::Primitive::Triangles : gpu::Primitive::Quads;
+    return type == PRIM_LINES       ? gpu::Primitive::Lines
+           : type == PRIM_TRIANGLES ? gpu::Primitive::Triangles
+                                    : gpu::Primitive::Quads;
 }
 
 }  // namespace
 
-CBatchRenderer::CBatchRenderer(CRenderDevice& owner) : owner_(owner)
+CBatchRenderer::CBatchRenderer(CRenderDevice& owner, const bool& linearFilter)
+    : owner_(owner), linearFilter_(linearFilter)
 {
     std::memset(&filledRect_, 0, sizeof filledRect_);
     filledRect_.blend = BLEND_DEPTH_WRITE;
@@ -132,21 +137,18 @@ void CBatchRenderer::ForgetTexture(const orbTexture* texture)
 }
 
 // ---- Queueing ----
-void CBatchRenderer::RenderQuad(const orbQuad& quad, orbShader* shader)
+// A differing primitive kind or state, or a full batch: draw what is queued, then switch.
+void CBatchRenderer::RenderQuadAfterFlush(const orbQuad& quad, orbShader* shader, bool filter)
 {
     if (!gpu_) {
         return;
     }
-    const bool filter = forceLinear || quad.filter;
-    if (primType_ != PRIM_QUADS || primCount_ >= kMaxQuads || curTexture_ != quad.tex || curBlend_ != quad.blend ||
-        curShader_ != shader || curFilter_ != filter) {
-        Flush();
-        primType_ = PRIM_QUADS;
-        SetBlend(quad.blend);
-        SetTexture(quad.tex);
-        SetFilter(filter);
-        SetShader(shader);
-    }
+    Flush();
+    primType_ = PRIM_QUADS;
+    SetBlend(quad.blend);
+    SetTexture(quad.tex);
+    SetFilter(filter);
+    SetShader(shader);
     std::memcpy(&vertices_[primCount_ * 4], quad.v, sizeof quad.v);
     ++primCount_;
 }

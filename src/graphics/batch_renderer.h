@@ -6,6 +6,8 @@
 
 #include <orbanix/graph.h>
 
+#include <cstring>
+
 namespace orb {
 
 namespace gpu {
@@ -19,14 +21,26 @@ public:
     static constexpr int kMaxQuads = kMaxVertices / 4;
     static constexpr int kMaxLines = kMaxVertices / 2;
 
-    explicit CBatchRenderer(CRenderDevice& owner);
+    /// `linearFilter` is ORB_LINEAR_FILTER, read at every quad.
+    CBatchRenderer(CRenderDevice& owner, const bool& linearFilter);
 
     /// Starts drawing through `gpu` (null detaches) with empty batch and caches.
     void Attach(gpu::CGpuDevice* gpu);
 
     /// Draws what is queued.
     void Flush();
-    void RenderQuad(const orbQuad& quad, orbShader* shader);
+    /// Queues a quad; the common case (same states, room left) stays inline for the callers' loops.
+    void RenderQuad(const orbQuad& quad, orbShader* shader)
+    {
+        const bool filter = linearFilter_ || quad.filter;
+        if (primType_ == PRIM_QUADS && primCount_ < kMaxQuads && curTexture_ == quad.tex && curBlend_ == quad.blend &&
+            curShader_ == shader && curFilter_ == filter && gpu_) {
+            std::memcpy(&vertices_[primCount_ * 4], quad.v, sizeof quad.v);
+            ++primCount_;
+            return;
+        }
+        RenderQuadAfterFlush(quad, shader, filter);
+    }
     void RenderLine(float x1, float y1, float x2, float y2, unsigned color, float z);
     /// Graph_RenderQuad: a filled, untextured rectangle written with depth.
     void RenderFilledRect(float x1, float y1, float x2, float y2, unsigned color, float z);
@@ -42,16 +56,15 @@ public:
     /// True when queued primitives use `texture`.
     bool Uses(const orbTexture* texture) const { return primCount_ > 0 && curTexture_ == texture; }
 
-    /// ORB_LINEAR_FILTER.
-    bool forceLinear = false;
-
 private:
+    void RenderQuadAfterFlush(const orbQuad& quad, orbShader* shader, bool filter);
     void SetTexture(orbTexture* texture);
     void SetBlend(int blend);
     void SetFilter(bool linear);
     void SetShader(orbShader* shader);
 
     CRenderDevice& owner_;
+    const bool& linearFilter_;
     gpu::CGpuDevice* gpu_ = nullptr;
     orbVertex vertices_[kMaxVertices];
     PRIM_TYPE primType_ = PRIM_QUADS;

@@ -3,11 +3,20 @@
 
 namespace orb {
 
-void Graph_Clear(unsigned color) { CRenderDevice::Instance().Clear(color); }
+void Graph_Clear(unsigned color)
+{
+    CRenderDevice::Instance().Clear(color);
+}
 
-bool Graph_BeginScene(orbTexture* target) { return CRenderDevice::Instance().BeginScene(target); }
+bool Graph_BeginScene(orbTexture* target)
+{
+    return CRenderDevice::Instance().BeginScene(target);
+}
 
-void Graph_EndScene() { CRenderDevice::Instance().EndScene(); }
+void Graph_EndScene()
+{
+    CRenderDevice::Instance().EndScene();
+}
 
 void Graph_RenderLine(float x1, float y1, float x2, float y2, unsigned color, float z)
 {
@@ -25,17 +34,29 @@ void Graph_RenderBatch(PRIM_TYPE type, orbVertex* vertices, int count, orbTextur
     CRenderDevice::Instance().Batch().RenderBatch(type, vertices, count, tex, blend, filter, shader);
 }
 
-void Graph_SetClipping(int x, int y, int w, int h) { CRenderDevice::Instance().SetClipping(x, y, w, h); }
+void Graph_SetClipping(int x, int y, int w, int h)
+{
+    CRenderDevice::Instance().SetClipping(x, y, w, h);
+}
 
 void Graph_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale)
 {
     CRenderDevice::Instance().SetTransform(x, y, dx, dy, rot, hscale, vscale);
 }
 
-void Graph_Snapshot(const char* file, ORB_IMAGE_FORMAT format) { CRenderDevice::Instance().Snapshot(file, format); }
+void Graph_Snapshot(const char* file, ORB_IMAGE_FORMAT format)
+{
+    CRenderDevice::Instance().Snapshot(file, format);
+}
 
-void Graph_GetRenderTarget(orbTexture* tex) { CRenderDevice::Instance().CopyBackBufferTo(tex); }
+void Graph_GetRenderTarget(orbTexture* tex)
+{
+    CRenderDevice::Instance().CopyBackBufferTo(tex);
+}
 
-IRender2D* Graph_InitRender3D(IRender3D* renderer) { return CRenderDevice::Instance().InitRender3D(renderer); }
+IRender2D* Graph_InitRender3D(IRender3D* renderer)
+{
+    return CRenderDevice::Instance().InitRender3D(renderer);
+}
 
 }  // namespace orb

@@ -46,7 +46,7 @@ CRenderDevice& CRenderDevice::Instance()
     return device;
 }
 
-CRenderDevice::CRenderDevice() : batch_(*this) {}
+CRenderDevice::CRenderDevice() : batch_(*this, linearFilter) {}
 CRenderDevice::~CRenderDevice() = default;
 
 bool CRenderDevice::Create()
@@ -102,7 +102,6 @@ bool CRenderDevice::Initiate(HWND hwnd)
         return false;
     }
     batch_.Attach(&gpu_);
-    batch_.forceLinear = linearFilter;
     if (renderer3D_) {
         hasStateBlocks_ = true;
         renderer3D_->CreateDeviceObjects();
@@ -187,8 +186,9 @@ bool CRenderDevice::TestDisplayMode()
     }
     using gpu::DisplayFormat;
     const std::vector<DisplayFormat> candidates =
-        bpp_ == 32 ? std::vector<DisplayFormat>{DisplayFormat::A8R8G8B8, DisplayFormat::X8R8G8B8}
-                   : std::vector<DisplayFormat>{DisplayFormat::A1R5G5B5, DisplayFormat::X1R5G5B5, DisplayFormat::R5G6B5};
+        bpp_ == 32
+            ? std::vector<DisplayFormat>{DisplayFormat::A8R8G8B8, DisplayFormat::X8R8G8B8}
+            : std::vector<DisplayFormat>{DisplayFormat::A1R5G5B5, DisplayFormat::X1R5G5B5, DisplayFormat::R5G6B5};
     for (DisplayFormat format : candidates) {
         for (const gpu::DisplayMode& mode : gpu::CGpuDevice::ListModes(format)) {
             if (mode.width == width_ && mode.height == height_) {
@@ -243,7 +243,6 @@ bool CRenderDevice::BeginScene(orbTexture* target)
         Reset();
     }
     Leave3D();
-    batch_.forceLinear = linearFilter;
     gpu_.SetDepthTest(zbuffer);
     if (!target) {
         if (backBufferSaved_) {
@@ -286,6 +285,14 @@ void CRenderDevice::EndScene()
         gpu_.Present();
         lastFrameStats_ = gpu_.Stats();
         gpu_.ResetStats();
+    }
+}
+
+void CRenderDevice::ForgetTarget(const orbTexture* texture)
+{
+    if (texture && texture == target_) {
+        batch_.Flush();
+        target_ = nullptr;  // the GPU layer has already fallen back to the back buffer
     }
 }
 
@@ -421,7 +428,9 @@ void CRenderDevice::Reset()
     }
     hasStateBlocks_ = false;
     stateBlock2D_ = stateBlock3D_ = gpu::GlStateBlock();
-    if (!TestDisplayMode()) {
+    // A full-screen mode the display does not have falls back to a window rather than ending the
+    // process; only a display whose current mode cannot be read at all ends it.
+    if (!TestDisplayMode() && (windowed_ || !FallBackToWindowed())) {
         std::exit(1);
     }
     const gpu::PresentSettings settings = MakePresentSettings();
@@ -439,19 +448,38 @@ void CRenderDevice::Reset()
         hasStateBlocks_ = true;
         renderer3D_->OnReset(width_, height_);
     }
-    if (windowChanged_) {
-        SetProjection(width_, height_);
-    }
+    // The reset gives the back buffer its whole viewport again, so a clipping projection would no
+    // longer match it: the projection follows the viewport.
+    SetProjection(width_, height_);
     ApplyDefaultStates();
     orbTextureImp::OnDeviceReset();
     windowChanged_ = resetPending_ = false;
     CLog::Instance().WriteVerbose("重置视频设备成功.");
 }
 
+bool CRenderDevice::FallBackToWindowed()
+{
+    windowed_ = true;
+    windowChanged_ = true;
+    return TestDisplayMode();
+}
+
 // ---- CRender2D ----
-HWND CRender2D::GetWindow() { return CRenderDevice::Instance().Window(); }
-void* CRender2D::GetDirect3D() { return &CRenderDevice::Instance().Gpu(); }
-void* CRender2D::GetDevice() { return CRenderDevice::Instance().Gpu().Context(); }
-void CRender2D::Begin3D() { CRenderDevice::Instance().Begin3D(); }
+HWND CRender2D::GetWindow()
+{
+    return CRenderDevice::Instance().Window();
+}
+void* CRender2D::GetDirect3D()
+{
+    return &CRenderDevice::Instance().Gpu();
+}
+void* CRender2D::GetDevice()
+{
+    return CRenderDevice::Instance().Gpu().Context();
+}
+void CRender2D::Begin3D()
+{
+    CRenderDevice::Instance().Begin3D();
+}
 
 }  // namespace orb

@@ -72,6 +72,8 @@ public:
     void Clear(unsigned color);
     /// The render-target texture of the current scene, null for the back buffer.
     orbTexture* Target() const { return target_; }
+    /// A texture going away stops being the target; drawing goes to the back buffer until the next scene.
+    void ForgetTarget(const orbTexture* texture);
 
     // ---- Transforms, clipping, snapshots ----
     void SetClipping(int x, int y, int w, int h);
@@ -101,6 +103,7 @@ public:
 private:
     CRenderDevice();
     bool TestDisplayMode();
+    bool FallBackToWindowed();
     void ApplyWindowStyle();
     void SetProjection(int width, int height);
     void ApplyDefaultStates();

@@ -7,20 +7,18 @@
 #include "graphics/render_device.h"
 #include "platform/image/image_codec.h"
 
+#include <orbanix/resource.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 namespace orb {
 
-// The resource file system lives in its own subsystem; without it the name is read as a plain file.
-ORB_API void* Resource_Load(const char* name, unsigned long* size) __attribute__((weak));
-ORB_API void Resource_Free(void* data) __attribute__((weak));
-
 namespace {
 
-gpu::CGpuDevice& Gpu() { return CRenderDevice::Instance().Gpu(); }
+gpu::CGpuDevice& Gpu()
+{
+    return CRenderDevice::Instance().Gpu();
+}
 
 std::vector<orbTextureImp*>& RenderTargets()
 {
@@ -28,33 +26,11 @@ std::vector<orbTextureImp*>& RenderTargets()
     return targets;
 }
 
-// A whole resource file, freed on destruction.
+// A whole file read through the resource file system, freed on destruction.
 class CResourceBuffer {
 public:
-    explicit CResourceBuffer(const char* name)
-    {
-        if (Resource_Load) {
-            unsigned long size = 0;
-            resource_ = Resource_Load(name, &size);
-            if (resource_) {
-                data_ = resource_;
-                size_ = size;
-            }
-            return;
-        }
-        std::ifstream file(name, std::ios::binary);
-        if (file) {
-            plain_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-            data_ = plain_.data();
-            size_ = plain_.size();
-        }
-    }
-    ~CResourceBuffer()
-    {
-        if (resource_ && Resource_Free) {
-            Resource_Free(resource_);
-        }
-    }
+    explicit CResourceBuffer(const char* name) : data_(Resource_Load(name, &size_)) {}
+    ~CResourceBuffer() { Resource_Free(data_); }
     CResourceBuffer(const CResourceBuffer&) = delete;
     CResourceBuffer& operator=(const CResourceBuffer&) = delete;
 
@@ -62,19 +38,21 @@ public:
     size_t Size() const { return size_; }
 
 private:
-    void* resource_ = nullptr;
-    std::string plain_;
-    const void* data_ = nullptr;
-    size_t size_ = 0;
+    unsigned long size_ = 0;
+    void* data_ = nullptr;
 };
 
 gpu::PixelFormat FromLayout(image::PixelLayout layout)
 {
     switch (layout) {
-    case image::PixelLayout::Dxt1: return gpu::PixelFormat::Dxt1;
-    case image::PixelLayout::Dxt3: return gpu::PixelFormat::Dxt3;
-    case image::PixelLayout::Dxt5: return gpu::PixelFormat::Dxt5;
-    case image::PixelLayout::Argb8: break;
+        case image::PixelLayout::Dxt1:
+            return gpu::PixelFormat::Dxt1;
+        case image::PixelLayout::Dxt3:
+            return gpu::PixelFormat::Dxt3;
+        case image::PixelLayout::Dxt5:
+            return gpu::PixelFormat::Dxt5;
+        case image::PixelLayout::Argb8:
+            break;
     }
     return gpu::PixelFormat::Argb8;
 }
@@ -189,14 +167,21 @@ orbTextureImp::~orbTextureImp()
     }
     CRenderDevice& device = CRenderDevice::Instance();
     device.Batch().ForgetTexture(this);
+    device.ForgetTarget(this);
     if (texture_) {
         Gpu().DestroyTexture(texture_.get());
     }
 }
 
 // ---- Size, locking, filling ----
-int orbTextureImp::GetWidth(bool image) { return image ? imageWidth_ : surfaceWidth_; }
-int orbTextureImp::GetHeight(bool image) { return image ? imageHeight_ : surfaceHeight_; }
+int orbTextureImp::GetWidth(bool image)
+{
+    return image ? imageWidth_ : surfaceWidth_;
+}
+int orbTextureImp::GetHeight(bool image)
+{
+    return image ? imageHeight_ : surfaceHeight_;
+}
 
 unsigned* orbTextureImp::Lock(bool readOnly, int x, int y, int w, int h)
 {

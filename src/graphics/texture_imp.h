@@ -24,8 +24,8 @@ public:
     static orbTextureImp* CreateFromFile(const void* data, size_t size, unsigned colorKey);
     static orbTextureImp* CreateRenderTarget(int width, int height, bool depth, bool lockable, bool alpha);
     /// A w x h texture holding the source rectangle of a file image (point-scaled when sizes differ).
-    static orbTextureImp* CreateFromFileRect(const void* data, size_t size, int width, int height, int srcX,
-                                             int srcY, int srcW, int srcH, unsigned colorKey);
+    static orbTextureImp* CreateFromFileRect(const void* data, size_t size, int width, int height, int srcX, int srcY,
+                                             int srcW, int srcH, unsigned colorKey);
 
     ~orbTextureImp() override;
 
@@ -38,7 +38,6 @@ public:
     gpu::Texture* GpuTexture() const { return texture_.get(); }
     bool IsRenderTarget() const { return isRenderTarget_; }
     bool HasDepth() const { return hasDepth_; }
-    bool IsLockable() const { return isRenderTarget_ ? lockable_ : !shadow_.empty(); }
 
     /// Device loss: lockable targets save their picture; every target releases its device objects.
     static void OnDeviceLost();

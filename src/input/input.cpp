@@ -26,6 +26,10 @@ void CInput::Reset()
     mouseOver_ = captured_ = charsRead_ = false;
     wheel_ = wheelAccum_ = 0;
     std::memset(keyState_, 0, sizeof(keyState_));
+    // The previous read and its events go too, so that an engine created again reports no key
+    // released or pressed in an earlier run.
+    std::memset(prevKeyState_, 0, sizeof(prevKeyState_));
+    keyEventCount_ = 0;
     std::memset(mouseButtons_, 0, sizeof(mouseButtons_));
     std::memset(buttonUp_, 0, sizeof(buttonUp_));
     std::memset(buttonDown_, 0, sizeof(buttonDown_));

@@ -1,5 +1,5 @@
-// Input source fed from SDL events. Losing the focus releases everything held, as a foreground
-// device that is acquired again reads the keys as they are then.
+// Input source fed from SDL events. Keys held when the focus leaves are released by the key-up
+// events SDL sends for them then.
 #include "platform/input_source.h"
 
 #include <SDL.h>
@@ -88,10 +88,6 @@ void CInputSource::Feed(HWND window, const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
         if (event.window.event == SDL_WINDOWEVENT_ENTER) pointerInside_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            std::memset(keys_, 0, sizeof(keys_));
-            std::memset(buttons_, 0, sizeof(buttons_));
-        }
         break;
     default:
         break;

@@ -17,6 +17,9 @@
 namespace orb::platform {
 namespace {
 
+// Events of other windows (and window-less ones) left in the queue by one pump, at most.
+constexpr std::size_t kMaxKeptEvents = 4096;
+
 // --- class registry and window records ---------------------------------------------------------
 
 struct WindowClass {
@@ -278,6 +281,9 @@ void PumpWindowMessages(HWND window)
             SendWindowMessage(window, m.code, m.wParam, m.lParam);
         }
     }
+    // Events nobody takes must not fill SDL's bounded queue and crowd out this window's events:
+    // only the newest of them stay.
+    if (keep.size() > kMaxKeptEvents) keep.erase(keep.begin(), keep.end() - kMaxKeptEvents);
     if (!keep.empty()) SDL_PeepEvents(keep.data(), static_cast<int>(keep.size()), SDL_ADDEVENT, 0, 0);
 }
 

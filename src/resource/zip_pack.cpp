@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include "platform/plain_file.h"
+
 namespace orb {
 namespace {
 
@@ -80,10 +82,12 @@ std::unique_ptr<CZipPack> CZipPack::Open(const char* file, const char* password)
     pack->hasPassword_ = password != nullptr;
     if (password) CopyCut(pack->password_, password);
     CopyCut(pack->fileName_, file);
-    pack->archive_ = unzOpen64(pack->fileName_);
+    // The name is kept as given for Resource_RemovePack; the file is opened under its native form.
+    const std::string nativeName = platform::ToNativePath(pack->fileName_);
+    pack->archive_ = unzOpen64(nativeName.c_str());
     if (!pack->archive_ || !pack->BuildIndex()) return nullptr;
     struct stat info;
-    if (::stat(pack->fileName_, &info) == 0) pack->packBytes_ = static_cast<unsigned long long>(info.st_size);
+    if (::stat(nativeName.c_str(), &info) == 0) pack->packBytes_ = static_cast<unsigned long long>(info.st_size);
     return pack;
 }
 

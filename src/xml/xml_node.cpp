@@ -115,9 +115,10 @@ orbXmlNode orbXmlNode::GetPreviousNode(const char* name) const
 
 orbXmlNode orbXmlNode::InsertEndChild(const char* name, bool text)
 {
-    std::unique_ptr<TiXmlNode> temporary = MakeNode(name, text);
-    if (!node_ || !temporary) return orbXmlNode();
-    return orbXmlNode(node_->InsertEndChild(*temporary));
+    std::unique_ptr<TiXmlNode> created = MakeNode(name, text);
+    if (!node_ || !created) return orbXmlNode();
+    // Linking the new node instead of inserting a copy halves the allocations of large documents.
+    return orbXmlNode(node_->LinkEndChild(created.release()));
 }
 
 orbXmlNode orbXmlNode::InsertBeforeChild(orbXmlNode child, const char* name, bool text)

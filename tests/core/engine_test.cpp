@@ -16,6 +16,7 @@
 #include "core/timer.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "support/activation_filter.h"
 #include "support/message_box_recorder.h"
 
 namespace orb {
@@ -278,15 +279,7 @@ public:
     void SleepMs(std::uint32_t ms) override
     {
         now += ms;
-        if (ms == 100 && ++longSleeps == 3) PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
-    }
-    static void PushFocus(SDL_WindowEventID id)
-    {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = static_cast<Uint8>(id);
-        event.window.windowID = SDL_GetWindowID(System_GetState(ORB_HWND));
-        SDL_PushEvent(&event);
+        if (ms == 100 && ++longSleeps == 3) test::PushFocusEvent(System_GetState(ORB_HWND), SDL_WINDOWEVENT_FOCUS_GAINED);
     }
     std::uint32_t now = 1000000;
     int longSleeps = 0;
@@ -300,14 +293,16 @@ TEST_F(EngineTest, ActivationCallsFocusFunctionsAndPausesFrames)
     System_SetState(ORB_FOCUSGAINFUNC, CountGain);
     System_SetState(ORB_FOCUSLOSTFUNC, CountLoss);
     System_SetState(ORB_PAUSE_INACTIVE, true);
+    gMessage = [](HWND, UINT msg, WPARAM, LPARAM) { return test::DropForeignActivation(msg); };
+    System_SetState(ORB_MSGFUNC, MessageTrampoline);
     ASSERT_TRUE(System_Initiate());
     int frames = 0;
     gFrame = [&] {
         ++frames;
         if (frames == 2) {  // the first frame took what the display sent at start
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-            PauseClock::PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
-            PauseClock::PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);  // no change: no second call
+            test::PushFocusEvent(System_GetState(ORB_HWND), SDL_WINDOWEVENT_FOCUS_LOST);
+            test::PushFocusEvent(System_GetState(ORB_HWND), SDL_WINDOWEVENT_FOCUS_LOST);  // no change: no call
         }
         if (frames == 3) {
             EXPECT_TRUE(CEngine::Instance().IsActive());
@@ -325,6 +320,7 @@ TEST_F(EngineTest, ActivationCallsFocusFunctionsAndPausesFrames)
 
 TEST_F(EngineTest, CursorIsHiddenOverTheClientAreaWhileActive)
 {
+    gMessage = [](HWND, UINT msg, WPARAM, LPARAM) { return test::DropForeignActivation(msg); };
     ASSERT_TRUE(System_Initiate());
     HWND window = System_GetState(ORB_HWND);
     struct Case {
@@ -332,6 +328,7 @@ TEST_F(EngineTest, CursorIsHiddenOverTheClientAreaWhileActive)
         int expectedShown;
     };
     for (const Case& c : {Case{true, SDL_DISABLE}, Case{false, SDL_ENABLE}, Case{true, SDL_DISABLE}}) {
+        System_SetState(ORB_MSGFUNC, MessageTrampoline);
         System_SetState(ORB_HIDE_CURSOR, c.hide);
         SDL_ShowCursor(c.hide ? SDL_ENABLE : SDL_DISABLE);  // the opposite, to see the message act
         // Not yet running, so not active: the arrow shows whatever the state.

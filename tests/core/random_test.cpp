@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/random.h"
+#include "platform/clock.h"
 
 namespace orb {
 namespace {
@@ -39,9 +40,15 @@ TEST(RandomTest, SeededSequenceIsExactAndReproducible)
 
 TEST(RandomTest, SeedZeroTakesTheTickCount)
 {
-    RandomState() = 0;
+    class FixedClock : public platform::IClock {
+    public:
+        uint32_t NowMs() override { return 123456u; }
+        void SleepMs(uint32_t) override {}
+    } clock;
+    platform::SetClock(&clock);
     Random_Seed(0);
-    EXPECT_NE(RandomState(), 0u);  // a tick count of exactly 0 ms is not a real machine state
+    platform::SetClock(nullptr);
+    EXPECT_EQ(RandomState(), 123456u);
 }
 
 TEST(RandomTest, IntRangeEdges)

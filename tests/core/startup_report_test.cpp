@@ -74,10 +74,11 @@ TEST_F(StartupReportTest, LinesInOrder)
     EXPECT_NE(lines[i++].find("M, 剩余:"), std::string::npos);
     EXPECT_EQ(lines[i++], "");
     EXPECT_EQ(lines[i++], "开始初始化 Orbanix Game Engine.");
-    // The device, audio and input subsystems report between the opening and the closing line.
-    while (i < lines.size() && lines[i] != "Orbanix Game Engine 初始化完毕.") ++i;
-    ASSERT_LT(i, lines.size()) << "no closing line";
-    ++i;
+    EXPECT_TRUE(StartsWith(lines[i++], "视频设备:"));
+    EXPECT_TRUE(StartsWith(lines[i++], "最大纹理尺寸:"));
+    EXPECT_EQ(lines[i++], "显示模式:640x480x32(窗口)");
+    EXPECT_EQ(lines[i++], "初始化视频设备成功.");
+    EXPECT_EQ(lines[i++], "Orbanix Game Engine 初始化完毕.");
     EXPECT_EQ(lines[i++], "");
     EXPECT_EQ(i, lines.size());
 }

@@ -30,35 +30,43 @@ TEST_F(BatchTest, FlushRulesGiveTheExpectedDrawCalls)
     EXPECT_EQ(DrawCallsOf([&] {
                   for (int i = 0; i < 501; ++i) Device().Batch().RenderQuad(TexturedQuad(a, 0, 0), nullptr);
               }),
-              2u) << "501 quads with one texture: 500 + 1";
+              2u)
+        << "501 quads with one texture: 500 + 1";
     EXPECT_EQ(DrawCallsOf([&] {
                   for (int i = 0; i < 10; ++i) Device().Batch().RenderQuad(TexturedQuad(i % 2 ? a : b, 0, 0), nullptr);
               }),
-              10u) << "alternating textures: one draw per quad";
+              10u)
+        << "alternating textures: one draw per quad";
     EXPECT_EQ(DrawCallsOf([&] {
                   for (int i = 0; i < 1000; ++i) Graph_RenderLine(0, 0, 10, 10);
               }),
-              1u) << "1000 lines fill one draw";
+              1u)
+        << "1000 lines fill one draw";
     EXPECT_EQ(DrawCallsOf([&] {
                   Graph_RenderQuad(0, 0, 4, 4, 0xFFFFFFFF);
                   for (int i = 0; i < 1001; ++i) Graph_RenderLine(0, 0, 10, 10);
               }),
-              3u) << "a line after quads flushes them; the 1001st line starts another draw";
+              3u)
+        << "a line after quads flushes them; the 1001st line starts another draw";
     EXPECT_EQ(DrawCallsOf([&] { Graph_RenderBatch(PRIM_QUADS, vertices.data(), 1200); }), 3u)
         << "1200 caller quads: 500 + 500 + 200";
     EXPECT_EQ(DrawCallsOf([&] { Graph_RenderBatch(PRIM_LINES, vertices.data(), 3); }), 1u);
+    EXPECT_EQ(DrawCallsOf([&] { Graph_RenderBatch(PRIM_TRIANGLES, vertices.data(), 7); }), 1u);
+    EXPECT_EQ(Device().LastFrameStats().primitives, 7u);
     EXPECT_EQ(DrawCallsOf([&] {
                   Graph_RenderBatch(PRIM_QUADS, nullptr, 10);
                   Graph_RenderBatch(PRIM_QUADS, vertices.data(), 0);
                   Graph_RenderBatch(PRIM_TYPE(5), vertices.data(), 2);
               }),
-              0u) << "null vertices, no primitives and unknown kinds draw nothing";
+              0u)
+        << "null vertices, no primitives and unknown kinds draw nothing";
     EXPECT_EQ(DrawCallsOf([&] {
                   Graph_RenderQuad(0, 0, 4, 4, 0xFFFFFFFF);
                   Graph_Clear(0xFF000000);
                   Graph_RenderQuad(0, 0, 4, 4, 0xFFFFFFFF);
               }),
-              1u) << "a clear does not flush";
+              1u)
+        << "a clear does not flush";
     a->Release();
     b->Release();
 }
@@ -151,24 +159,24 @@ TEST_P(BlendTest, MatchesTheBlendFormula)
     texture->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formulas, BlendTest,
-    testing::Values(
-        // modulate: (0x80,0x40,0xFF) x (1, 0.5, 0.25) = (0x80,0x20,0x40), opaque
-        BlendCase{"modulate opaque", BLEND_DEFAULT, 0xFF8040FF, 0xFFFF8040, 0xFF000000, 0x802040},
-        // half alpha over white: 0.5 x (0x80,0x40,0xFF) + 0.5 x 0xFF
-        BlendCase{"alpha blend", BLEND_DEFAULT, 0xFF8040FF, 0x80FFFFFF, 0xFFFFFFFF, 0xBF9FFF},
-        // additive: background + src x 0.5
-        BlendCase{"additive", BLEND_ALPHA_ADD, 0xFF8040FF, 0x80FFFFFF, 0xFF202020, 0x6040A0},
-        // colour add: texel + vertex (saturating), opaque
-        BlendCase{"colour add", BLEND_COLOR_ADD, 0xFF8040F0, 0xFF10C020, 0xFF000000, 0x90FFFF},
-        // alpha 0 is discarded by the alpha test even with additive blending
-        BlendCase{"alpha test", BLEND_ALPHA_ADD | BLEND_COLOR_ADD, 0x00FFFFFF, 0x00FFFFFF, 0xFF123456, 0x123456}),
-    [](const testing::TestParamInfo<BlendCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Formulas, BlendTest,
+                         testing::Values(
+                             // modulate: (0x80,0x40,0xFF) x (1, 0.5, 0.25) = (0x80,0x20,0x40), opaque
+                             BlendCase{"modulate opaque", BLEND_DEFAULT, 0xFF8040FF, 0xFFFF8040, 0xFF000000, 0x802040},
+                             // half alpha over white: 0.5 x (0x80,0x40,0xFF) + 0.5 x 0xFF
+                             BlendCase{"alpha blend", BLEND_DEFAULT, 0xFF8040FF, 0x80FFFFFF, 0xFFFFFFFF, 0xBF9FFF},
+                             // additive: background + src x 0.5
+                             BlendCase{"additive", BLEND_ALPHA_ADD, 0xFF8040FF, 0x80FFFFFF, 0xFF202020, 0x6040A0},
+                             // colour add: texel + vertex (saturating), opaque
+                             BlendCase{"colour add", BLEND_COLOR_ADD, 0xFF8040F0, 0xFF10C020, 0xFF000000, 0x90FFFF},
+                             // alpha 0 is discarded by the alpha test even with additive blending
+                             BlendCase{"alpha test", BLEND_ALPHA_ADD | BLEND_COLOR_ADD, 0x00FFFFFF, 0x00FFFFFF,
+                                       0xFF123456, 0x123456}),
+                         [](const testing::TestParamInfo<BlendCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 TEST_F(BatchTest, LinearFilterStateForcesFilteringOfQuadsButNotOfBatches)
 {

@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include <functional>
-#include <string>
 
 #include "graphics/render_device.h"
 #include "support/message_box_recorder.h"
@@ -20,7 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Engine_Create(37));
-        System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_device_test.log").c_str());
+        System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_device_settings_test.log").c_str());
     }
     void TearDown() override { Engine_Release(); }
     test::MessageBoxRecorder boxes_;
@@ -68,9 +67,6 @@ TEST_F(RenderDeviceSettingsTest, ChangesAfterInitiationScheduleAResetForTheNextS
         Engine_Release();
         ASSERT_TRUE(Engine_Create(37));
         ASSERT_TRUE(System_Initiate());
-        // Full screen at 640x480 needs a display mode the virtual display does not have, and a reset
-        // that cannot find its mode ends the process; the before-initiation test covers that case.
-        if (std::string(c.name) == "full screen") continue;
         c.change();
         EXPECT_EQ(device.IsResetPending(), c.resetPending) << c.name;
         EXPECT_EQ(device.IsWindowChanged(), c.windowChanged) << c.name;
@@ -91,7 +87,9 @@ TEST_F(RenderDeviceSettingsTest, HostedSizeChangesScheduleNothing)
     System_SetState(ORB_SCREEN_WIDTH, 1024);
     EXPECT_FALSE(CRenderDevice::Instance().IsResetPending());
     EXPECT_EQ(System_GetState(ORB_SCREEN_WIDTH), 1024);
+    Engine_Release();  // the device goes before the game's window
     SDL_DestroyWindow(own);
+    ASSERT_TRUE(Engine_Create(37));
 }
 
 }  // namespace

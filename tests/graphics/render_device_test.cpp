@@ -16,7 +16,10 @@ using RenderDeviceTest = GraphicsTest;
 // Fills the area the quad covers and reports the bounding box of pixels of `color`.
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool operator==(const Box& o) const { return left == o.left && top == o.top && right == o.right && bottom == o.bottom; }
+    bool operator==(const Box& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
 };
 std::ostream& operator<<(std::ostream& os, const Box& b)
 {
@@ -87,6 +90,10 @@ TEST_F(RenderDeviceTest, RenderTargetScenesAndTheReturnToTheBackBuffer)
     EXPECT_EQ(texels[7 * 16 + 7] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(texels[7 * 16 + 8] & 0xFFFFFF, 0x0000FFu);
     target->Unlock();
+    unsigned* area = target->Lock(false, 15, 7, 1, 1);  // a written area goes back into the target
+    ASSERT_NE(area, nullptr);
+    area[0] = 0xFFFFFFFF;
+    target->Unlock();
 
     ASSERT_TRUE(Graph_BeginScene());
     EXPECT_EQ(Device().Target(), nullptr);
@@ -95,9 +102,27 @@ TEST_F(RenderDeviceTest, RenderTargetScenesAndTheReturnToTheBackBuffer)
     Graph_EndScene();
     EXPECT_EQ(Rgb(Pixel(40, 30)), 0xFF0000u);
     EXPECT_EQ(Rgb(Pixel(48, 37)), 0x0000FFu);
+    EXPECT_EQ(Rgb(Pixel(55, 37)), 0xFFFFFFu);
     EXPECT_EQ(Rgb(Pixel(159, 119)), 0x00FF00u);
     plain->Release();
     target->Release();
+}
+
+TEST_F(RenderDeviceTest, ReleasingTheCurrentTargetFallsBackToTheBackBuffer)
+{
+    orbTexture* target = Texture_CreateRenderTarget(16, 16);
+    ASSERT_TRUE(Graph_BeginScene(target));
+    Graph_RenderQuad(0, 0, 4, 4, 0xFFFFFFFF);
+    target->Release();
+    EXPECT_EQ(Device().Target(), nullptr);
+    Graph_SetClipping(2, 2, 4, 4);
+    Graph_EndScene();
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_SetClipping();
+    Graph_Clear(0xFF000000);
+    Graph_RenderQuad(150, 110, 160, 120, 0xFFFFFFFF);
+    Graph_EndScene();
+    EXPECT_EQ(Rgb(Pixel(159, 119)), 0xFFFFFFu);
 }
 
 TEST_F(RenderDeviceTest, ClippingCutsPersistsAcrossFramesAndResetsWithTheTarget)
@@ -120,7 +145,7 @@ TEST_F(RenderDeviceTest, ClippingCutsPersistsAcrossFramesAndResetsWithTheTarget)
 
     ASSERT_TRUE(Graph_BeginScene());
     Graph_SetClipping();
-    Graph_Clear(0xFF000000);  // a clear covers the viewport only
+    Graph_Clear(0xFF000000);              // a clear covers the viewport only
     Graph_SetClipping(150, 100, 50, 50);  // clamped to the screen
     Graph_RenderQuad(0, 0, 160, 120, 0xFFFFFFFF);
     Graph_EndScene();
@@ -197,7 +222,8 @@ TEST_P(SnapshotTest, SavesTheBackBufferEvenDuringATextureScene)
         return true;
     };
     EXPECT_TRUE(near(saved.pixels[0], 0x203040)) << std::hex << saved.pixels[0];
-    EXPECT_TRUE(near(saved.pixels[20 * kScreenWidth + 30], 0xF0E0D0)) << std::hex << saved.pixels[20 * kScreenWidth + 30];
+    EXPECT_TRUE(near(saved.pixels[20 * kScreenWidth + 30], 0xF0E0D0))
+        << std::hex << saved.pixels[20 * kScreenWidth + 30];
     EXPECT_TRUE(near(saved.pixels[(kScreenHeight - 1) * kScreenWidth + kScreenWidth - 1], 0x203040));
     target->Release();
     std::remove(file.c_str());
@@ -259,6 +285,19 @@ TEST_F(RenderDeviceTest, SettingChangesAfterInitiationResetOnceAtTheNextScene)
     loses->Release();
 }
 
+TEST_F(RenderDeviceTest, AResetEndsClippingWithViewportAndProjectionTogether)
+{
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_SetClipping(40, 40, 20, 20);
+    Graph_EndScene();
+    System_SetState(ORB_VSYNC, true);
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_Clear(0xFF000000);
+    Graph_RenderQuad(100, 100, 110, 110, 0xFFFFFFFF);
+    Graph_EndScene();
+    EXPECT_EQ(BoxOf(0xFFFFFF), (Box{100, 100, 109, 109}));
+}
+
 TEST_F(RenderDeviceTest, LostDeviceIsResetAtTheNextSceneAndDrawingGoesOn)
 {
     orbTexture* texture = PatternTexture(4, 4);
@@ -286,6 +325,42 @@ TEST_F(RenderDeviceTest, NewWidthResizesTheBackBufferAndTheProjectionFollows)
     int width = 0, height = 0;
     SDL_GetWindowSize(Device().Window(), &width, &height);
     EXPECT_EQ(width, 200);
+}
+
+TEST_F(RenderDeviceTest, FullScreenWithoutAMatchingModeFallsBackToAWindowAtTheReset)
+{
+    System_SetState(ORB_FULLSCREEN, true);  // the virtual display has no 160x120 mode
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_EndScene();
+    EXPECT_FALSE(System_GetState(ORB_FULLSCREEN));
+    EXPECT_NE(Log().find("显示模式:160x120x32(全屏)测试失败."), std::string::npos);
+    EXPECT_NE(Log().find("重置视频设备成功."), std::string::npos);
+}
+
+class DepthBufferTest : public GraphicsTest {
+protected:
+    void ConfigureBeforeInitiate() override { System_SetState(ORB_ZBUFFER, true); }
+};
+
+TEST_F(DepthBufferTest, NearerQuadsWrittenWithDepthHideFartherOnesOnScreenAndInTargets)
+{
+    orbTexture* target = Texture_CreateRenderTarget(32, 32, true, true);
+    ASSERT_NE(target, nullptr);
+    for (orbTexture* scene : {static_cast<orbTexture*>(nullptr), target}) {
+        ASSERT_TRUE(Graph_BeginScene(scene));
+        Graph_Clear(0xFF000000);                             // also clears depth to 1.0
+        Graph_RenderQuad(0, 0, 20, 20, 0xFFFF0000, 0.2f);    // near, written with depth
+        Graph_RenderQuad(10, 10, 30, 30, 0xFF00FF00, 0.8f);  // far: hidden where they overlap
+        Graph_EndScene();
+    }
+    EXPECT_EQ(Rgb(Pixel(15, 15)), 0xFF0000u);
+    EXPECT_EQ(Rgb(Pixel(25, 25)), 0x00FF00u);
+    unsigned* texels = target->Lock(true);
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(texels[15 * 32 + 15] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(texels[25 * 32 + 25] & 0xFFFFFF, 0x00FF00u);
+    target->Unlock();
+    target->Release();
 }
 
 TEST(RenderDeviceFullScreen, ModeTestPicksTheListedFormatOrFails)

@@ -5,7 +5,10 @@
 namespace orb::test {
 namespace {
 
-std::string Fixture(const char* name) { return ReadFileBytes(std::string(ORB_FIXTURE_DIR) + "/images/" + name); }
+std::string Fixture(const char* name)
+{
+    return ReadFileBytes(std::string(ORB_FIXTURE_DIR) + "/images/" + name);
+}
 
 using TextureTest = GraphicsTest;
 
@@ -19,6 +22,26 @@ TEST(TextureBeforeInitiation, CreatorsReturnNullWithoutAMessage)
     EXPECT_EQ(Texture_CreateRenderTarget(4, 4), nullptr);
     EXPECT_TRUE(boxes.Boxes().empty());
     Engine_Release();
+}
+
+TEST_F(TextureTest, ATextureReleasedAfterItsEngineLeavesTheNextEngineAlone)
+{
+    orbTexture* stale = Texture_Create(4, 4);
+    orbTexture* staleTarget = Texture_CreateRenderTarget(4, 4, false, true);
+    Engine_Release();
+    ASSERT_TRUE(Engine_Create(37));
+    System_SetState(ORB_SCREEN_WIDTH, kScreenWidth);
+    System_SetState(ORB_SCREEN_HEIGHT, kScreenHeight);
+    ASSERT_TRUE(System_Initiate());
+    orbTexture* fresh = PatternTexture(4, 4);
+    stale->Release();  // its GL name may now belong to `fresh`
+    EXPECT_EQ(staleTarget->Lock(true), nullptr);
+    staleTarget->Release();
+    ASSERT_TRUE(Graph_BeginScene());
+    Device().Batch().RenderQuad(TexturedQuad(fresh, 0, 0), nullptr);
+    Graph_EndScene();
+    EXPECT_EQ(Rgb(Pixel(3, 2)), Rgb(Texel(3, 2)));
+    fresh->Release();
 }
 
 TEST_F(TextureTest, EmptyTexturesHaveExactSizesAndLogTheirCreation)
@@ -125,6 +148,23 @@ TEST_F(TextureTest, LockAreasFillingAndWritesReachTheScreen)
     EXPECT_EQ(Rgb(Pixel(26, 23)), 0x0000FFu);
     EXPECT_EQ(Rgb(Pixel(20, 20)), 0x00FF00u);
     texture->Release();
+}
+
+TEST_F(TextureTest, RectangleOfAFileImageFillsATextureOfTheGivenSize)
+{
+    const std::string png = Fixture("rgba.png");
+    orbTexture* texture = orbTextureImp::CreateFromFileRect(png.data(), png.size(), 3, 2, 1, 1, 3, 2, 0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(true), 3);
+    EXPECT_EQ(texture->GetHeight(true), 2);
+    unsigned* texels = texture->Lock(true);
+    EXPECT_EQ(texels[0], 0xFF000000u);      // source (1, 1)
+    EXPECT_EQ(texels[2], 0xFF00FFFFu);      // source (3, 1)
+    EXPECT_EQ(texels[3 + 1], 0xFF0000FFu);  // source (2, 2)
+    texture->Unlock();
+    texture->Release();
+    EXPECT_EQ(orbTextureImp::CreateFromFileRect(png.data(), png.size(), 3, 2, 3, 1, 3, 2, 0), nullptr)
+        << "a source rectangle beyond the picture";
 }
 
 TEST_F(TextureTest, RenderTargetsStartAsZerosAndFillWithOneColour)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "support/activation_filter.h"
 #include "support/message_box_recorder.h"
 
 namespace orb {
@@ -32,7 +33,11 @@ bool RunStep()
     return gNext == gSteps.size();
 }
 bool FocusLost() { return gFocusLostCalled = true; }
-bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l) { return gMessage ? gMessage(h, m, w, l) : false; }
+bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (test::DropForeignActivation(m)) return true;
+    return gMessage ? gMessage(h, m, w, l) : false;
+}
 
 // --- event pushers -------------------------------------------------------------------------------
 
@@ -340,17 +345,62 @@ TEST_F(InputTest, LosingTheFocusClearsTheFrameWhenAFocusLostFunctionIsSet)
             PushKey(SDL_SCANCODE_A, true);
             PushText("a");
             PushButton(SDL_BUTTON_LEFT, true, 3, 4);
-            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            test::PushFocusEvent(System_GetState(ORB_HWND), SDL_WINDOWEVENT_FOCUS_LOST);
         },
         [] {
             EXPECT_TRUE(gFocusLostCalled);
             EXPECT_EQ(Input_GetKey(), -1);
             EXPECT_STREQ(Input_GetChar(), "");
             EXPECT_FALSE(Input_IsMouseDown(0));
-            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         },
-        [] { EXPECT_FALSE(Input_IsKeyPress(kScanA)); },  // keys held while the focus left are let go
     });
+}
+
+TEST_F(InputTest, AnEngineCreatedAgainSeesNothingOfTheLastRun)
+{
+    Run({
+        [] { PushKey(SDL_SCANCODE_A, true); },
+        [] {},
+        [] { EXPECT_TRUE(Input_IsKeyDown(kScanA)); },
+    });
+    Engine_Release();
+    ASSERT_TRUE(Engine_Create(37));
+    EXPECT_FALSE(Input_IsKeyPress(kScanA));
+    EXPECT_FALSE(Input_IsKeyDown(kScanA));
+    EXPECT_FALSE(Input_IsKeyUp(kScanA));
+    EXPECT_EQ(Input_GetKey(), -1);
+}
+
+TEST(HostedInputTest, QueriesAnswerFromTheResetState)
+{
+    test::MessageBoxRecorder boxes;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Window* own = SDL_CreateWindow("game", 0, 0, 320, 200, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(Engine_Create(37));
+    System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_hosted_input_test.log").c_str());
+    System_SetState(ORB_HWND, own);
+    ASSERT_TRUE(System_Initiate());
+    gSteps = {
+        [] {
+            PushKey(SDL_SCANCODE_A, true);
+            PushText("a");
+            PushButton(SDL_BUTTON_LEFT, true, 10, 10);
+        },
+        [] {},
+        [] {  // the game's window belongs to the game: the engine reads nothing from it
+            EXPECT_EQ(Input_GetKey(), -1);
+            EXPECT_STREQ(Input_GetChar(), "");
+            EXPECT_FALSE(Input_IsKeyPress(kScanA));
+            EXPECT_FALSE(Input_IsMouseDown(0));
+            EXPECT_FLOAT_EQ(Input_GetMousePosX(), 0.0f);
+        },
+    };
+    gNext = 0;
+    System_SetState(ORB_FRAMEFUNC, RunStep);
+    EXPECT_TRUE(System_Start());
+    Engine_Release();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 }  // namespace

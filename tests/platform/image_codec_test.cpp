@@ -61,8 +61,8 @@ TEST_P(DecodeFixture, GivesTheSourcePixels)
         }
         for (int shift = 0; shift < 32; shift += 8) {
             const int got = int((image.pixels[i] >> shift) & 0xFF), want = int((expected >> shift) & 0xFF);
-            EXPECT_LE(std::abs(got - want), c.tolerance) << c.file << " pixel " << i << " shift " << shift
-                                                         << std::hex << " got 0x" << image.pixels[i];
+            EXPECT_LE(std::abs(got - want), c.tolerance)
+                << c.file << " pixel " << i << " shift " << shift << std::hex << " got 0x" << image.pixels[i];
         }
     }
 }
@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DecodeFixture,
                          testing::Values(DecodeCase{"rgba.png", FileType::Png, true, 0},
                                          DecodeCase{"rgb24.bmp", FileType::Bmp, false, 0},
                                          DecodeCase{"palette8.bmp", FileType::Bmp, false, 0},
+                                         DecodeCase{"palette_rle8.bmp", FileType::Bmp, false, 0},
                                          DecodeCase{"rgba32.tga", FileType::Tga, true, 0},
                                          DecodeCase{"rgba32_rle.tga", FileType::Tga, true, 0},
                                          DecodeCase{"rgb.jpg", FileType::Jpeg, false, 12}));
@@ -124,7 +125,8 @@ TEST_P(SaveRoundTrip, ReadsBackWhatWasSaved)
     ASSERT_EQ(image.height, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const uint32_t want = pixels[size_t(y) * pitch + x] | 0xFF000000u, got = image.pixels[size_t(y) * width + x];
+            const uint32_t want = pixels[size_t(y) * pitch + x] | 0xFF000000u,
+                           got = image.pixels[size_t(y) * width + x];
             for (int shift = 0; shift < 32; shift += 8) {
                 EXPECT_LE(std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)), GetParam().second)
                     << x << "," << y;
@@ -141,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, SaveRoundTrip,
 TEST(ImageHostile, TruncatedAndOversizedFilesFail)
 {
     std::vector<std::string> inputs;
-    for (const char* name : {"rgba.png", "rgb24.bmp", "palette8.bmp", "rgba32.tga", "rgba32_rle.tga", "rgb.jpg",
-                             "dxt1.dds", "argb.dds"}) {
+    for (const char* name : {"rgba.png", "rgb24.bmp", "palette8.bmp", "palette_rle8.bmp", "rgba32.tga",
+                             "rgba32_rle.tga", "rgb.jpg", "dxt1.dds", "argb.dds"}) {
         const std::string bytes = Fixture(name);
         for (size_t cut : {size_t(1), size_t(8), size_t(20), bytes.size() / 2, bytes.size() - 13}) {
             inputs.push_back(bytes.substr(0, std::min(cut, bytes.size() - 1)));

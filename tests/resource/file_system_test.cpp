@@ -100,6 +100,18 @@ TEST_F(FileSystemTest, PacksWinOverPlainFilesAndEarlierPacksOverLaterOnes)
     EXPECT_EQ(Load("a.png"), "plain:a");
 }
 
+TEST_F(FileSystemTest, PackNamesMayUseBackslashesAndAreRemovedByTheNameGiven)
+{
+    ASSERT_EQ(::mkdir("packs", 0755), 0);
+    ASSERT_EQ(::symlink(Pack("second.zip").c_str(), "packs/second.zip"), 0);
+    ASSERT_TRUE(fs_.AttachPack("packs\\second.zip", nullptr));
+    EXPECT_EQ(Load("c.txt"), "second:c");
+    fs_.RemovePack("packs/second.zip");
+    EXPECT_EQ(fs_.GetPackCount(), 1u);
+    fs_.RemovePack("packs\\second.zip");
+    EXPECT_EQ(fs_.GetPackCount(), 0u);
+}
+
 TEST_F(FileSystemTest, SamePackAttachedTwiceIsRemovedOnceAtATime)
 {
     ASSERT_TRUE(fs_.AttachPack(Pack("second.zip").c_str(), nullptr));
@@ -190,6 +202,21 @@ TEST_F(FileSystemTest, AddPathAppendsSlashUnlessPathEndsInASeparator)
 {
     for (const char* path : {"data", "data/", "data\\", "a\\b", "data"}) fs_.AddPath(path);
     EXPECT_EQ(fs_.GetPaths(), (std::vector<std::string>{"data/", "data/", "data\\", "a\\b/", "data/"}));
+}
+
+TEST_F(FileSystemTest, DamagedMemberDataFailsTheCrcAndTheLookupGoesOn)
+{
+    std::string bytes = test::ReadFileBytes(Pack("second.zip"));
+    const size_t at = bytes.find("second:c");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 7] = 'X';  // stored data no longer matches its CRC
+    WriteFile("damaged.zip", bytes);
+    WriteFile("c.txt", "plain:c");
+    ASSERT_TRUE(fs_.AttachPack("damaged.zip", nullptr));
+    EXPECT_EQ(Load("c.txt"), "plain:c");
+    char buffer[16];
+    EXPECT_EQ(fs_.LoadTo("c.txt", buffer), 7u);
+    EXPECT_EQ(Load("data/b.png"), "second:data-b") << "undamaged members still load";
 }
 
 // [SECTION] passwords

@@ -119,6 +119,24 @@ TEST(Converter, EdgeCaseWorkbooks)
     }
 }
 
+TEST(Converter, GnumericWorkbookIsWrittenByteForByte)
+{
+    // Formula cells (number, string and error results) and literal errors give nothing.
+    std::string note;
+    for (int i = 0; i < 9000; ++i) note.push_back(static_cast<char>('A' + i % 26));
+    const std::string expected = Lines({
+        kDeclaration, "<Root>",
+        "    <Row>", "        <Name>Widget</Name>", "        <Qty>3</Qty>", "        <Ok>1</Ok>",
+        "        <Ratio>0.1</Ratio>", "        <Note>a&amp;b</Note>", "    </Row>",
+        "    <Row>", "        <Name>\xD6\xD0\xCE\xC4</Name>", "        <Qty>1.23457e+11</Qty>", "        <Ok>0</Ok>",
+        "        <Ratio>-1.5</Ratio>", "        <Note>" + note + "</Note>", "    </Row>",
+        "    <Row>", "        <Ratio>2.5e-09</Ratio>", "    </Row>",
+        "</Root>"});
+    const std::string xml = test::ScratchDir() + "/gnumeric.xml";
+    EXPECT_EQ(Convert(Fixture("gnumeric.xls"), xml).exitCode, 0);
+    EXPECT_EQ(ReadText(xml), expected);
+}
+
 TEST(Converter, LongSharedStringsAreWrittenWhole)
 {
     const std::string dir = test::ScratchDir();
@@ -156,6 +174,13 @@ TEST(Converter, WorkbookOverSevenMegabytes)
                                     "        <col2>5714.14</col2>",
                                     "        <col3>t39999_3abcdefghijklmnopqrstuvwxyzabcd</col3>"});
     EXPECT_NE(text.find(last), std::string::npos);
+
+    // The whole file against an independent reader: xlrd writing the same XML (the benchmark peer).
+    const std::string peerXml = xml + ".xlrd";
+    const std::string peer = std::string(TABULYX_PYTHON) + " " + Quote(TABULYX_BENCH_DIR "/xlrd_to_xml.py") + " " +
+                             Quote(big) + " " + Quote(peerXml);
+    ASSERT_EQ(RunCommand(peer).exitCode, 0) << "xlrd_to_xml.py failed (python3-xlrd missing?)";
+    EXPECT_TRUE(ReadText(peerXml) == text) << "tabulyx and the xlrd peer differ";
 }
 
 // [SECTION] Command line and messages

@@ -193,6 +193,19 @@ size_t RecordBody(const std::vector<uint8_t>& image, uint16_t id, int nth = 0)
     return 0;
 }
 
+TEST(Reader, CellsOutsideTheRecordedRangeWidenIt)
+{
+    // basic.xls records 6 rows and 6 columns; shrink the record to 2 x 2.
+    std::vector<uint8_t> image = ReadBytes(Fixture("basic.xls"));
+    const size_t dimensions = RecordBody(image, 0x0200);
+    PutU32(image, dimensions + 4, 2);   // last row + 1
+    PutU16(image, dimensions + 10, 2);  // last column + 1
+    CWorkbook book;
+    ASSERT_TRUE(book.LoadFromMemory(image.data(), image.size()));
+    EXPECT_EQ(book.GetWorksheet(0)->RowCount(), 6u);
+    EXPECT_EQ(book.GetWorksheet(0)->ColumnCount(), 6u);
+}
+
 TEST(Reader, DamagedFilesAreRefused)
 {
     using Mutation = std::function<void(std::vector<uint8_t>&)>;

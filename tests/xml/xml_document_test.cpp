@@ -23,7 +23,12 @@ using DocumentPtr = std::unique_ptr<orbXmlDocument, DocumentReleaser>;
 
 DocumentPtr NewDocument() { return DocumentPtr(Xml_Create()); }
 
-std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+// A file name of the running test's own (CTest runs tests in parallel processes).
+std::string TempPath(const char* name)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return ::testing::TempDir() + "orb_" + test->test_suite_name() + "_" + test->name() + "_" + name;
+}
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {

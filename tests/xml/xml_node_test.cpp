@@ -186,11 +186,14 @@ TEST(XmlNodeAttributeTest, TypedGettersReadLikeOneStreamExtraction)
     for (const IntCase& c : uints) {
         EXPECT_EQ(with(c.value).GetUInt("v", 4000000000u), c.expected) << "GetUInt '" << c.value << "'";
     }
-    const IntCase bools[] = {{"1", 1}, {"0", 0}, {"true", 1}, {"2", 1}, {"-1", 1}, {" 0 ", 0}};
+    // Each value is read with both defaults, so a default can never pass for a parsed value.
+    const IntCase bools[] = {{"1", 1}, {"0", 0}, {" 1x", 1}, {"true", -1}, {"2", -1}, {"-1", -1}, {"", -1}};
     for (const IntCase& c : bools) {
-        EXPECT_EQ(with(c.value).GetBool("v", true), c.expected != 0) << "GetBool '" << c.value << "'";
+        for (const bool def : {false, true}) {
+            EXPECT_EQ(with(c.value).GetBool("v", def), c.expected < 0 ? def : c.expected != 0)
+                << "GetBool '" << c.value << "' with default " << def;
+        }
     }
-    EXPECT_FALSE(with("true").GetBool("v", false));
 
     EXPECT_FLOAT_EQ(with("1.5e2xyz").GetFloat("v", -1.0f), 150.0f);
     EXPECT_FLOAT_EQ(with("1e39").GetFloat("v", -1.0f), -1.0f);

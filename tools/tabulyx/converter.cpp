@@ -111,6 +111,11 @@ private:
 
 }  // namespace
 
+bool FillDocument(const char* xlsFile, const CWorksheet& sheet, orb::orbXmlNode root)
+{
+    return Conversion(xlsFile, sheet).Fill(root);
+}
+
 void RunConverter(int argc, char** argv)
 {
     if (argc != 3 && argc != 4) {
@@ -141,8 +146,7 @@ void RunConverter(int argc, char** argv)
     malloc_trim(0);
     {
         DocumentHolder document;
-        Conversion conversion(xlsFile, *book.GetWorksheet(0));
-        if (!conversion.Fill(document->GetRootNode())) return;
+        if (!FillDocument(xlsFile, *book.GetWorksheet(0), document->GetRootNode())) return;
         document->SaveToFile(xmlFile);  // a file that cannot be written is not reported
     }
     PrintLine(std::string("xls文件转换成功:") + xlsFile + "->" + xmlFile);

@@ -3,7 +3,15 @@
 // cell named after its column title). Messages go to standard output in GBK.
 #pragma once
 
+#include <orbanix/xml.h>
+
+#include "workbook.h"
+
 namespace tabulyx {
+
+/// Appends the rows of `sheet` to `root` as the converter does. False when a cell cannot be
+/// converted; the reason, naming `xlsFile`, is printed first.
+bool FillDocument(const char* xlsFile, const CWorksheet& sheet, orb::orbXmlNode root);
 
 /// Runs the program on its command line (`argv[0]` is the program path as invoked).
 void RunConverter(int argc, char** argv);

@@ -10,11 +10,11 @@ namespace orb::gpu {
 bool GlApi::Load()
 {
     bool complete = true;
-#define ORB_GL_LOAD(type, name)                                                  \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                 \
-    if (!name) {                                                                 \
-        std::fprintf(stderr, "orbanix: GL entry point %s is missing\n", #name);  \
-        complete = false;                                                        \
+#define ORB_GL_LOAD(type, name)                                                 \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                \
+    if (!name) {                                                                \
+        std::fprintf(stderr, "orbanix: GL entry point %s is missing\n", #name); \
+        complete = false;                                                       \
     }
     ORB_GL_FUNCTIONS(ORB_GL_LOAD)
 #undef ORB_GL_LOAD

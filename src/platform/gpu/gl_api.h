@@ -8,82 +8,82 @@
 namespace orb::gpu {
 
 // Every entry point the engine uses, listed once: X(type of pointer, name).
-#define ORB_GL_FUNCTIONS(X)                                                   \
-    X(PFNGLGETERRORPROC, glGetError)                                          \
-    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                    \
-    X(PFNGLGETSTRINGPROC, glGetString)                                        \
-    X(PFNGLGETSTRINGIPROC, glGetStringi)                                      \
-    X(PFNGLENABLEPROC, glEnable)                                              \
-    X(PFNGLDISABLEPROC, glDisable)                                            \
-    X(PFNGLISENABLEDPROC, glIsEnabled)                                        \
-    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                        \
-    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                        \
-    X(PFNGLDEPTHMASKPROC, glDepthMask)                                        \
-    X(PFNGLCOLORMASKPROC, glColorMask)                                        \
-    X(PFNGLVIEWPORTPROC, glViewport)                                          \
-    X(PFNGLSCISSORPROC, glScissor)                                            \
-    X(PFNGLCLEARCOLORPROC, glClearColor)                                      \
-    X(PFNGLCLEARDEPTHPROC, glClearDepth)                                      \
-    X(PFNGLCLEARPROC, glClear)                                                \
-    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                    \
-    X(PFNGLREADPIXELSPROC, glReadPixels)                                      \
-    X(PFNGLREADBUFFERPROC, glReadBuffer)                                      \
-    X(PFNGLDRAWBUFFERPROC, glDrawBuffer)                                      \
-    X(PFNGLFINISHPROC, glFinish)                                              \
-    X(PFNGLGENTEXTURESPROC, glGenTextures)                                    \
-    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                              \
-    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                    \
-    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                \
-    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                      \
-    X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                                \
-    X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, glCompressedTexImage2D)                  \
-    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                \
-    X(PFNGLGETTEXIMAGEPROC, glGetTexImage)                                    \
-    X(PFNGLCOPYTEXSUBIMAGE2DPROC, glCopyTexSubImage2D)                        \
-    X(PFNGLGENSAMPLERSPROC, glGenSamplers)                                    \
-    X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                              \
-    X(PFNGLBINDSAMPLERPROC, glBindSampler)                                    \
-    X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)                        \
-    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                            \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                      \
-    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                            \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                  \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)            \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)              \
-    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                            \
-    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                          \
-    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                    \
-    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                          \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                    \
-    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                      \
-    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                \
-    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                      \
-    X(PFNGLBUFFERDATAPROC, glBufferData)                                      \
-    X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange)                              \
-    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer)                                    \
-    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                            \
-    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                      \
-    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                            \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)            \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                    \
-    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                      \
-    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)              \
-    X(PFNGLCREATESHADERPROC, glCreateShader)                                  \
-    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                  \
-    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                \
-    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                    \
-    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                          \
-    X(PFNGLDELETESHADERPROC, glDeleteShader)                                  \
-    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                \
-    X(PFNGLATTACHSHADERPROC, glAttachShader)                                  \
-    X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation)                      \
-    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                    \
-    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                  \
-    X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                        \
-    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                \
-    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                      \
-    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                      \
-    X(PFNGLUNIFORM1IPROC, glUniform1i)                                        \
+#define ORB_GL_FUNCTIONS(X)                                        \
+    X(PFNGLGETERRORPROC, glGetError)                               \
+    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                         \
+    X(PFNGLGETSTRINGPROC, glGetString)                             \
+    X(PFNGLGETSTRINGIPROC, glGetStringi)                           \
+    X(PFNGLENABLEPROC, glEnable)                                   \
+    X(PFNGLDISABLEPROC, glDisable)                                 \
+    X(PFNGLISENABLEDPROC, glIsEnabled)                             \
+    X(PFNGLBLENDFUNCPROC, glBlendFunc)                             \
+    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                             \
+    X(PFNGLDEPTHMASKPROC, glDepthMask)                             \
+    X(PFNGLCOLORMASKPROC, glColorMask)                             \
+    X(PFNGLVIEWPORTPROC, glViewport)                               \
+    X(PFNGLSCISSORPROC, glScissor)                                 \
+    X(PFNGLCLEARCOLORPROC, glClearColor)                           \
+    X(PFNGLCLEARDEPTHPROC, glClearDepth)                           \
+    X(PFNGLCLEARPROC, glClear)                                     \
+    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                         \
+    X(PFNGLREADPIXELSPROC, glReadPixels)                           \
+    X(PFNGLREADBUFFERPROC, glReadBuffer)                           \
+    X(PFNGLDRAWBUFFERPROC, glDrawBuffer)                           \
+    X(PFNGLFINISHPROC, glFinish)                                   \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                         \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                   \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                         \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                     \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                           \
+    X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                     \
+    X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, glCompressedTexImage2D)       \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                     \
+    X(PFNGLGETTEXIMAGEPROC, glGetTexImage)                         \
+    X(PFNGLCOPYTEXSUBIMAGE2DPROC, glCopyTexSubImage2D)             \
+    X(PFNGLGENSAMPLERSPROC, glGenSamplers)                         \
+    X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                   \
+    X(PFNGLBINDSAMPLERPROC, glBindSampler)                         \
+    X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri)             \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                 \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)           \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                 \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)       \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer) \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)   \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                 \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)               \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)         \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)               \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)         \
+    X(PFNGLGENBUFFERSPROC, glGenBuffers)                           \
+    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                     \
+    X(PFNGLBINDBUFFERPROC, glBindBuffer)                           \
+    X(PFNGLBUFFERDATAPROC, glBufferData)                           \
+    X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange)                   \
+    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer)                         \
+    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                 \
+    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)           \
+    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                 \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)         \
+    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                           \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)   \
+    X(PFNGLCREATESHADERPROC, glCreateShader)                       \
+    X(PFNGLSHADERSOURCEPROC, glShaderSource)                       \
+    X(PFNGLCOMPILESHADERPROC, glCompileShader)                     \
+    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                         \
+    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)               \
+    X(PFNGLDELETESHADERPROC, glDeleteShader)                       \
+    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                     \
+    X(PFNGLATTACHSHADERPROC, glAttachShader)                       \
+    X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation)           \
+    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                         \
+    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                       \
+    X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)             \
+    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                     \
+    X(PFNGLUSEPROGRAMPROC, glUseProgram)                           \
+    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)           \
+    X(PFNGLUNIFORM1IPROC, glUniform1i)                             \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
 
 /// The loaded entry points; valid while the context they were loaded from lives.
@@ -107,9 +107,9 @@ void CheckGlError(const char* call, const char* file, int line);
 #ifdef NDEBUG
 #define ORB_GL_CHECK(call) (call)
 #else
-#define ORB_GL_CHECK(call)                                          \
-    do {                                                            \
-        call;                                                       \
-        ::orb::gpu::CheckGlError(#call, __FILE__, __LINE__);        \
+#define ORB_GL_CHECK(call)                                   \
+    do {                                                     \
+        call;                                                \
+        ::orb::gpu::CheckGlError(#call, __FILE__, __LINE__); \
     } while (0)
 #endif

@@ -1,9 +1,11 @@
-// OpenGL 3.3 core implementation of the GPU device (see gpu_device.h).
-// Sections: shaders and constants, state cache, lifetime, targets and transforms, states, drawing,
-// textures, state hand-over.
+// OpenGL 3.3 core implementation of the GPU device (see gpu_device.h): adapter and display, device
+// lifetime and present, targets and transforms, the state cache, drawing through the streamed
+// vertex ring. Textures, read-backs and the state hand-over are in gpu_textures.cpp.
+// Sections: shaders and constants, adapter and display, lifetime, targets and transforms, states,
+// drawing, statistics.
 #include "platform/gpu/gpu_device.h"
 
-#include "platform/gpu/gl_api.h"
+#include "platform/gpu/gpu_device_impl.h"
 
 #include <SDL.h>
 
@@ -51,6 +53,27 @@ void main() {
 }
 )";
 
+// Present: one triangle covering the window samples the back buffer (top row first) upside down into
+// the window. A draw rather than a framebuffer blit, so that it is skipped like every other pixel
+// work when rasterisation is discarded.
+const char* const kPresentVertexShader = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(corner, 0.0, 1.0);
+    vUv = vec2((corner.x + 1.0) * 0.5, 1.0 - (corner.y + 1.0) * 0.5);
+}
+)";
+
+const char* const kPresentFragmentShader = R"(#version 330 core
+uniform sampler2D uTex;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uTex, vUv).rgb, 1.0);
+}
+)";
+
 void Identity(float m[16])
 {
     std::memset(m, 0, 16 * sizeof(float));
@@ -89,11 +112,11 @@ GLuint CompileShader(GLenum kind, const char* source)
     return shader;
 }
 
-GLuint LinkProgram()
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
 {
     GlApi& gl = Gl();
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
         gl.glDeleteShader(vs);
         gl.glDeleteShader(fs);
@@ -136,68 +159,17 @@ bool HasExtension(const char* wanted)
     return false;
 }
 
-struct GlFormat {
-    GLint internalFormat;
-    GLenum compressed;  // 0 for uncompressed formats
-};
-
-GlFormat ToGl(PixelFormat format)
-{
-    switch (format) {
-    case PixelFormat::Argb8: return {GL_RGBA8, 0};
-    case PixelFormat::Xrgb8: return {GL_RGB8, 0};
-    case PixelFormat::Dxt1: return {0, 0x83F1};  // COMPRESSED_RGBA_S3TC_DXT1
-    case PixelFormat::Dxt3: return {0, 0x83F2};
-    case PixelFormat::Dxt5: return {0, 0x83F3};
-    }
-    return {GL_RGBA8, 0};
-}
-
 }  // namespace
 
-// ---- State cache ----
-// What GL currently has for every state the renderer sets; `known` false forces the next set.
-struct StateCache {
-    bool known = false;
-    GLuint texture = 0;
-    bool additive = false, colorAdd = false, depthWrite = false, depthTest = false, linear = false;
-};
-
-struct CGpuDevice::Impl {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    PresentSettings settings;
-    CooperativeLevel level = CooperativeLevel::Ok;
-    AdapterCaps caps;
-
-    GLuint program = 0;
-    GLint matrixLocation = -1, colorAddLocation = -1;
-    GLuint vertexArray = 0, streamBuffer = 0, indexBuffer = 0;
-    size_t streamOffset = 0;
-    GLuint samplers[2] = {};  // point, linear
-    GLuint whiteTexture = 0;
-
-    GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
-    GLuint currentFramebuffer = 0;
-
-    float view[16] = {}, projection[16] = {};
-    int viewport[4] = {};
-    bool matrixDirty = true;
-
-    StateCache cache;
-    DrawStats stats;
-
-    bool CreateBackBuffer();
-    void DestroyBackBuffer();
-    void BindFramebuffer(GLuint framebuffer, int width, int height);
-    void ApplyCachedStates();
-    void UploadMatrix();
-    size_t StreamVertices(const Vertex* vertices, size_t count);
-    void CountState() { ++stats.stateChanges; }
-};
+// Each created device gets a new number; GL names of textures made by an earlier device are never
+// touched again (they may name other objects of a newer context).
+static unsigned gDeviceGeneration = 0;
 
 CGpuDevice::CGpuDevice() : impl_(std::make_unique<Impl>()) {}
-CGpuDevice::~CGpuDevice() { Destroy(); }
+CGpuDevice::~CGpuDevice()
+{
+    Destroy();
+}
 
 // ---- Adapter and display ----
 bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
@@ -241,12 +213,18 @@ bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
 static DisplayFormat FromSdlFormat(Uint32 format)
 {
     switch (format) {
-    case SDL_PIXELFORMAT_ARGB8888: return DisplayFormat::A8R8G8B8;
-    case SDL_PIXELFORMAT_RGB888: return DisplayFormat::X8R8G8B8;
-    case SDL_PIXELFORMAT_ARGB1555: return DisplayFormat::A1R5G5B5;
-    case SDL_PIXELFORMAT_RGB555: return DisplayFormat::X1R5G5B5;
-    case SDL_PIXELFORMAT_RGB565: return DisplayFormat::R5G6B5;
-    default: return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
+        case SDL_PIXELFORMAT_ARGB8888:
+            return DisplayFormat::A8R8G8B8;
+        case SDL_PIXELFORMAT_RGB888:
+            return DisplayFormat::X8R8G8B8;
+        case SDL_PIXELFORMAT_ARGB1555:
+            return DisplayFormat::A1R5G5B5;
+        case SDL_PIXELFORMAT_RGB555:
+            return DisplayFormat::X1R5G5B5;
+        case SDL_PIXELFORMAT_RGB565:
+            return DisplayFormat::R5G6B5;
+        default:
+            return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
     }
 }
 
@@ -273,11 +251,6 @@ std::vector<DisplayMode> CGpuDevice::ListModes(DisplayFormat format)
     return modes;
 }
 
-int CGpuDevice::BitsPerPixel(DisplayFormat format)
-{
-    return (format == DisplayFormat::A8R8G8B8 || format == DisplayFormat::X8R8G8B8) ? 32 : 16;
-}
-
 // ---- Device lifetime ----
 bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
 {
@@ -290,8 +263,11 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     }
     d.window = window;
     d.settings = settings;
+    d.generation = ++gDeviceGeneration;
     GlApi& gl = Gl();
-    if (!gl.Load() || !(d.program = LinkProgram())) {
+    d.program = gl.Load() ? LinkProgram(kVertexShader, kFragmentShader) : 0;
+    d.presentProgram = d.program ? LinkProgram(kPresentVertexShader, kPresentFragmentShader) : 0;
+    if (!d.presentProgram) {
         Destroy();
         return false;
     }
@@ -319,8 +295,8 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     uint16_t indices[kIndexCount];
     for (int n = 0; n < kQuadsPerDraw; ++n) {
         const uint16_t base = static_cast<uint16_t>(4 * n);
-        const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
-                                  uint16_t(base + 3), base};
+        const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 3),
+                                  base};
         std::memcpy(indices + 6 * n, quad, sizeof quad);
     }
     gl.glGenBuffers(1, &d.indexBuffer);
@@ -371,21 +347,43 @@ void CGpuDevice::Destroy()
     gl.glDeleteBuffers(1, &d.streamBuffer);
     gl.glDeleteVertexArrays(1, &d.vertexArray);
     gl.glDeleteProgram(d.program);
+    gl.glDeleteProgram(d.presentProgram);
     SDL_GL_DeleteContext(d.context);
     impl_ = std::make_unique<Impl>();
 }
 
-bool CGpuDevice::IsCreated() const { return impl_->context != nullptr; }
-CooperativeLevel CGpuDevice::TestCooperativeLevel() const { return impl_->level; }
+bool CGpuDevice::IsCreated() const
+{
+    return impl_->context != nullptr;
+}
+CooperativeLevel CGpuDevice::TestCooperativeLevel() const
+{
+    return impl_->level;
+}
 void CGpuDevice::MarkLost(bool resettable)
 {
     impl_->level = resettable ? CooperativeLevel::NotReset : CooperativeLevel::Lost;
 }
-SDL_Window* CGpuDevice::Window() const { return impl_->window; }
-void* CGpuDevice::Context() const { return impl_->context; }
-int CGpuDevice::BackBufferWidth() const { return impl_->settings.width; }
-int CGpuDevice::BackBufferHeight() const { return impl_->settings.height; }
-bool CGpuDevice::HasS3tc() const { return impl_->caps.hasS3tc; }
+SDL_Window* CGpuDevice::Window() const
+{
+    return impl_->window;
+}
+void* CGpuDevice::Context() const
+{
+    return impl_->context;
+}
+int CGpuDevice::BackBufferWidth() const
+{
+    return impl_->settings.width;
+}
+int CGpuDevice::BackBufferHeight() const
+{
+    return impl_->settings.height;
+}
+bool CGpuDevice::HasS3tc() const
+{
+    return impl_->caps.hasS3tc;
+}
 
 bool CGpuDevice::Reset(const PresentSettings& settings)
 {
@@ -411,8 +409,7 @@ bool CGpuDevice::Impl::CreateBackBuffer()
     gl.glGenTextures(1, &backColor);
     gl.glBindTexture(GL_TEXTURE_2D, backColor);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, settings.width, settings.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                    nullptr);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, settings.width, settings.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl.glGenFramebuffers(1, &backFramebuffer);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
@@ -450,13 +447,18 @@ void CGpuDevice::Present()
     GlApi& gl = Gl();
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(d.window, &windowWidth, &windowHeight);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The back buffer holds the top row first; the window's first row is its bottom one.
-    gl.glBlitFramebuffer(0, 0, d.settings.width, d.settings.height, 0, windowHeight, windowWidth, 0,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glViewport(0, 0, windowWidth, windowHeight);
+    gl.glUseProgram(d.presentProgram);
+    gl.glBindTexture(GL_TEXTURE_2D, d.backColor);
+    gl.glBindSampler(0, d.samplers[0]);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_DEPTH_TEST);
+    ORB_GL_CHECK(gl.glDrawArrays(GL_TRIANGLES, 0, 3));
     SDL_GL_SwapWindow(d.window);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+    gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    d.ApplyCachedStates();
 }
 
 // ---- Targets and transforms ----
@@ -478,7 +480,7 @@ void CGpuDevice::SetRenderTargetBackBuffer()
 
 bool CGpuDevice::SetRenderTarget(Texture* target, bool useDepth)
 {
-    if (!target || !target->isRenderTarget || !target->framebuffer) {
+    if (!impl_->Owns(target) || !target->isRenderTarget || !target->framebuffer) {
         return false;
     }
     GlApi& gl = Gl();
@@ -504,7 +506,7 @@ void CGpuDevice::Clear(uint32_t color, bool depth)
         gl.glClearDepth(1.0);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    gl.glClear(mask);
+    ORB_GL_CHECK(gl.glClear(mask));
     if (depth) {
         gl.glDepthMask(d.cache.depthWrite ? GL_TRUE : GL_FALSE);
     }
@@ -589,7 +591,7 @@ void CGpuDevice::InvalidateStateCache()
 void CGpuDevice::SetTexture(const Texture* texture)
 {
     Impl& d = *impl_;
-    GLuint name = texture ? texture->name : 0;
+    GLuint name = d.Owns(texture) ? texture->name : 0;
     if (name == d.cache.texture) {
         return;
     }
@@ -688,18 +690,18 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
     GlApi& gl = Gl();
     d.UploadMatrix();
     const int verticesPer = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
-    const int maxPerDraw = primitive == Primitive::Quads
-                               ? kQuadsPerDraw
-                               : int(kStreamBytes / sizeof(Vertex) / size_t(verticesPer));
+    const int maxPerDraw =
+        primitive == Primitive::Quads ? kQuadsPerDraw : int(kStreamBytes / sizeof(Vertex) / size_t(verticesPer));
     for (int done = 0; done < count;) {
         const int n = std::min(count - done, maxPerDraw);
         const Vertex* chunk = vertices + size_t(done) * verticesPer;
         const size_t first = d.StreamVertices(chunk, size_t(n) * verticesPer);
         if (primitive == Primitive::Quads) {
-            gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first));
+            ORB_GL_CHECK(gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
             d.stats.primitives += uint64_t(n) * 2;
         } else {
-            gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first), n * verticesPer);
+            ORB_GL_CHECK(gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first),
+                                         n * verticesPer));
             d.stats.primitives += uint64_t(n);
         }
         ++d.stats.drawCalls;
@@ -707,232 +709,14 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
     }
 }
 
-// ---- Textures ----
-std::unique_ptr<Texture> CGpuDevice::CreateTexture(int width, int height, PixelFormat format, bool renderTarget,
-                                                   bool depth)
-{
-    Impl& d = *impl_;
-    GLint maxSize = 0;
-    GlApi& gl = Gl();
-    if (!d.context || width <= 0 || height <= 0) {
-        return nullptr;
-    }
-    gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    const GlFormat glFormat = ToGl(format);
-    if (width > maxSize || height > maxSize || (glFormat.compressed && (renderTarget || !d.caps.hasS3tc))) {
-        return nullptr;
-    }
-    auto texture = std::make_unique<Texture>();
-    texture->width = width;
-    texture->height = height;
-    texture->format = format;
-    texture->isRenderTarget = renderTarget;
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
-    gl.glGenTextures(1, &texture->name);
-    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // only level 0 is ever written or sampled
-    if (!glFormat.compressed) {
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, glFormat.internalFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                        nullptr);
-    }
-    bool ok = gl.glGetError() == GL_NO_ERROR;
-    if (ok && renderTarget) {
-        gl.glGenFramebuffers(1, &texture->framebuffer);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, texture->framebuffer);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
-        if (depth) {
-            gl.glGenRenderbuffers(1, &texture->depthBuffer);
-            gl.glBindRenderbuffer(GL_RENDERBUFFER, texture->depthBuffer);
-            gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-        }
-        ok = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-             gl.glGetError() == GL_NO_ERROR;
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
-    }
-    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
-    if (!ok) {
-        DestroyTexture(texture.get());
-        return nullptr;
-    }
-    return texture;
-}
-
-void CGpuDevice::DestroyTexture(Texture* texture)
-{
-    Impl& d = *impl_;
-    if (!texture || !d.context) {
-        return;
-    }
-    GlApi& gl = Gl();
-    if (d.cache.texture == texture->name && texture->name) {
-        d.cache.texture = 0;
-        gl.glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
-    }
-    if (texture->framebuffer && d.currentFramebuffer == texture->framebuffer) {
-        d.BindFramebuffer(d.backFramebuffer, d.settings.width, d.settings.height);
-    }
-    gl.glDeleteFramebuffers(1, &texture->framebuffer);
-    gl.glDeleteRenderbuffers(1, &texture->depthBuffer);
-    gl.glDeleteTextures(1, &texture->name);
-    texture->framebuffer = texture->depthBuffer = texture->name = 0;
-}
-
-bool CGpuDevice::UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels,
-                              int pitchPixels)
-{
-    Impl& d = *impl_;
-    if (!d.context || !texture || !texture->name || x < 0 || y < 0 || width <= 0 || height <= 0 ||
-        x + width > texture->width || y + height > texture->height || ToGl(texture->format).compressed) {
-        return false;
-    }
-    GlApi& gl = Gl();
-    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, pitchPixels);
-    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
-    return true;
-}
-
-bool CGpuDevice::UploadCompressed(Texture* texture, const void* data, size_t size)
-{
-    Impl& d = *impl_;
-    const GlFormat glFormat = texture ? ToGl(texture->format) : GlFormat{0, 0};
-    if (!d.context || !texture || !texture->name || !glFormat.compressed) {
-        return false;
-    }
-    GlApi& gl = Gl();
-    while (gl.glGetError() != GL_NO_ERROR) {
-    }
-    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
-    gl.glCompressedTexImage2D(GL_TEXTURE_2D, 0, glFormat.compressed, texture->width, texture->height, 0,
-                              GLsizei(size), data);
-    bool ok = gl.glGetError() == GL_NO_ERROR;
-    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
-    return ok;
-}
-
-bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out,
-                            int pitchPixels)
-{
-    Impl& d = *impl_;
-    if (!d.context || (source && !source->framebuffer)) {
-        return false;
-    }
-    const int sourceWidth = source ? source->width : d.settings.width;
-    const int sourceHeight = source ? source->height : d.settings.height;
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > sourceWidth || y + height > sourceHeight) {
-        return false;
-    }
-    GlApi& gl = Gl();
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source ? source->framebuffer : d.backFramebuffer);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.glPixelStorei(GL_PACK_ROW_LENGTH, pitchPixels);
-    gl.glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
-    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.currentFramebuffer);
-    return true;
-}
-
-bool CGpuDevice::CopyBackBufferTo(Texture* target, int width, int height)
-{
-    Impl& d = *impl_;
-    if (!d.context || !target || !target->framebuffer) {
-        return false;
-    }
-    width = std::min({width, target->width, d.settings.width});
-    height = std::min({height, target->height, d.settings.height});
-    GlApi& gl = Gl();
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
-    gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
-    return true;
-}
-
-void CGpuDevice::FillRenderTarget(Texture* target, uint32_t color)
-{
-    Impl& d = *impl_;
-    if (!d.context || !target || !target->framebuffer) {
-        return;
-    }
-    GlApi& gl = Gl();
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-    gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
-                    (color >> 24) / 255.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
-}
-
-// ---- State hand-over ----
-void CGpuDevice::CaptureState(GlStateBlock* block) const
-{
-    GlApi& gl = Gl();
-    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &block->program);
-    gl.glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &block->vertexArray);
-    gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &block->arrayBuffer);
-    gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &block->activeTexture);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &block->texture2D);
-    gl.glGetIntegerv(GL_SAMPLER_BINDING, &block->sampler);
-    gl.glActiveTexture(GLenum(block->activeTexture));
-    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &block->drawFramebuffer);
-    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &block->readFramebuffer);
-    gl.glGetIntegerv(GL_BLEND_SRC_RGB, &block->blendSrcRgb);
-    gl.glGetIntegerv(GL_BLEND_DST_RGB, &block->blendDstRgb);
-    gl.glGetIntegerv(GL_BLEND_SRC_ALPHA, &block->blendSrcAlpha);
-    gl.glGetIntegerv(GL_BLEND_DST_ALPHA, &block->blendDstAlpha);
-    gl.glGetIntegerv(GL_DEPTH_FUNC, &block->depthFunc);
-    gl.glGetIntegerv(GL_VIEWPORT, block->viewport);
-    GLint mask = 0;
-    gl.glGetIntegerv(GL_DEPTH_WRITEMASK, &mask);
-    block->depthMask = mask != 0;
-    block->blend = gl.glIsEnabled(GL_BLEND);
-    block->depthTest = gl.glIsEnabled(GL_DEPTH_TEST);
-    block->cullFace = gl.glIsEnabled(GL_CULL_FACE);
-    block->scissorTest = gl.glIsEnabled(GL_SCISSOR_TEST);
-    block->captured = true;
-}
-
-static void SetEnabled(GLenum cap, bool enabled)
-{
-    if (enabled) {
-        Gl().glEnable(cap);
-    } else {
-        Gl().glDisable(cap);
-    }
-}
-
-void CGpuDevice::ApplyState(const GlStateBlock& block)
-{
-    if (!block.captured) {
-        return;
-    }
-    GlApi& gl = Gl();
-    gl.glUseProgram(GLuint(block.program));
-    gl.glBindVertexArray(GLuint(block.vertexArray));
-    gl.glBindBuffer(GL_ARRAY_BUFFER, GLuint(block.arrayBuffer));
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, GLuint(block.texture2D));
-    gl.glBindSampler(0, GLuint(block.sampler));
-    gl.glActiveTexture(GLenum(block.activeTexture));
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(block.drawFramebuffer));
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(block.readFramebuffer));
-    gl.glBlendFunc(GLenum(block.blendSrcRgb), GLenum(block.blendDstRgb));
-    gl.glDepthFunc(GLenum(block.depthFunc));
-    gl.glDepthMask(block.depthMask ? GL_TRUE : GL_FALSE);
-    gl.glViewport(block.viewport[0], block.viewport[1], block.viewport[2], block.viewport[3]);
-    SetEnabled(GL_BLEND, block.blend);
-    SetEnabled(GL_DEPTH_TEST, block.depthTest);
-    SetEnabled(GL_CULL_FACE, block.cullFace);
-    SetEnabled(GL_SCISSOR_TEST, block.scissorTest);
-    impl_->matrixDirty = true;  // a 3D renderer may have changed the program's uniform
-}
-
 // ---- Statistics ----
-const DrawStats& CGpuDevice::Stats() const { return impl_->stats; }
-void CGpuDevice::ResetStats() { impl_->stats = {}; }
+const DrawStats& CGpuDevice::Stats() const
+{
+    return impl_->stats;
+}
+void CGpuDevice::ResetStats()
+{
+    impl_->stats = {};
+}
 
 }  // namespace orb::gpu

@@ -64,6 +64,7 @@ struct Texture {
     int width = 0, height = 0;
     PixelFormat format = PixelFormat::Argb8;
     bool isRenderTarget = false;
+    unsigned generation = 0;  // the device that made it; textures outliving their device are inert
 };
 
 /// Counters of the work that reached GL, since the last ResetStats.
@@ -97,8 +98,6 @@ public:
     static bool GetDesktopMode(DisplayMode* mode);
     /// Full-screen modes the adapter lists for one pixel format.
     static std::vector<DisplayMode> ListModes(DisplayFormat format);
-    /// Bits per pixel of a display format (32 or 16).
-    static int BitsPerPixel(DisplayFormat format);
 
     // ---- Device lifetime ----
     /// Creates the GL context in `window`, the back buffer, the vertex stream and the index table.
@@ -134,7 +133,7 @@ public:
     void SetDepthWrite(bool enabled);
     void SetDepthTest(bool enabled);
     void SetLinearFilter(bool linear);
-    /// Re-sends every state after something else touched GL.
+    /// Re-sends every state after code outside the device (a video upload, a 3D pass) touched GL.
     void InvalidateStateCache();
 
     // ---- Drawing ----
@@ -143,11 +142,9 @@ public:
     void Draw(Primitive primitive, const Vertex* vertices, int count);
 
     // ---- Textures ----
-    std::unique_ptr<Texture> CreateTexture(int width, int height, PixelFormat format, bool renderTarget,
-                                           bool depth);
+    std::unique_ptr<Texture> CreateTexture(int width, int height, PixelFormat format, bool renderTarget, bool depth);
     void DestroyTexture(Texture* texture);
-    bool UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels,
-                      int pitchPixels);
+    bool UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels, int pitchPixels);
     bool UploadCompressed(Texture* texture, const void* data, size_t size);
     /// Reads a rectangle of a render target (or of the back buffer when `source` is null).
     bool ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out, int pitchPixels);

@@ -54,10 +54,15 @@ uint32_t ReadLe(const uint8_t* p, int bytes)
     return value;
 }
 
-bool Fits(size_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
+bool Fits(size_t size, uint64_t offset, uint64_t length)
+{
+    return offset <= size && length <= size - offset;
+}
 
 // ---- BMP ----
-constexpr uint32_t kBiRgb = 0, kBiBitfields = 3;
+constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
+// A run of up to 255 pixels costs two bytes; pictures claiming more per byte are refused.
+constexpr uint64_t kRlePixelsPerByte = 256;
 
 struct BmpHeader {
     int64_t width = 0, height = 0;
@@ -101,12 +106,60 @@ bool ParseBmp(const uint8_t* data, size_t size, BmpHeader* h)
     }
     const bool paletted = h->bpp == 1 || h->bpp == 4 || h->bpp == 8;
     const bool direct = h->bpp == 16 || h->bpp == 24 || h->bpp == 32;
-    if (!(paletted || direct) || !(h->compression == kBiRgb || (h->compression == kBiBitfields && h->bpp != 24 &&
-                                                                !paletted))) {
-        return false;  // run-length encoded and embedded JPEG/PNG bitmaps are not read
+    const bool rle = (h->compression == kBiRle8 && h->bpp == 8) || (h->compression == kBiRle4 && h->bpp == 4);
+    if (rle) {
+        // Run-length pictures are stored bottom-up only.
+        return !h->topDown && h->dataOffset < size && SizeAllowed(h->width, h->height, size, kRlePixelsPerByte);
+    }
+    if (!(paletted || direct) ||
+        !(h->compression == kBiRgb || (h->compression == kBiBitfields && h->bpp != 24 && !paletted))) {
+        return false;  // embedded JPEG/PNG bitmaps are not read
     }
     const uint64_t stride = (uint64_t(h->width) * h->bpp + 31) / 32 * 4;
     return SizeAllowed(h->width, h->height, size, 64) && Fits(size, h->dataOffset, stride * uint64_t(h->height));
+}
+
+// Expands RLE8/RLE4 data into palette indices (bottom row first). Pixels the stream skips keep
+// index 0; runs past the right edge are clipped. False when the data ends before the end-of-bitmap
+// code or the last row.
+bool DecodeRle(const uint8_t* data, size_t size, const BmpHeader& h, std::vector<uint8_t>* indices)
+{
+    const size_t width = size_t(h.width), height = size_t(h.height);
+    indices->assign(width * height, 0);
+    const bool four = h.compression == kBiRle4;
+    size_t x = 0, y = 0, at = h.dataOffset;
+    auto put = [&](uint8_t index) {
+        if (x < width && y < height) (*indices)[y * width + x] = index;
+        ++x;
+    };
+    while (y < height) {
+        if (at + 1 >= size) return false;
+        const uint8_t count = data[at], value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) {
+                put(four ? uint8_t(i % 2 ? value & 15 : value >> 4) : value);
+            }
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return true;
+        } else if (value == 2) {
+            if (at + 1 >= size) return false;
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+        } else {
+            const size_t bytes = four ? (size_t(value) + 1) / 2 : value;
+            if (!Fits(size, at, bytes)) return false;
+            for (int i = 0; i < value; ++i) {
+                put(four ? uint8_t(i % 2 ? data[at + i / 2] & 15 : data[at + i / 2] >> 4) : data[at + i]);
+            }
+            at += (bytes + 1) & ~size_t(1);  // absolute runs are padded to a 16-bit boundary
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -153,17 +206,40 @@ bool BmpDecode(const uint8_t* data, size_t size, Image* out)
     out->width = int(h.width);
     out->height = int(h.height);
     out->pixels.resize(size_t(h.width) * size_t(h.height));
+    if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+        std::vector<uint8_t> indices;
+        if (!DecodeRle(data, size, h, &indices)) {
+            return false;
+        }
+        for (size_t y = 0; y < size_t(h.height); ++y) {
+            const uint8_t* row = indices.data() + (size_t(h.height) - 1 - y) * size_t(h.width);
+            for (size_t x = 0; x < size_t(h.width); ++x) {
+                out->pixels[y * size_t(h.width) + x] = palette[row[x]];
+            }
+        }
+        return true;
+    }
     const size_t stride = (size_t(h.width) * h.bpp + 31) / 32 * 4;
     for (int64_t y = 0; y < h.height; ++y) {
         const uint8_t* row = data + h.dataOffset + stride * size_t(h.topDown ? y : h.height - 1 - y);
         uint32_t* dst = out->pixels.data() + size_t(y) * size_t(h.width);
         for (int64_t x = 0; x < h.width; ++x) {
             switch (h.bpp) {
-            case 1: dst[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1]; break;
-            case 4: dst[x] = palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15]; break;
-            case 8: dst[x] = palette[row[x]]; break;
-            case 24: dst[x] = 0xFF000000u | ReadLe(row + 3 * x, 3); break;
-            default: dst[x] = masks.ToArgb(ReadLe(row + x * (h.bpp / 8), h.bpp / 8)); break;
+                case 1:
+                    dst[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1];
+                    break;
+                case 4:
+                    dst[x] = palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
+                    break;
+                case 8:
+                    dst[x] = palette[row[x]];
+                    break;
+                case 24:
+                    dst[x] = 0xFF000000u | ReadLe(row + 3 * x, 3);
+                    break;
+                default:
+                    dst[x] = masks.ToArgb(ReadLe(row + x * (h.bpp / 8), h.bpp / 8));
+                    break;
             }
         }
     }
@@ -229,14 +305,12 @@ bool ParseTga(const uint8_t* data, size_t size, TgaHeader* h)
     h->bpp = data[16];
     h->alphaBits = data[17] & 15;
     h->topDown = (data[17] & 0x20) != 0;
-    if ((data[2] & ~0x0B) != 0 || h->type < 1 || h->type > 3 || mapType > 1 || (data[17] & 0xC0) ||
-        (data[17] & 0x10)) {
+    if ((data[2] & ~0x0B) != 0 || h->type < 1 || h->type > 3 || mapType > 1 || (data[17] & 0xC0) || (data[17] & 0x10)) {
         return false;
     }
-    const bool mapOk = h->mapEntryBits == 15 || h->mapEntryBits == 16 || h->mapEntryBits == 24 ||
-                       h->mapEntryBits == 32;
-    if (h->type == 1 && (mapType != 1 || h->bpp != 8 || !mapOk || h->mapFirst + h->mapLength > 256 ||
-                         h->mapLength == 0)) {
+    const bool mapOk = h->mapEntryBits == 15 || h->mapEntryBits == 16 || h->mapEntryBits == 24 || h->mapEntryBits == 32;
+    if (h->type == 1 &&
+        (mapType != 1 || h->bpp != 8 || !mapOk || h->mapFirst + h->mapLength > 256 || h->mapLength == 0)) {
         return false;
     }
     if (h->type == 2 && !(h->bpp == 15 || h->bpp == 16 || h->bpp == 24 || h->bpp == 32)) {
@@ -264,15 +338,18 @@ bool ParseTga(const uint8_t* data, size_t size, TgaHeader* h)
 uint32_t TgaColor(const uint8_t* p, int bits, bool useAlphaBit)
 {
     switch (bits) {
-    case 8: return 0xFF000000u | p[0] * 0x010101u;
-    case 15:
-    case 16: {
-        const uint32_t v = Le16(p);
-        const MaskSet masks{Channel(0x7C00), Channel(0x3E0), Channel(0x1F), Channel(useAlphaBit ? 0x8000 : 0)};
-        return masks.ToArgb(v);
-    }
-    case 24: return 0xFF000000u | ReadLe(p, 3);
-    default: return ReadLe(p, 4);
+        case 8:
+            return 0xFF000000u | p[0] * 0x010101u;
+        case 15:
+        case 16: {
+            const uint32_t v = Le16(p);
+            const MaskSet masks{Channel(0x7C00), Channel(0x3E0), Channel(0x1F), Channel(useAlphaBit ? 0x8000 : 0)};
+            return masks.ToArgb(v);
+        }
+        case 24:
+            return 0xFF000000u | ReadLe(p, 3);
+        default:
+            return ReadLe(p, 4);
     }
 }
 
@@ -303,9 +380,7 @@ bool TgaDecode(const uint8_t* data, size_t size, Image* out)
     }
     const int bytes = (h.bpp + 7) / 8;
     const bool alphaBit = h.bpp == 16 && h.alphaBits > 0;
-    auto decodeOne = [&](const uint8_t* p) {
-        return h.type == 1 ? palette[p[0]] : TgaColor(p, h.bpp, alphaBit);
-    };
+    auto decodeOne = [&](const uint8_t* p) { return h.type == 1 ? palette[p[0]] : TgaColor(p, h.bpp, alphaBit); };
     const size_t total = size_t(h.width) * size_t(h.height);
     std::vector<uint32_t> linear(total);
     size_t at = h.dataOffset;
@@ -390,8 +465,8 @@ struct DdsHeader {
 
 bool ParseDds(const uint8_t* data, size_t size, DdsHeader* h)
 {
-    if (size < kDdsDataOffset || std::memcmp(data, "DDS ", 4) != 0 || Le32(data + 4) != 124 ||
-        Le32(data + 76) != 32 || (Le32(data + 112) & kCaps2CubeOrVolume)) {
+    if (size < kDdsDataOffset || std::memcmp(data, "DDS ", 4) != 0 || Le32(data + 4) != 124 || Le32(data + 76) != 32 ||
+        (Le32(data + 112) & kCaps2CubeOrVolume)) {
         return false;
     }
     h->height = int(std::min<uint32_t>(Le32(data + 12), 0x7FFFFFFF));

@@ -43,12 +43,18 @@ bool ReadImageInfo(const void* data, size_t size, int* width, int* height)
 {
     const auto* p = static_cast<const uint8_t*>(data);
     switch (DetectFileType(data, size)) {
-    case FileType::Png: return PngInfo(p, size, width, height);
-    case FileType::Jpeg: return JpegInfo(p, size, width, height);
-    case FileType::Bmp: return BmpInfo(p, size, width, height);
-    case FileType::Tga: return TgaInfo(p, size, width, height);
-    case FileType::Dds: return DdsInfo(p, size, width, height);
-    case FileType::Unknown: break;
+        case FileType::Png:
+            return PngInfo(p, size, width, height);
+        case FileType::Jpeg:
+            return JpegInfo(p, size, width, height);
+        case FileType::Bmp:
+            return BmpInfo(p, size, width, height);
+        case FileType::Tga:
+            return TgaInfo(p, size, width, height);
+        case FileType::Dds:
+            return DdsInfo(p, size, width, height);
+        case FileType::Unknown:
+            break;
     }
     return false;
 }
@@ -59,12 +65,23 @@ bool DecodeImage(const void* data, size_t size, bool keepCompressed, Image* out)
     *out = Image();
     bool ok = false;
     switch (DetectFileType(data, size)) {
-    case FileType::Png: ok = PngDecode(p, size, out); break;
-    case FileType::Jpeg: ok = JpegDecode(p, size, out); break;
-    case FileType::Bmp: ok = BmpDecode(p, size, out); break;
-    case FileType::Tga: ok = TgaDecode(p, size, out); break;
-    case FileType::Dds: ok = DdsDecode(p, size, keepCompressed, out); break;
-    case FileType::Unknown: break;
+        case FileType::Png:
+            ok = PngDecode(p, size, out);
+            break;
+        case FileType::Jpeg:
+            ok = JpegDecode(p, size, out);
+            break;
+        case FileType::Bmp:
+            ok = BmpDecode(p, size, out);
+            break;
+        case FileType::Tga:
+            ok = TgaDecode(p, size, out);
+            break;
+        case FileType::Dds:
+            ok = DdsDecode(p, size, keepCompressed, out);
+            break;
+        case FileType::Unknown:
+            break;
     }
     if (!ok) {
         *out = Image();
@@ -93,10 +110,14 @@ bool EncodeImage(SaveFormat format, const uint32_t* pixels, int width, int heigh
         return false;
     }
     switch (format) {
-    case SaveFormat::Jpeg: return JpegEncode(pixels, width, height, pitchPixels, out);
-    case SaveFormat::Png: return PngEncode(pixels, width, height, pitchPixels, out);
-    case SaveFormat::Bmp: return BmpEncode(pixels, width, height, pitchPixels, out);
-    case SaveFormat::Tga: return TgaEncode(pixels, width, height, pitchPixels, out);
+        case SaveFormat::Jpeg:
+            return JpegEncode(pixels, width, height, pitchPixels, out);
+        case SaveFormat::Png:
+            return PngEncode(pixels, width, height, pitchPixels, out);
+        case SaveFormat::Bmp:
+            return BmpEncode(pixels, width, height, pitchPixels, out);
+        case SaveFormat::Tga:
+            return TgaEncode(pixels, width, height, pitchPixels, out);
     }
     return false;
 }
@@ -155,8 +176,8 @@ void AlphaBlock(const uint8_t* block, bool interpolated, uint32_t pixels[16])
         uint8_t table[8] = {block[0], block[1]};
         for (int i = 2; i < 8; ++i) {
             table[i] = block[0] > block[1] ? uint8_t(((8 - i) * block[0] + (i - 1) * block[1]) / 7)
-                       : i < 6           ? uint8_t(((6 - i) * block[0] + (i - 1) * block[1]) / 5)
-                                         : uint8_t(i == 6 ? 0 : 255);
+                       : i < 6             ? uint8_t(((6 - i) * block[0] + (i - 1) * block[1]) / 5)
+                                           : uint8_t(i == 6 ? 0 : 255);
         }
         uint64_t bits = 0;
         for (int i = 0; i < 6; ++i) {

@@ -8,9 +8,14 @@
 namespace orb::image::detail {
 
 /// Little-endian reads from a byte array whose bounds the caller has checked.
-inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                                                (uint32_t(p[3]) << 24); }
+inline uint16_t Le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+inline uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 /// True when a picture of this size is within the hard limits and, at most `pixelsPerByte`
 /// pixels per byte of file, could come from a file of `fileSize` bytes.

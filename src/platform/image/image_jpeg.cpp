@@ -122,8 +122,8 @@ bool JpegEncode(const uint32_t* pixels, int width, int height, int pitchPixels, 
     }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(pixels) + size_t(info.next_scanline) *
-                                                  size_t(pitchPixels));
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(pixels) +
+                                                  size_t(info.next_scanline) * size_t(pitchPixels));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

@@ -1,0 +1,33 @@
+// The renderers the benchmark compares. Each draws W(N) frames into its own 1024x768 window without
+// vsync; `discard` turns GL rasterisation off so that only the cost of submitting is measured.
+#pragma once
+
+#include "workload.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual std::string Name() const = 0;
+    /// Opens the window and uploads the texture; false when this renderer is not available.
+    virtual bool Open() = 0;
+    /// Draws one frame of `sprites` (advancing their rotation) and waits until the GPU is done.
+    virtual void Frame(std::vector<Sprite>& sprites) = 0;
+    virtual void SetRasterizerDiscard(bool discard) = 0;
+};
+
+std::unique_ptr<Renderer> MakeEngineRenderer();
+std::unique_ptr<Renderer> MakeMinimalBatchRenderer();
+std::unique_ptr<Renderer> MakeSdlRenderer();
+std::unique_ptr<Renderer> MakeSfmlRenderer();
+
+/// Enables or disables GL_RASTERIZER_DISCARD in the current GL context, then finishes.
+void SetDiscard(bool discard);
+void Finish();
+
+}  // namespace bench

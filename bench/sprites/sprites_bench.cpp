@@ -1,0 +1,100 @@
+// Sprite throughput benchmark: draws W(N) with the engine, a minimal GL batch (the floor), SDL2's
+// renderer and SFML in one run and prints ns per sprite and ratios.
+//   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
+//               counts every thread of the process (llvmpipe's too) but not the X server's
+//   frame rate: rasterisation on, frames per second
+// Usage: sprites_bench [N=10000] [frames=40] [only=<part of a renderer name>]. Run under a display (xvfb-run is fine).
+// The machine is shared and llvmpipe is noisy: compare ratios from the same run, not absolute numbers.
+#include "peers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using namespace bench;
+
+double CpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Result {
+    std::string name;
+    double wallNsPerSprite = 0, cpuNsPerSprite = 0, fps = 0;
+    bool ok = false;
+};
+
+Result Measure(Renderer& renderer, int count, int frames)
+{
+    Result result{renderer.Name()};
+    if (!renderer.Open()) return result;
+    std::vector<Sprite> sprites = MakeSprites(count);
+    renderer.SetRasterizerDiscard(true);
+    for (int i = 0; i < 3; ++i) renderer.Frame(sprites);
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
+        renderer.Frame(sprites);
+        cpu.push_back(CpuSeconds() - cpuStart);
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    result.wallNsPerSprite = Median(wall) * 1e9 / count;
+    result.cpuNsPerSprite = Median(cpu) * 1e9 / count;
+    renderer.SetRasterizerDiscard(false);
+    renderer.Frame(sprites);
+    const int rasterFrames = std::max(5, frames / 4);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rasterFrames; ++i) renderer.Frame(sprites);
+    result.fps = rasterFrames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.ok = true;
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int frames = argc > 2 ? std::max(3, std::atoi(argv[2])) : 40;
+    const std::string only = argc > 3 ? argv[3] : "";
+    std::vector<Result> results;
+    // One renderer at a time, each with its own window, released before the next starts.
+    for (auto make : {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
+        std::unique_ptr<Renderer> renderer = make();
+        if (renderer && renderer->Name().find(only) != std::string::npos) {
+            results.push_back(Measure(*renderer, count, frames));
+        }
+    }
+
+    std::printf(
+        "W(%d): %d sprites 16x16 from one 256x256 texture, own position/rotation/colour, alpha blend, "
+        "1024x768, no vsync\n",
+        count, count);
+    std::printf("%-24s %14s %14s %10s %16s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps", "cpu vs engine");
+    const Result* engine = nullptr;
+    for (const Result& r : results) {
+        if (r.ok && r.name == "orbanix") engine = &r;
+    }
+    for (const Result& r : results) {
+        if (!r.ok) {
+            std::printf("%-24s %14s\n", r.name.c_str(), "unavailable");
+            continue;
+        }
+        std::printf("%-24s %14.1f %14.1f %10.1f %15.2fx\n", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite, r.fps,
+                    engine ? r.cpuNsPerSprite / engine->cpuNsPerSprite : 0.0);
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+// The GL state behind CGpuDevice, shared by its implementation files (internal to the GPU layer).
+#pragma once
+
+#include "platform/gpu/gl_api.h"
+#include "platform/gpu/gpu_device.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+
+namespace orb::gpu {
+
+// ---- State cache ----
+// What GL currently has for every state the renderer sets; `known` false forces the next set.
+struct StateCache {
+    bool known = false;
+    GLuint texture = 0;
+    bool additive = false, colorAdd = false, depthWrite = false, depthTest = false, linear = false;
+};
+
+struct CGpuDevice::Impl {
+    unsigned generation = 0;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    PresentSettings settings;
+    CooperativeLevel level = CooperativeLevel::Ok;
+    AdapterCaps caps;
+
+    GLuint program = 0, presentProgram = 0;
+    GLint matrixLocation = -1, colorAddLocation = -1;
+    GLuint vertexArray = 0, streamBuffer = 0, indexBuffer = 0;
+    size_t streamOffset = 0;
+    GLuint samplers[2] = {};  // point, linear
+    GLuint whiteTexture = 0;
+
+    GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
+    GLuint currentFramebuffer = 0;
+
+    float view[16] = {}, projection[16] = {};
+    int viewport[4] = {};
+    bool matrixDirty = true;
+
+    StateCache cache;
+    DrawStats stats;
+
+    bool CreateBackBuffer();
+    void DestroyBackBuffer();
+    void BindFramebuffer(GLuint framebuffer, int width, int height);
+    void ApplyCachedStates();
+    void UploadMatrix();
+    size_t StreamVertices(const Vertex* vertices, size_t count);
+    void CountState() { ++stats.stateChanges; }
+    bool Owns(const Texture* texture) const { return texture && context && texture->generation == generation; }
+};
+
+}  // namespace orb::gpu
