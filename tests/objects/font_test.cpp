@@ -248,6 +248,17 @@ TEST_F(FontTest, ClippingShadowAndScale)
     font->Release();
 }
 
+TEST_F(FontTest, CachedTextWithShadowAndOutlineDrawsInTwoBatches)
+{
+    orbFont* font = Font_Create("Arial", 16, false, true);
+    font->SetShadowColor(0xFF000000);
+    font->SetBorderColor(0xFFFF0000);
+    Frame([&] { font->Print(0, 0, "Hello world 123"); });  // fills the cache
+    Frame([&] { font->Print(0, 0, "Hello world 123"); });
+    EXPECT_EQ(Device().LastFrameStats().drawCalls, 2u) << "cached glyphs and shadows share a page; outlines follow";
+    font->Release();
+}
+
 class FontSnapshotTest : public ObjectsTest {
 public:
     void ConfigureBeforeInitiate() override
