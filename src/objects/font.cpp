@@ -21,7 +21,10 @@ namespace {
 
 constexpr size_t kPrintfStep = 10240;
 
-bool IsLeadByte(unsigned char b) { return b >= 0x80; }
+bool IsLeadByte(unsigned char b)
+{
+    return b >= 0x80;
+}
 
 // The character starting at `text[i]`: its 16-bit code and its length in bytes (a lone lead byte at the
 // end counts as a double-byte character with a zero second byte).
@@ -48,8 +51,10 @@ std::vector<char>& PrintfBuffer()
 class orbFontImp final : public orbFont {
 public:
     orbFontImp(CFontHandler* handler, orbSprite* glyph, orbSprite* border, orbSprite* shadow)
-        : handler_(handler), glyphSprite_(static_cast<orbSpriteImp*>(glyph)),
-          borderSprite_(static_cast<orbSpriteImp*>(border)), shadowSprite_(static_cast<orbSpriteImp*>(shadow))
+        : handler_(handler),
+          glyphSprite_(static_cast<orbSpriteImp*>(glyph)),
+          borderSprite_(static_cast<orbSpriteImp*>(border)),
+          shadowSprite_(static_cast<orbSpriteImp*>(shadow))
     {
     }
     ~orbFontImp() override
@@ -235,8 +240,7 @@ bool orbFontImp::GlyphPass(float x, float y, const char* text, orbSpriteImp* pas
 
 void orbFontImp::Print(float x, float y, const char* text)
 {
-    if (!clipRect_.IsClean() &&
-        (int(clipRect_.x2 - clipRect_.x1) <= 0 || int(clipRect_.y2 - clipRect_.y1) <= 0)) {
+    if (!clipRect_.IsClean() && (int(clipRect_.x2 - clipRect_.x1) <= 0 || int(clipRect_.y2 - clipRect_.y1) <= 0)) {
         return;
     }
     if (!text) return;

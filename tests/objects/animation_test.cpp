@@ -50,14 +50,10 @@ TEST_F(AnimationTest, EveryPlayModeGivesItsSequence)
         std::vector<int> frames;
         bool stops;
     } cases[] = {
-        {0, {0, 1, 2, 3}, true},
-        {4, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2}, false},
-        {1, {3, 2, 1, 0}, true},
-        {5, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1}, false},
-        {2, {0, 1, 2, 3, 2, 1, 0}, true},
-        {6, {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2}, false},
-        {3, {3, 2, 1, 0, 1, 2, 3}, true},
-        {7, {3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1}, false},
+        {0, {0, 1, 2, 3}, true},          {4, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2}, false},
+        {1, {3, 2, 1, 0}, true},          {5, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1}, false},
+        {2, {0, 1, 2, 3, 2, 1, 0}, true}, {6, {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2}, false},
+        {3, {3, 2, 1, 0, 1, 2, 3}, true}, {7, {3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1}, false},
     };
     for (const auto& c : cases) {
         orbAnimation* a = Animation_Create(tex, 4, 10, 64, 64);

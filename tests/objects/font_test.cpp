@@ -231,7 +231,8 @@ TEST_F(FontTest, ClippingShadowAndScale)
     EXPECT_TRUE(clipped == Picture([&] { font->Print(10, 10, "国"); })) << "the second character is cut away";
     const orbRect empty(10, 10, 10.5f, 40);
     font->SetClipRect(&empty);
-    EXPECT_EQ(LitPixels(Picture([&] { font->Print(10, 10, "国"); })), 0u) << "a clip narrower than a pixel draws nothing";
+    EXPECT_EQ(LitPixels(Picture([&] { font->Print(10, 10, "国"); })), 0u)
+        << "a clip narrower than a pixel draws nothing";
     font->SetClipRect(nullptr);
     EXPECT_TRUE(Picture([&] { font->Print(10, 10, "国国"); }) == plain);
 
