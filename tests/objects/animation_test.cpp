@@ -109,6 +109,13 @@ TEST_F(AnimationTest, ModeChangesAndEmptyAnimations)
     empty->SetFrame(2);
     EXPECT_EQ(empty->GetFrame(), 0);
     empty->Release();
+
+    orbAnimation* wide = Animation_Create(tex, 3, 10, 300, 64);
+    const orbQuad shown = QuadOf(wide->GetSprite());
+    wide->SetFrame(2);
+    EXPECT_EQ(wide->GetFrame(), 2) << "frames wider than the picture have no further rows";
+    EXPECT_TRUE(SameQuad(shown, QuadOf(wide->GetSprite())));
+    wide->Release();
     a->Release();
     tex->Release();
 }
