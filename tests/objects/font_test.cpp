@@ -4,9 +4,11 @@
 #include "objects_fixture.h"
 
 #include "objects/font_handler.h"
+#include "platform/glyph_rasterizer.h"
 
 #include <orbanix/timer.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +29,32 @@ size_t LitPixels(const std::vector<uint32_t>& pixels)
     size_t lit = 0;
     for (uint32_t p : pixels) lit += (p & 0xFFFFFF) != 0;
     return lit;
+}
+
+TEST(GlyphRasterizer, WindowsFaceNamesResolveToInstalledFamilies)
+{
+    const struct {
+        const char* face;
+        std::vector<std::string> families;  // acceptable stand-ins, best first
+    } cases[] = {
+        {"宋体", {"Noto Serif CJK SC", "WenQuanYi Zen Hei Mono"}},
+        {"黑体", {"Noto Sans CJK SC", "WenQuanYi Zen Hei Mono"}},
+        {"SimSun", {"Noto Serif CJK SC", "WenQuanYi Zen Hei Mono"}},
+        {"Arial", {"Liberation Sans"}},
+        {"Times New Roman", {"Liberation Serif"}},
+    };
+    for (const auto& c : cases) {
+        auto rasterizer = platform::CGlyphRasterizer::Create(c.face, 16, false);
+        ASSERT_NE(rasterizer, nullptr) << c.face;
+        const std::string family = rasterizer->FamilyName();
+        EXPECT_NE(std::find(c.families.begin(), c.families.end(), family), c.families.end()) << family;
+    }
+    // A Latin face draws Chinese characters from a fallback face instead of leaving them empty.
+    auto arial = platform::CGlyphRasterizer::Create("Arial", 16, false);
+    std::vector<uint8_t> coverage(16 * 16, 0);
+    const char* zhong = "中";
+    arial->Draw(uint8_t(zhong[0]), uint8_t(zhong[1]), true, 16, coverage.data());
+    EXPECT_GT(std::count_if(coverage.begin(), coverage.end(), [](uint8_t a) { return a > 128; }), 10);
 }
 
 TEST_F(FontTest, HandlersAreSharedByKeyAndGoWithTheirLastFont)
