@@ -271,22 +271,16 @@ int orbFontImp::GetTextSize(const char* text, float* width, float* height)
     const float size = float(handler_->Size()), full = FullAdvance();
     float line = 0.0f, widest = 0.0f, total = size;
     int count = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') {
+    const size_t length = std::strlen(text);
+    for (size_t i = 0; i < length;) {
+        size_t bytes = 1;
+        if (text[i] == '\n') {
             widest = std::max(widest, line);
             line = 0.0f;
             total += size + float(lineSpacing_);
         } else {
-            if (IsLeadByte(static_cast<unsigned char>(*p))) {
-                line += full;
-                if (!p[1]) {
-                    ++count;
-                    break;
-                }
-                ++p;
-            } else {
-                line += full * 0.5f;
-            }
+            CharacterAt(text, i, length, &bytes);
+            line += bytes == 2 ? full : full * 0.5f;
             ++count;
         }
         if (lineWidth_ > 0 && line > float(lineWidth_)) {
@@ -294,6 +288,7 @@ int orbFontImp::GetTextSize(const char* text, float* width, float* height)
             widest = std::max(widest, line);
             line -= float(lineWidth_);
         }
+        i += bytes;
     }
     if (width) *width = std::max(widest, line);
     if (height) *height = total;

@@ -229,6 +229,7 @@ TEST_F(FontTest, MeasuringTexts)
         {"中文", 0, 2, 0, 2, 36, 16},
         {"a\nb", 0, 0, 5, 2, 8, 37},
         {"abcdefgh", 40, 0, 0, 8, 48, 32},
+        {"ab\xB0", 0, 0, 0, 3, 32, 16},  // a lone lead byte at the end is a double-byte character
     };
     for (const auto& c : cases) {
         font->SetLineWidth(c.lineWidth);
@@ -239,6 +240,7 @@ TEST_F(FontTest, MeasuringTexts)
         EXPECT_FLOAT_EQ(w, c.width) << c.text;
         EXPECT_FLOAT_EQ(h, c.height) << c.text;
     }
+    Frame([&] { font->Print(0, 0, "ab\xB0"); });  // the lone lead byte is read with a zero second byte
     float w = -1;
     EXPECT_EQ(font->GetTextSize("", &w, nullptr), 0);
     EXPECT_FLOAT_EQ(w, -1) << "outputs untouched";
