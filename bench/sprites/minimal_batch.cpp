@@ -160,18 +160,31 @@ std::unique_ptr<Renderer> MakeMinimalBatchRenderer()
     return std::make_unique<MinimalBatch>();
 }
 
+// The peers' own contexts are current here; GL entry points are the same for every context of the
+// process, so they are loaded once, through SDL, whichever renderer runs first.
+static orb::gpu::GlApi& LoadedGl()
+{
+    static bool loaded = false;
+    if (!loaded) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_GL_LoadLibrary(nullptr);
+        loaded = Gl().Load();
+    }
+    return Gl();
+}
+
 void SetDiscard(bool discard)
 {
     if (discard) {
-        Gl().glEnable(GL_RASTERIZER_DISCARD);
+        LoadedGl().glEnable(GL_RASTERIZER_DISCARD);
     } else {
-        Gl().glDisable(GL_RASTERIZER_DISCARD);
+        LoadedGl().glDisable(GL_RASTERIZER_DISCARD);
     }
 }
 
 void Finish()
 {
-    Gl().glFinish();
+    LoadedGl().glFinish();
 }
 
 }  // namespace bench

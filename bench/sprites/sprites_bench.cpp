@@ -96,8 +96,12 @@ int main(int argc, char** argv)
             std::printf("%-24s %14s\n", r.name.c_str(), "unavailable");
             continue;
         }
-        std::printf("%-24s %14.1f %14.1f %10.1f %15.2fx\n", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite, r.fps,
-                    engine ? r.cpuNsPerSprite / engine->cpuNsPerSprite : 0.0);
+        std::printf("%-24s %14.1f %14.1f %10.1f", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite, r.fps);
+        if (engine) {
+            std::printf(" %15.2fx\n", r.cpuNsPerSprite / engine->cpuNsPerSprite);
+        } else {
+            std::printf(" %16s\n", "-");
+        }
     }
     return 0;
 }
