@@ -3,6 +3,8 @@
 // fixed number of frames, saves demo.png (and demo.jpg) into the current folder and ends.
 #include <orbanix/orbanix.h>
 
+#include "objects_scene.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +75,7 @@ bool Frame()
     orb::orbVertex glow[4];
     SpinningQuad(glow, kWidth / 2, kHeight / 2, 200 + 40 * std::sin(t * 3), -t, 0x80FFC040);
     orb::Graph_RenderBatch(orb::PRIM_QUADS, glow, 1, gTexture, orb::BLEND_ALPHA_ADD, true);
+    ObjectsScene_Render(t, gHeadless ? 1.0f / 30.0f : orb::Timer_GetDelta());  // sprites, particles, mesh, text
     orb::Graph_EndScene();
 
     ++gFrame;
@@ -103,7 +106,9 @@ int main(int argc, char** argv)
         return 1;
     }
     gTexture = MakeTexture();
+    ObjectsScene_Create();
     orb::System_Start();
+    ObjectsScene_Release();
     if (gTexture) gTexture->Release();
     orb::Engine_Release();
     return 0;

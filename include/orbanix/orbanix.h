@@ -20,6 +20,12 @@
 #include <orbanix/xml.h>
 #include <orbanix/graph.h>
 #include <orbanix/texture.h>
+#include <orbanix/image.h>
+#include <orbanix/sprite.h>
+#include <orbanix/animation.h>
+#include <orbanix/font.h>
+#include <orbanix/particle.h>
+#include <orbanix/mesh.h>
 
 #endif
 

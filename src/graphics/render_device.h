@@ -51,6 +51,13 @@ public:
     HWND Window() const { return hwnd_; }
     int MaxTextureWidth() const { return caps_.maxTextureWidth; }
     int MaxTextureHeight() const { return caps_.maxTextureHeight; }
+    /// Test hook: lowers the reported maximum texture size (never raises it) so that tiling and
+    /// glyph-page sizes can be exercised at small limits.
+    void LimitMaxTextureSize(int size)
+    {
+        if (size > 0 && size < caps_.maxTextureWidth) caps_.maxTextureWidth = size;
+        if (size > 0 && size < caps_.maxTextureHeight) caps_.maxTextureHeight = size;
+    }
     int PixelShaderLevel() const { return psLevel_; }
 
     /// Depth buffer (ORB_ZBUFFER): written directly, nothing is scheduled.

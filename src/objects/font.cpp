@@ -1,0 +1,326 @@
+// Fonts: GBK text laid out on the glyph cache of a shared handler. One pass draws the glyphs (with
+// their drop shadow), a second the outlines of an outline font. Lines are aligned, wrapped by
+// character at a width, spaced, limited to a number of characters and clipped to a rectangle; each
+// glyph is scaled and rotated about its own top-left corner.
+#include "core/log.h"
+#include "objects/font_handler.h"
+#include "objects/object_refs.h"
+#include "objects/sprite_imp.h"
+
+#include <orbanix/font.h>
+#include <orbanix/texture.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace orb {
+
+namespace {
+
+constexpr size_t kPrintfStep = 10240;
+
+bool IsLeadByte(unsigned char b) { return b >= 0x80; }
+
+// The character starting at `text[i]`: its 16-bit code and its length in bytes (a lone lead byte at the
+// end counts as a double-byte character with a zero second byte).
+uint16_t CharacterAt(const char* text, size_t i, size_t length, size_t* bytes)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (!IsLeadByte(lead)) {
+        *bytes = 1;
+        return lead;
+    }
+    const unsigned char trail = i + 1 < length ? static_cast<unsigned char>(text[i + 1]) : 0;
+    *bytes = 2;
+    return uint16_t(lead | trail << 8);
+}
+
+std::vector<char>& PrintfBuffer()
+{
+    static std::vector<char> buffer;
+    return buffer;
+}
+
+}  // namespace
+
+class orbFontImp final : public orbFont {
+public:
+    orbFontImp(CFontHandler* handler, orbSprite* glyph, orbSprite* border, orbSprite* shadow)
+        : handler_(handler), glyphSprite_(static_cast<orbSpriteImp*>(glyph)),
+          borderSprite_(static_cast<orbSpriteImp*>(border)), shadowSprite_(static_cast<orbSpriteImp*>(shadow))
+    {
+    }
+    ~orbFontImp() override
+    {
+        ReleaseIf(handler_);
+        ReleaseIf(glyphSprite_);
+        ReleaseIf(borderSprite_);
+        ReleaseIf(shadowSprite_);
+    }
+
+    orbFont* Clone() override;
+    void Print(float x, float y, const char* text) override;
+    void Printf(float x, float y, const char* format, ...) override;
+    void SetColor(unsigned int col, int i) override { glyphSprite_->SetColor(col, i); }
+    void SetZ(float z) override
+    {
+        glyphSprite_->SetZ(z, -1);
+        borderSprite_->SetZ(z, -1);
+    }
+    void SetBlendMode(int blend) override { glyphSprite_->SetBlendMode(blend); }
+    void SetScale(float scale) override { scale_ = scale; }
+    void SetRotation(float rot) override { rotation_ = rot; }
+    void SetLineWidth(int width) override { lineWidth_ = width; }
+    void SetCharSpacing(int spacing) override { charSpacing_ = spacing; }
+    void SetLineSpacing(int spacing) override { lineSpacing_ = spacing; }
+    void SetCharNum(int num) override { charNum_ = num; }
+    void SetAlign(int align) override { align_ = align; }
+    void SetShadowColor(unsigned int col) override { shadowSprite_->SetColor(col, -1); }
+    void SetBorderColor(unsigned int col) override { borderSprite_->SetColor(col, -1); }
+    void SetClipRect(const orbRect* rect) override
+    {
+        if (!rect) {
+            clipRect_.Clear();
+            return;
+        }
+        clipRect_.Set(rect->x1, rect->y1, rect->x2 < rect->x1 ? rect->x1 : rect->x2,
+                      rect->y2 < rect->y1 ? rect->y1 : rect->y2);
+    }
+    unsigned int GetColor(int i) override { return glyphSprite_->GetColor(i); }
+    float GetZ() override { return glyphSprite_->GetZ(0); }
+    int GetBlendMode() override { return glyphSprite_->GetBlendMode(); }
+    float GetScale() override { return scale_; }
+    float GetRotation() override { return rotation_; }
+    int GetLineWidth() override { return lineWidth_; }
+    int GetCharSpacing() override { return charSpacing_; }
+    int GetLineSpacing() override { return lineSpacing_; }
+    int GetAlign() override { return align_; }
+    float GetFontSize(bool unscaled) override
+    {
+        const float size = float(handler_->Size());
+        return !unscaled && scale_ != 1.0f ? size * scale_ : size;
+    }
+    int GetTextSize(const char* text, float* width, float* height) override;
+    bool IsBold() override { return handler_->IsBold(); }
+    bool IsBorder() override { return handler_->IsBorder(); }
+
+private:
+    float FullAdvance() const { return float(charSpacing_) + float(handler_->Size()); }
+    float LineOffset(const char* line) const;
+    // Draws the text once with sprite `pass`; false when a glyph cell could not be had.
+    bool GlyphPass(float x, float y, const char* text, orbSpriteImp* pass, bool withShadow);
+
+    CFontHandler* handler_;
+    orbSpriteImp* glyphSprite_;
+    orbSpriteImp* borderSprite_;
+    orbSpriteImp* shadowSprite_;
+    float scale_ = 1.0f;
+    float rotation_ = 0.0f;
+    int charNum_ = -1;
+    int align_ = ORB_TEXT_LEFT;
+    int lineWidth_ = 0;
+    int lineSpacing_ = 0;
+    int charSpacing_ = 0;
+    orbRect clipRect_;
+};
+
+// ---- Copies ----
+
+orbFont* orbFontImp::Clone()
+{
+    handler_->AddRef();
+    orbFontImp* copy = new orbFontImp(handler_, glyphSprite_->Clone(), borderSprite_->Clone(), shadowSprite_->Clone());
+    copy->scale_ = scale_;
+    copy->rotation_ = rotation_;
+    copy->charNum_ = charNum_;
+    copy->align_ = align_;
+    copy->lineWidth_ = lineWidth_;
+    copy->lineSpacing_ = lineSpacing_;
+    copy->charSpacing_ = charSpacing_;
+    copy->clipRect_ = clipRect_;
+    return copy;
+}
+
+// ---- Layout ----
+
+float orbFontImp::LineOffset(const char* line) const
+{
+    if (align_ == ORB_TEXT_LEFT) return 0.0f;
+    const float full = FullAdvance();
+    float width = 0.0f;
+    for (const char* p = line; *p && *p != '\n'; ++p) {
+        if (IsLeadByte(static_cast<unsigned char>(*p))) {
+            width += full;
+            if (!p[1]) break;
+            ++p;
+        } else {
+            width += full * 0.5f;
+        }
+    }
+    if (lineWidth_ > 0 && width > float(lineWidth_)) width = float(lineWidth_);
+    return align_ == ORB_TEXT_CENTER ? width * 0.5f : width;
+}
+
+bool orbFontImp::GlyphPass(float x, float y, const char* text, orbSpriteImp* pass, bool withShadow)
+{
+    const float size = float(handler_->Size());
+    const float full = FullAdvance(), half = full * 0.5f;
+    const bool clipping = !clipRect_.IsClean();
+    const bool shadow = withShadow && shadowSprite_->GetColor(0) != 0;
+    const size_t length = std::strlen(text);
+
+    float lineOffset = LineOffset(text);
+    float penY = y, penX = x - lineOffset;
+    int count = 0;
+    for (size_t i = 0; i < length;) {
+        if (text[i] == '\n') {
+            penY += float(lineSpacing_) + size;
+            lineOffset = LineOffset(text + i + 1);
+            penX = x - lineOffset;
+            ++i;
+            continue;
+        }
+        size_t bytes;
+        const uint16_t code = CharacterAt(text, i, length, &bytes);
+        const bool doubleByte = bytes == 2;
+        const float advance = doubleByte ? full : half;
+        float w = float(doubleByte ? handler_->Size() : handler_->Size() / 2);
+        ++count;
+        if (charNum_ != -1 && count > charNum_) break;
+        if (lineWidth_ > 0 && lineOffset + penX + advance > x + float(lineWidth_)) {
+            penY += float(lineSpacing_) + size;
+            lineOffset = LineOffset(text + i);
+            penX = x - lineOffset;
+        }
+        const int cell = handler_->GetCell(code);
+        if (cell < 0) return false;
+        float srcX = handler_->CellX(cell), srcY = handler_->CellY(cell), h = size;
+        float targetX = penX, targetY = penY;
+        bool visible = true;
+        if (clipping) {
+            const float right = penX + w, bottom = penY + size;
+            if (clipRect_.x1 > right || clipRect_.x2 < penX || clipRect_.y1 > bottom || clipRect_.y2 < penY) {
+                visible = false;
+            } else {
+                if (clipRect_.x1 > penX) {
+                    const float cut = clipRect_.x1 - penX;
+                    srcX += cut, targetX += cut, w -= cut;
+                }
+                if (clipRect_.x2 < right) w -= right - clipRect_.x2;
+                if (clipRect_.y1 > penY) {
+                    const float cut = clipRect_.y1 - penY;
+                    srcY += cut, targetY += cut, h -= cut;
+                }
+                if (clipRect_.y2 < bottom) h -= bottom - clipRect_.y2;
+                if (w == 0.0f || h == 0.0f) visible = false;
+            }
+        }
+        if (visible) {
+            if (shadow) {
+                shadowSprite_->SetTextureRect(srcX, srcY, w, h);
+                shadowSprite_->RenderEx(targetX + 1, targetY + 1, rotation_, scale_, 0);
+            }
+            pass->SetTextureRect(srcX, srcY, w, h);
+            pass->RenderEx(targetX, targetY, rotation_, scale_, 0);
+        }
+        penX += advance;
+        i += bytes;
+    }
+    return true;
+}
+
+// ---- Drawing ----
+
+void orbFontImp::Print(float x, float y, const char* text)
+{
+    if (!clipRect_.IsClean() &&
+        (int(clipRect_.x2 - clipRect_.x1) <= 0 || int(clipRect_.y2 - clipRect_.y1) <= 0)) {
+        return;
+    }
+    if (!text) return;
+    if (!GlyphPass(x, y, text, glyphSprite_, true)) return;
+    // The outlines go over the glyphs; the shadow was drawn once, under the glyphs.
+    if (handler_->IsBorder() && borderSprite_->GetColor(0) != 0) GlyphPass(x, y, text, borderSprite_, false);
+}
+
+void orbFontImp::Printf(float x, float y, const char* format, ...)
+{
+    std::vector<char>& buffer = PrintfBuffer();
+    if (buffer.empty()) buffer.resize(kPrintfStep);
+    for (;;) {
+        va_list args;
+        va_start(args, format);
+        const int written = std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        va_end(args);
+        if (written < 0) return;
+        if (size_t(written) < buffer.size()) break;
+        buffer.resize(buffer.size() + kPrintfStep);
+    }
+    Print(x, y, buffer.data());
+}
+
+int orbFontImp::GetTextSize(const char* text, float* width, float* height)
+{
+    if (!text || !*text) return 0;
+    const float size = float(handler_->Size()), full = FullAdvance();
+    float line = 0.0f, widest = 0.0f, total = size;
+    int count = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') {
+            widest = std::max(widest, line);
+            line = 0.0f;
+            total += size + float(lineSpacing_);
+        } else {
+            if (IsLeadByte(static_cast<unsigned char>(*p))) {
+                line += full;
+                if (!p[1]) {
+                    ++count;
+                    break;
+                }
+                ++p;
+            } else {
+                line += full * 0.5f;
+            }
+            ++count;
+        }
+        if (lineWidth_ > 0 && line > float(lineWidth_)) {
+            total += size + float(lineSpacing_);
+            widest = std::max(widest, line);
+            line -= float(lineWidth_);
+        }
+    }
+    if (width) *width = std::max(widest, line);
+    if (height) *height = total;
+    return count;
+}
+
+// ---- Export ----
+
+orbFont* Font_Create(const char* name, unsigned int size, bool bold, bool border)
+{
+    if (!EngineInitiated()) return nullptr;
+    if (!name) name = "";
+    const char* weight = bold ? ",Bold" : "Normal";
+    const char* outline = border ? "Border" : "Normal";
+    CFontHandler* handler = size <= 0x7FFFFFFF ? CFontHandler::Acquire(name, int(size), bold, border) : nullptr;
+    orbSprite* glyph = handler ? Sprite_Create(handler->GlyphTexture(), 0, 0, 0, 0) : nullptr;
+    orbSprite* shadow = handler ? Sprite_Create(handler->GlyphTexture(), 0, 0, 0, 0) : nullptr;
+    orbSprite* borderSprite = handler ? Sprite_Create(handler->BorderTexture(), 0, 0, 0, 0) : nullptr;
+    if (!glyph || !shadow || !borderSprite) {
+        ReleaseIf(glyph);
+        ReleaseIf(shadow);
+        ReleaseIf(borderSprite);
+        ReleaseIf(handler);
+        CLog::Instance().Error("创建字体[%s,%d,%s,%s]失败.", name, int(size), weight, outline);
+        return nullptr;
+    }
+    orbFontImp* font = new orbFontImp(handler, glyph, borderSprite, shadow);
+    font->SetShadowColor(0);
+    font->SetBorderColor(0);
+    CLog::Instance().WriteVerbose("创建字体[%s,%d,%s,%s]成功.", name, int(size), weight, outline);
+    return font;
+}
+
+}  // namespace orb

@@ -1,0 +1,10 @@
+// The device check shared by the creators of the 2D objects.
+#include "objects/object_refs.h"
+
+#include "core/engine.h"
+
+namespace orb {
+
+bool EngineInitiated() { return CEngine::Instance().IsInitiated(); }
+
+}  // namespace orb

@@ -1,0 +1,233 @@
+// FreeType and fontconfig behind the glyph rasteriser. One FreeType library and one fontconfig
+// configuration serve the process; the configuration gains aliases that map the Windows face names
+// games ask for to installed fonts. Placement follows the Windows text call at (0, 0): baseline at
+// round(size * ascender / (ascender - descender)) of the OS/2 typographic metrics, each bitmap at its
+// left bearing and that baseline.
+#include "platform/glyph_rasterizer.h"
+
+#include "platform/text_encoding.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace orb::platform {
+
+namespace {
+
+// Windows face names (in UTF-8) and the installed families that stand in for them, best first. The
+// Chinese system faces draw Latin letters half as wide as their size; the monospaced CJK families do too.
+constexpr const char kAliases[] = u8R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same"><family>宋体</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>新宋体</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>SimSun</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>NSimSun</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>仿宋</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>楷体</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>黑体</family><prefer><family>Noto Sans CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>SimHei</family><prefer><family>Noto Sans CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>微软雅黑</family><prefer><family>Noto Sans CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>Microsoft YaHei</family><prefer><family>Noto Sans CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
+  <alias binding="same"><family>Arial</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <alias binding="same"><family>Tahoma</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <alias binding="same"><family>Verdana</family><prefer><family>Liberation Sans</family></prefer></alias>
+  <alias binding="same"><family>Times New Roman</family><prefer><family>Liberation Serif</family></prefer></alias>
+  <alias binding="same"><family>Courier New</family><prefer><family>Liberation Mono</family></prefer></alias>
+</fontconfig>
+)";
+
+// The process's FreeType library and fontconfig configuration, made on first use.
+class CFontSystem {
+public:
+    static CFontSystem& Instance()
+    {
+        static CFontSystem system;
+        return system;
+    }
+    FT_Library Library() const { return library_; }
+    FcConfig* Config() const { return config_; }
+
+private:
+    CFontSystem()
+    {
+        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+        config_ = FcInitLoadConfigAndFonts();
+        if (config_) {
+            FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kAliases), FcFalse);
+        }
+    }
+    ~CFontSystem()
+    {
+        if (config_) FcConfigDestroy(config_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    FT_Library library_ = nullptr;
+    FcConfig* config_ = nullptr;
+};
+
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// Opens the best match of `pattern` (defaults substituted here) at the given pixel size.
+FacePtr OpenMatch(FcPattern* pattern, int pixelHeight, std::string* family)
+{
+    CFontSystem& fonts = CFontSystem::Instance();
+    if (!fonts.Library() || !fonts.Config()) return nullptr;
+    FcConfigSubstitute(fonts.Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(fonts.Config(), pattern, &result));
+    if (!match) return nullptr;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    FcChar8* name = nullptr;
+    if (family && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch) {
+        *family = reinterpret_cast<const char*>(name);
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(fonts.Library(), reinterpret_cast<const char*>(file), index, &face) != 0) return nullptr;
+    FacePtr owned(face);
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight)) != 0) return nullptr;
+    return owned;
+}
+
+// Decodes the first UTF-8 sequence of `text`; 0 for an empty or malformed one.
+uint32_t FirstCodePoint(const std::string& text)
+{
+    if (text.empty()) return 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    if (s[0] < 0x80) return s[0];
+    if ((s[0] & 0xE0) == 0xC0 && n >= 2) return uint32_t(s[0] & 0x1F) << 6 | (s[1] & 0x3F);
+    if ((s[0] & 0xF0) == 0xE0 && n >= 3) return uint32_t(s[0] & 0x0F) << 12 | uint32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
+    if ((s[0] & 0xF8) == 0xF0 && n >= 4) {
+        return uint32_t(s[0] & 0x07) << 18 | uint32_t(s[1] & 0x3F) << 12 | uint32_t(s[2] & 0x3F) << 6 | (s[3] & 0x3F);
+    }
+    return 0;
+}
+
+class CGlyphRasterizerFreeType final : public CGlyphRasterizer {
+public:
+    CGlyphRasterizerFreeType(FacePtr face, std::string family, int pixelHeight, bool bold)
+        : face_(std::move(face)), family_(std::move(family)), size_(pixelHeight), bold_(bold)
+    {
+        baseline_ = Baseline(face_.get());
+    }
+
+    void Draw(unsigned char lead, unsigned char trail, bool doubleByte, int width, uint8_t* coverage) override
+    {
+        if (width > size_) width = size_;
+        for (int row = 0; row < size_; ++row) std::memset(coverage + size_t(row) * size_, 0, size_t(width));
+        const uint32_t codePoint = CodePoint(lead, trail, doubleByte);
+        if (codePoint == 0) return;
+        FT_Face face = FaceFor(codePoint);
+        if (!face || !RenderGlyph(face, codePoint)) return;
+        const int baseline = face == face_.get() ? baseline_ : Baseline(face);
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        for (unsigned r = 0; r < bitmap.rows; ++r) {
+            const int y = baseline - slot->bitmap_top + int(r);
+            if (y < 0 || y >= size_) continue;
+            const unsigned char* src = bitmap.buffer + ptrdiff_t(r) * bitmap.pitch;
+            for (unsigned c = 0; c < bitmap.width; ++c) {
+                const int x = slot->bitmap_left + int(c);
+                if (x >= 0 && x < width) coverage[size_t(y) * size_ + x] = src[c];
+            }
+        }
+    }
+
+    const char* FamilyName() const override { return family_.c_str(); }
+
+private:
+    int Baseline(FT_Face face) const
+    {
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        double ascender = face->ascender, descender = face->descender;
+        if (os2 && os2->sTypoAscender - os2->sTypoDescender > 0) {
+            ascender = os2->sTypoAscender;
+            descender = os2->sTypoDescender;
+        }
+        if (ascender - descender <= 0) return size_ * 4 / 5;
+        return int(std::lround(size_ * ascender / (ascender - descender)));
+    }
+
+    static uint32_t CodePoint(unsigned char lead, unsigned char trail, bool doubleByte)
+    {
+        if (!doubleByte) return lead;
+        if (trail == 0) return 0;  // a lone lead byte at the end of a text draws nothing
+        const char bytes[2] = {char(lead), char(trail)};
+        const std::string utf8 = GbkToUtf8(std::string_view(bytes, 2));
+        if (utf8 == "?") return 0;  // not a GBK character
+        return FirstCodePoint(utf8);
+    }
+
+    // The main face, or a fallback face holding the character (CJK preferred).
+    FT_Face FaceFor(uint32_t codePoint)
+    {
+        if (FT_Get_Char_Index(face_.get(), codePoint) != 0) return face_.get();
+        if (!fallbackTried_) {
+            fallbackTried_ = true;
+            PatternPtr pattern(FcPatternCreate());
+            FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+            if (bold_) FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
+            fallback_ = OpenMatch(pattern.get(), size_, nullptr);
+        }
+        if (fallback_ && FT_Get_Char_Index(fallback_.get(), codePoint) != 0) return fallback_.get();
+        return face_.get();  // its missing-glyph box, as the system would draw it
+    }
+
+    bool RenderGlyph(FT_Face face, uint32_t codePoint) const
+    {
+        if (FT_Load_Char(face, codePoint, FT_LOAD_NO_BITMAP) != 0) return false;
+        FT_GlyphSlot slot = face->glyph;
+        if (bold_ && !(face->style_flags & FT_STYLE_FLAG_BOLD) && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            // Synthetic bold: thicken the outline by a 24th of the em, as heavy system weights look.
+            FT_Outline_Embolden(&slot->outline, FT_Pos(size_) * 64 / 24);
+        }
+        return FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
+    }
+
+    FacePtr face_;
+    FacePtr fallback_;
+    bool fallbackTried_ = false;
+    std::string family_;
+    int size_;
+    bool bold_;
+    int baseline_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<CGlyphRasterizer> CGlyphRasterizer::Create(const char* faceGbk, int pixelHeight, bool bold)
+{
+    if (!faceGbk || pixelHeight <= 0) return nullptr;
+    const std::string family = GbkToUtf8(faceGbk);
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern) return nullptr;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelHeight);
+    std::string found;
+    FacePtr face = OpenMatch(pattern.get(), pixelHeight, &found);
+    if (!face) return nullptr;
+    return std::make_unique<CGlyphRasterizerFreeType>(std::move(face), std::move(found), pixelHeight, bold);
+}
+
+}  // namespace orb::platform
