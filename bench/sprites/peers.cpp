@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kDegrees = 57.2957795f;
 
-// ---- The engine: sprites drawn as quads through the render device's batch ----
+// ---- The engine's batch: sprites drawn as quads straight through the render device's batch ----
 class EngineRenderer : public Renderer {
 public:
     ~EngineRenderer() override
@@ -71,9 +71,59 @@ public:
 
     void SetRasterizerDiscard(bool discard) override { SetDiscard(discard); }
 
+protected:
+    orb::orbTexture* Texture(int i) const { return textures_[i]; }
+
 private:
     bool created_ = false;
     orb::orbTexture* textures_[2] = {};
+};
+
+// ---- The engine's sprites: one orbSprite per texture cell, coloured and drawn with RenderEx ----
+class EngineSpriteRenderer : public EngineRenderer {
+public:
+    ~EngineSpriteRenderer() override
+    {
+        for (orb::orbSprite* sprite : sprites_) {
+            if (sprite) sprite->Release();
+        }
+    }
+    std::string Name() const override { return "orbanix orbSprite"; }
+
+    bool Open() override
+    {
+        if (!EngineRenderer::Open()) return false;
+        const int cells = kTextureSize / kSpriteSize;
+        for (int t = 0; t < 2; ++t) {
+            for (int cy = 0; cy < cells; ++cy) {
+                for (int cx = 0; cx < cells; ++cx) {
+                    orb::orbSprite* sprite = orb::Sprite_Create(Texture(t), float(cx * kSpriteSize),
+                                                                float(cy * kSpriteSize), kSpriteSize, kSpriteSize);
+                    sprite->SetHotSpot(kSpriteSize / 2.0f, kSpriteSize / 2.0f);
+                    sprites_[(t * cells + cy) * cells + cx] = sprite;
+                }
+            }
+        }
+        return true;
+    }
+
+    void Frame(std::vector<Sprite>& sprites) override
+    {
+        const int cells = kTextureSize / kSpriteSize;
+        orb::Graph_BeginScene();
+        orb::Graph_Clear(0xFF000000);
+        for (Sprite& s : sprites) {
+            s.angle += s.spin;
+            orb::orbSprite* sprite = sprites_[(s.texture * cells + s.cellY) * cells + s.cellX];
+            sprite->SetColor(s.color);
+            sprite->RenderEx(s.x, s.y, s.angle);
+        }
+        orb::Graph_EndScene();
+        Finish();
+    }
+
+private:
+    orb::orbSprite* sprites_[2 * (kTextureSize / kSpriteSize) * (kTextureSize / kSpriteSize)] = {};
 };
 
 // ---- SDL2's renderer: SDL_RenderCopyEx per sprite ----
@@ -194,6 +244,10 @@ private:
 std::unique_ptr<Renderer> MakeEngineRenderer()
 {
     return std::make_unique<EngineRenderer>();
+}
+std::unique_ptr<Renderer> MakeEngineSpriteRenderer()
+{
+    return std::make_unique<EngineSpriteRenderer>();
 }
 std::unique_ptr<Renderer> MakeSdlRenderer()
 {

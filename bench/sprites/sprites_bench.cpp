@@ -1,5 +1,6 @@
-// Sprite throughput benchmark: draws W(N) with the engine, a minimal GL batch (the floor), SDL2's
-// renderer and SFML in one run and prints ns per sprite and ratios.
+// Sprite throughput benchmark: draws W(N) with the engine (quads straight into its batch, and its
+// sprite objects), a minimal GL batch (the floor), SDL2's renderer and SFML in one run and prints
+// ns per sprite and ratios against the engine's batch.
 //   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
 //               counts every thread of the process (llvmpipe's too) but not the X server's
 //   frame rate: rasterisation on, frames per second
@@ -75,7 +76,8 @@ int main(int argc, char** argv)
     const bool switching = argc > 4 && std::string(argv[4]) == "switch";
     std::vector<Result> results;
     // One renderer at a time, each with its own window, released before the next starts.
-    for (auto make : {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
+    for (auto make :
+         {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
         std::unique_ptr<Renderer> renderer = make();
         if (renderer && renderer->Name().find(only) != std::string::npos) {
             results.push_back(Measure(*renderer, count, frames, switching));
