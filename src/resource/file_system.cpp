@@ -165,7 +165,7 @@ void CFileSystem::AddPath(const char* path)
     if (!path) return;
     std::string stored = path;
     // An empty path stays empty: its candidates equal the bare name, which changes nothing.
-    if (!stored.empty() && stored.back() != '/' && stored.back() != '\\') stored += '/';
+    if (!stored.empty() && !platform::EndsWithPathSeparator(stored)) stored += '/';
     paths_.push_back(std::move(stored));
 }
 
