@@ -49,6 +49,8 @@ private:
     CEngine() = default;
     void SetDefaults();
     bool CreateEngineWindow();
+    /// Destroys the window in `hwnd_` and unregisters the engine's window class.
+    void DestroyEngineWindow();
     void ReleaseSubsystems();
     void RunTurn();
     LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
