@@ -251,6 +251,7 @@ void orbFontImp::Print(float x, float y, const char* text)
 
 void orbFontImp::Printf(float x, float y, const char* format, ...)
 {
+    if (!format) return;
     std::vector<char>& buffer = PrintfBuffer();
     if (buffer.empty()) buffer.resize(kPrintfStep);
     for (;;) {
@@ -260,7 +261,8 @@ void orbFontImp::Printf(float x, float y, const char* format, ...)
         va_end(args);
         if (written < 0) return;
         if (size_t(written) < buffer.size()) break;
-        buffer.resize(buffer.size() + kPrintfStep);
+        // The length is known now: grow once, in whole steps, instead of one step per attempt.
+        buffer.resize((size_t(written) / kPrintfStep + 1) * kPrintfStep);
     }
     Print(x, y, buffer.data());
 }
