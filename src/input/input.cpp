@@ -137,17 +137,24 @@ void CInput::HandleMouseWheel(int delta)
 
 // --- queries -----------------------------------------------------------------------------------
 
+void CInput::ShownPosition(int& x, int& y) const
+{
+    x = mouseX_;
+    y = mouseY_;
+    if (captured_) ClampToScreen(x, y);
+}
+
 float CInput::MouseX() const
 {
-    int x = mouseX_, y = mouseY_;
-    if (captured_) ClampToScreen(x, y);
+    int x, y;
+    ShownPosition(x, y);
     return static_cast<float>(x);
 }
 
 float CInput::MouseY() const
 {
-    int x = mouseX_, y = mouseY_;
-    if (captured_) ClampToScreen(x, y);
+    int x, y;
+    ShownPosition(x, y);
     return static_cast<float>(y);
 }
 
