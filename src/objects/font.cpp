@@ -240,9 +240,10 @@ bool orbFontImp::GlyphPass(float x, float y, const char* text, orbSpriteImp* pas
 
 void orbFontImp::Print(float x, float y, const char* text)
 {
-    if (!clipRect_.IsClean() && (int(clipRect_.x2 - clipRect_.x1) <= 0 || int(clipRect_.y2 - clipRect_.y1) <= 0)) {
-        return;
-    }
+    // A clip rectangle less than a whole pixel wide or high shows nothing; compared as floats, as the
+    // sides may lie beyond the int range.
+    const float clipWidth = clipRect_.x2 - clipRect_.x1, clipHeight = clipRect_.y2 - clipRect_.y1;
+    if (!clipRect_.IsClean() && (!(clipWidth >= 1.0f) || !(clipHeight >= 1.0f))) return;
     if (!text) return;
     if (!GlyphPass(x, y, text, glyphSprite_, true)) return;
     // The outlines go over the glyphs; the shadow was drawn once, under the glyphs.
