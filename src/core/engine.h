@@ -37,7 +37,6 @@ public:
     bool IsCreated() const { return created_; }
     bool IsInitiated() const { return initiated_; }
     bool IsHosted() const { return hosted_; }
-    bool IsRunning() const { return running_; }
     bool IsActive() const { return active_; }
     HWND Window() const { return hwnd_; }
     int Version() const { return version_; }
