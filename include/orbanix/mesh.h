@@ -61,7 +61,7 @@ public:
     virtual void GetDisplacement(int col, int row, float* dx, float* dy, int ref) = 0;
     /// The shader (no reference added).
     virtual orbShader* GetShader() = 0;
-    /// Rows and columns of vertices, as created.
+    /// Rows and columns of vertices (those of the source after Copy).
     virtual int GetRows() = 0;
     virtual int GetCols() = 0;
 };
