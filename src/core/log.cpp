@@ -44,25 +44,22 @@ void CLog::WriteLine(const char* prefix)
     std::fflush(file_);
 }
 
-void CLog::WriteText(const char* text)
-{
-    if (!opened_) return;
-    std::snprintf(text_, sizeof(text_), "%s", text);
-    WriteLine("");
-}
-
 void CLog::WriteFormatted(const char* prefix, const char* fmt, va_list args)
 {
     std::vsnprintf(text_, sizeof(text_), fmt, args);
     WriteLine(prefix);
 }
 
+void CLog::WriteV(const char* fmt, va_list args)
+{
+    if (opened_) WriteFormatted("", fmt, args);
+}
+
 void CLog::Write(const char* fmt, ...)
 {
-    if (!opened_) return;
     va_list args;
     va_start(args, fmt);
-    WriteFormatted("", fmt, args);
+    WriteV(fmt, args);
     va_end(args);
 }
 
@@ -98,12 +95,10 @@ const char* FormatString(const char* fmt, ...)
 ORB_API void System_Log(const char* fmt, ...)
 {
     if (!fmt) return;
-    static char buffer[4096];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(buffer, sizeof(buffer), fmt, args);
+    CLog::Instance().WriteV(fmt, args);
     va_end(args);
-    CLog::Instance().WriteText(buffer);
 }
 
 ORB_API void System_SetMessageBoxHandler(void (*handler)(const char* text, const char* caption))

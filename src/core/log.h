@@ -21,8 +21,8 @@ public:
     void WriteVerbose(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void Error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
-    /// Writes already formatted text as a plain line (no second expansion of '%').
-    void WriteText(const char* text);
+    /// Write with the arguments as a va_list.
+    void WriteV(const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
 
     void SetPath(const char* path);
     const char* GetPath() const { return path_; }
