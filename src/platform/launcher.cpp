@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -23,11 +24,17 @@ pid_t Launch(const char* file)
 
 void ReapInBackground(pid_t child)
 {
-    std::thread([child] {
+    auto reap = [child] {
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-    }).detach();
+    };
+    try {
+        std::thread(reap).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the child stays unreaped until this process ends, which beats an
+        // exception out of the library.
+    }
 }
 
 }  // namespace orb::platform

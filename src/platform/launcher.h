@@ -9,7 +9,8 @@ namespace orb::platform {
 /// Starts "xdg-open <file>"; the child's id, or -1 when it could not be started.
 pid_t Launch(const char* file);
 
-/// Waits for `child` on a detached thread so that it leaves no zombie.
+/// Waits for `child` on a detached thread so that it leaves no zombie; when no thread can be started
+/// the child stays unreaped instead (nothing is thrown).
 void ReapInBackground(pid_t child);
 
 }  // namespace orb::platform
