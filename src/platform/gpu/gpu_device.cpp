@@ -456,9 +456,16 @@ void CGpuDevice::Present()
     gl.glDisable(GL_DEPTH_TEST);
     ORB_GL_CHECK(gl.glDrawArrays(GL_TRIANGLES, 0, 3));
     SDL_GL_SwapWindow(d.window);
+    // Give back exactly what the present pass changed.
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
     gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
-    d.ApplyCachedStates();
+    gl.glUseProgram(d.program);
+    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
+    gl.glBindSampler(0, d.samplers[d.cache.linear ? 1 : 0]);
+    gl.glEnable(GL_BLEND);
+    if (d.cache.depthTest) {
+        gl.glEnable(GL_DEPTH_TEST);
+    }
 }
 
 // ---- Targets and transforms ----
