@@ -7,9 +7,9 @@
 
 #include <orbanix/orbanix.h>
 
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 struct SampleRun {
     int frameLimit = 0;              // 0: run until Escape or the window closes
@@ -25,8 +25,10 @@ inline SampleRun gSampleRun;
 inline void SampleRun_Parse(int argc, char** argv)
 {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0) gSampleRun.frameLimit = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--snapshot") == 0) gSampleRun.snapshot = argv[++i];
+        if (std::strcmp(argv[i], "--frames") == 0)
+            gSampleRun.frameLimit = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--snapshot") == 0)
+            gSampleRun.snapshot = argv[++i];
     }
     orb::System_SetState(orb::ORB_FPS, gSampleRun.frameLimit > 0 ? 0 : 60);
 }

@@ -19,13 +19,13 @@ bool ShowLevel()
         doc->Release();
         return false;
     }
-    orb::orbXmlNode level = doc->GetRootNode();       // the first top-level element, <Level>
+    orb::orbXmlNode level = doc->GetRootNode();  // the first top-level element, <Level>
     std::printf("level %dx%d\n", level.GetInt("width"), level.GetInt("height"));
     int enemies = 0;
     for (orb::orbXmlNode node = level.GetFirstChild(); node.IsValid(); node = node.GetNextNode()) {
         if (std::strcmp(node.GetName(), "Enemy") != 0) continue;
-        std::printf("  %-6s at (%d, %d) with %d hp\n", node.GetString("type", "?"), node.GetInt("x"),
-                    node.GetInt("y"), node.GetInt("hp", 1));
+        std::printf("  %-6s at (%d, %d) with %d hp\n", node.GetString("type", "?"), node.GetInt("x"), node.GetInt("y"),
+                    node.GetInt("hp", 1));
         ++enemies;
     }
     doc->Release();  // destroys every node: handles into it must not be used afterwards
@@ -44,7 +44,7 @@ bool SaveAndLoadSettings()
     video.SetInt("height", 768);
     video.SetBool("fullscreen", false);
     orb::orbXmlNode player = root.InsertEndChild("Player", false);
-    player.SetString("name", "小明");            // GBK, like every text the engine handles
+    player.SetString("name", "小明");  // GBK, like every text the engine handles
     player.SetFloat("volume", 0.75f);
     player.InsertEndChild("A note kept as text", true);
     const bool saved = doc->SaveToFile("saves/settings.xml");

@@ -11,8 +11,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kEscape = 0x01;  // key queries take keyboard scan codes
 
-float gX = 100, gY = 100;      // box position in pixels
-float gVx = 180, gVy = 120;    // box velocity in pixels per second
+float gX = 100, gY = 100;    // box position in pixels
+float gVx = 180, gVy = 120;  // box velocity in pixels per second
 
 // Called once per frame by System_Start. Returning true ends the frame loop.
 bool Frame()
@@ -26,7 +26,7 @@ bool Frame()
     if (gY < 0 || gY > kHeight - 64) gVy = -gVy;
 
     orb::Graph_BeginScene();
-    orb::Graph_Clear(0xFF203040);                           // 0xAARRGGBB
+    orb::Graph_Clear(0xFF203040);  // 0xAARRGGBB
     orb::Graph_RenderQuad(gX, gY, gX + 64, gY + 64, 0xFFFFC040);
     orb::Graph_RenderLine(0, kHeight - 1, kWidth, kHeight - 1, 0xFF80FF80);
     orb::Graph_EndScene();

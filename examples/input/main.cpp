@@ -18,7 +18,10 @@ float gBoxX = 300, gBoxY = 200;
 float gDotSize = 8;
 std::string gTyped;  // GBK text, as Input_GetChar gives it
 int gLastKey = -1;
-struct Dot { float x, y, size; unsigned color; };
+struct Dot {
+    float x, y, size;
+    unsigned color;
+};
 Dot gDots[64];
 int gDotCount = 0;
 
@@ -47,7 +50,7 @@ void ReadInput()
     if (key > 0) gLastKey = key;
     if (key == orb::VK_BACK && !gTyped.empty()) {
         // A byte of 0x80 or more starts a two-byte GBK character: remove both bytes.
-        size_t cut = gTyped.size() - 1;
+        size_t cut = 0;
         for (size_t i = 0; i < gTyped.size();) {
             cut = i;
             i += static_cast<unsigned char>(gTyped[i]) >= 0x80 ? 2 : 1;
@@ -76,9 +79,10 @@ bool Frame()
         orb::Graph_RenderLine(mx, my - 10, mx, my + 10, 0xFFFFFF00);
     }
     if (gFont) {
-        gFont->Printf(10, 10, "方向键移动方块，鼠标点击画点，滚轮改变大小 (%.0f)\n"
-                              "Arrows move, clicks paint, the wheel sizes dots\n"
-                              "鼠标 mouse: %.0f, %.0f   按键 last key: 0x%02X",
+        gFont->Printf(10, 10,
+                      "方向键移动方块，鼠标点击画点，滚轮改变大小 (%.0f)\n"
+                      "Arrows move, clicks paint, the wheel sizes dots\n"
+                      "鼠标 mouse: %.0f, %.0f   按键 last key: 0x%02X",
                       gDotSize, orb::Input_GetMousePosX(), orb::Input_GetMousePosY(), gLastKey < 0 ? 0 : gLastKey);
         gFont->Printf(10, 440, "输入 typed: %s_", gTyped.c_str());
     }

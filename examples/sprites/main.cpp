@@ -104,12 +104,12 @@ int main(int argc, char** argv)
     // Textures, sprites and animations need an initiated engine.
     gShipTexture = PaintTexture(64, 64, Ship);
     gStripTexture = PaintTexture(8 * kFrameSize, kFrameSize, Blink);
-    gShip = orb::Sprite_Create(gShipTexture, 0, 0, 0, 0);        // w, h 0: the whole picture
+    gShip = orb::Sprite_Create(gShipTexture, 0, 0, 0, 0);  // w, h 0: the whole picture
     gBlink = orb::Animation_Create(gStripTexture, 8, 10.0f, kFrameSize, kFrameSize);
     int result = 1;
     if (gShip && gBlink) {
-        gShip->SetHotSpot(24, 32);                                // the ship turns about its middle
-        gShip->SetTextureFilter(true);                            // smooth when rotated or scaled
+        gShip->SetHotSpot(24, 32);      // the ship turns about its middle
+        gShip->SetTextureFilter(true);  // smooth when rotated or scaled
         gBlink->SetHotSpot(16, 16);
         gBlink->SetMode(orb::ORB_ANIM_PINGPONG | orb::ORB_ANIM_LOOP);
         gBlink->Play();

@@ -32,8 +32,10 @@ public:
     void OnUpdate(float dt) override
     {
         idle_ += dt;
-        if (orb::Input_IsKeyDown(kSpace) || idle_ > 2.0f) manager->ChangeCurrentState("play");
-        else if (orb::Input_IsKeyDown(kEscape)) gQuit = true;
+        if (orb::Input_IsKeyDown(kSpace) || idle_ > 2.0f)
+            manager->ChangeCurrentState("play");
+        else if (orb::Input_IsKeyDown(kEscape))
+            gQuit = true;
     }
     void OnRender() override
     {

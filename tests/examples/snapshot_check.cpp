@@ -54,8 +54,8 @@ int main(int argc, char** argv)
     size_t dominant = 0;
     for (const auto& entry : counts) dominant = entry.second > dominant ? entry.second : dominant;
     const size_t total = size_t(width) * size_t(height);
-    std::printf("snapshot_check: %s: %dx%d, %zu colours, commonest covers %.2f%%\n", file, width, height,
-                counts.size(), 100.0 * double(dominant) / double(total));
+    std::printf("snapshot_check: %s: %dx%d, %zu colours, commonest covers %.2f%%\n", file, width, height, counts.size(),
+                100.0 * double(dominant) / double(total));
     if (dominant * 1000 > total * 995) return Fail(file, "blank picture: one colour covers nearly everything");
     return 0;
 }
