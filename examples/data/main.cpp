@@ -1,13 +1,16 @@
 // data: files without a window. Attaches a ZIP resource pack and a search folder, reads a level from the
 // pack as XML, writes a settings document and reads it back through the search folder, and keeps a run
-// counter in an INI file. Usage: data [PACK.zip] (default assets.zip, made by make_assets.py beside this
-// file). Prints what it reads; exits with 1 when something could not be read back.
+// counter in an INI file. Usage: data [PACK.zip] (default: assets.zip beside the program, made by
+// make_assets.py). Prints what it reads; exits with 1 when something could not be read back.
 #include <orbanix/orbanix.h>
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "../common/exe_folder.h"
 
 namespace {
 
@@ -80,9 +83,9 @@ bool CountRuns()
 int main(int argc, char** argv)
 {
     // The resource functions, XML documents and INI files need no engine and no window.
-    const char* pack = argc > 1 ? argv[1] : "assets.zip";
-    if (!orb::Resource_AttachPack(pack)) {
-        std::fprintf(stderr, "cannot open the pack %s\n", pack);
+    const std::string pack = argc > 1 ? argv[1] : ExeFolder() + "assets.zip";
+    if (!orb::Resource_AttachPack(pack.c_str())) {  // search paths do not apply to the pack itself
+        std::fprintf(stderr, "cannot open the pack %s\n", pack.c_str());
         return 1;
     }
     orb::Resource_AddPath("saves");  // later lookups also try saves/<name>

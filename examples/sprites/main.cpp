@@ -1,11 +1,12 @@
-// sprites: textures, sprites and an animation. Paints two textures in code (a ship and a strip of
-// eight animation frames; Texture_Load("ship.png") works the same way for files), then each frame
-// draws sprites with a hot spot, rotation, scale, corner colours and the blend modes, and a playing
+// sprites: textures, sprites and an animation. Loads a picture file with a colour key (coin.png, beside
+// the program) and paints two textures in code (a ship and a strip of eight animation frames), then each
+// frame draws sprites with a hot spot, rotation, scale, corner colours and the blend modes, and a playing
 // animation. Escape quits.
 #include <orbanix/orbanix.h>
 
 #include <cmath>
 
+#include "../common/exe_folder.h"
 #include "../common/sample_run.h"
 
 namespace {
@@ -13,8 +14,10 @@ namespace {
 constexpr int kEscape = 0x01;
 constexpr int kFrameSize = 32;  // the animation strip holds 8 frames of 32x32 pixels
 
+orb::orbTexture* gCoinTexture = nullptr;
 orb::orbTexture* gShipTexture = nullptr;
 orb::orbTexture* gStripTexture = nullptr;
+orb::orbSprite* gCoin = nullptr;
 orb::orbSprite* gShip = nullptr;
 orb::orbAnimation* gBlink = nullptr;
 float gTime = 0;
@@ -56,6 +59,9 @@ bool Frame()
 
     orb::Graph_BeginScene();
     orb::Graph_Clear(0xFF102030);
+
+    // Squeezing the width by a cosine flips the coins; vscale 1 keeps their height.
+    for (int i = 0; i < 5; ++i) gCoin->RenderEx(340 + 60.0f * float(i), 50, 0, std::cos(gTime * 3 + float(i)), 1.0f);
 
     // Rotation and scale turn about the hot spot, which is placed at the drawing position.
     gShip->SetColor(0xFFFFFFFF);
@@ -101,13 +107,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Textures, sprites and animations need an initiated engine.
+    // Textures, sprites and animations need an initiated engine. Files are found through the resource
+    // search paths (and packs); the colour key makes the picture's opaque magenta transparent.
+    orb::Resource_AddPath(ExeFolder().c_str());
+    gCoinTexture = orb::Texture_Load("coin.png", 0xFFFF00FF);
+    gCoin = orb::Sprite_Create(gCoinTexture, 0, 0, 0, 0);
     gShipTexture = PaintTexture(64, 64, Ship);
     gStripTexture = PaintTexture(8 * kFrameSize, kFrameSize, Blink);
     gShip = orb::Sprite_Create(gShipTexture, 0, 0, 0, 0);  // w, h 0: the whole picture
     gBlink = orb::Animation_Create(gStripTexture, 8, 10.0f, kFrameSize, kFrameSize);
     int result = 1;
-    if (gShip && gBlink) {
+    if (gCoin && gShip && gBlink) {
+        gCoin->SetHotSpot(16, 16);
         gShip->SetHotSpot(24, 32);      // the ship turns about its middle
         gShip->SetTextureFilter(true);  // smooth when rotated or scaled
         gBlink->SetHotSpot(16, 16);
@@ -118,7 +129,7 @@ int main(int argc, char** argv)
 
     // Sprites and animations hold a reference to their texture: release every object you created,
     // then the engine.
-    orb::orbRefCounter* objects[] = {gBlink, gShip, gStripTexture, gShipTexture};
+    orb::orbRefCounter* objects[] = {gBlink, gShip, gCoin, gStripTexture, gShipTexture, gCoinTexture};
     for (orb::orbRefCounter* object : objects)
         if (object) object->Release();
     orb::Engine_Release();
