@@ -57,7 +57,7 @@ public:
         }
         gl.glLinkProgram(program);
         gl.glUseProgram(program);
-        GLuint vao, buffers[2], texture;
+        GLuint vao, buffers[2];
         gl.glGenVertexArrays(1, &vao);
         gl.glBindVertexArray(vao);
         gl.glGenBuffers(2, buffers);
@@ -77,13 +77,16 @@ public:
         }
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
         gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
-        const std::vector<uint32_t> pixels = MakeTexturePixels();
-        gl.glGenTextures(1, &texture);
-        gl.glBindTexture(GL_TEXTURE_2D, texture);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                        pixels.data());
+        gl.glGenTextures(2, textures_);
+        for (int i = 0; i < 2; ++i) {
+            const std::vector<uint32_t> pixels = MakeTexturePixels(i);
+            gl.glBindTexture(GL_TEXTURE_2D, textures_[i]);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                            pixels.data());
+        }
+        gl.glBindTexture(GL_TEXTURE_2D, textures_[current_]);
         gl.glEnable(GL_BLEND);
         gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         return true;
@@ -97,6 +100,11 @@ public:
         const float cell = float(kSpriteSize) / kTextureSize;
         for (Sprite& s : sprites) {
             s.angle += s.spin;
+            if (s.texture != current_) {
+                Flush();
+                current_ = s.texture;
+                gl.glBindTexture(GL_TEXTURE_2D, textures_[current_]);
+            }
             const Corners k = SpriteCorners(s);
             const float u = s.cellX * cell, v = s.cellY * cell;
             Vertex* q = batch_ + 4 * count_;
@@ -138,6 +146,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    GLuint textures_[2] = {};
+    int current_ = 0;
     Vertex batch_[kQuads * 4];
     int count_ = 0;
     size_t offset_ = 0;
@@ -150,18 +160,31 @@ std::unique_ptr<Renderer> MakeMinimalBatchRenderer()
     return std::make_unique<MinimalBatch>();
 }
 
+// The peers' own contexts are current here; GL entry points are the same for every context of the
+// process, so they are loaded once, through SDL, whichever renderer runs first.
+static orb::gpu::GlApi& LoadedGl()
+{
+    static bool loaded = false;
+    if (!loaded) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_GL_LoadLibrary(nullptr);
+        loaded = Gl().Load();
+    }
+    return Gl();
+}
+
 void SetDiscard(bool discard)
 {
     if (discard) {
-        Gl().glEnable(GL_RASTERIZER_DISCARD);
+        LoadedGl().glEnable(GL_RASTERIZER_DISCARD);
     } else {
-        Gl().glDisable(GL_RASTERIZER_DISCARD);
+        LoadedGl().glDisable(GL_RASTERIZER_DISCARD);
     }
 }
 
 void Finish()
 {
-    Gl().glFinish();
+    LoadedGl().glFinish();
 }
 
 }  // namespace bench

@@ -16,12 +16,14 @@ namespace {
 
 constexpr float kDegrees = 57.2957795f;
 
-// ---- The engine: sprites drawn as quads through the render device's batch ----
+// ---- The engine's batch: sprites drawn as quads straight through the render device's batch ----
 class EngineRenderer : public Renderer {
 public:
     ~EngineRenderer() override
     {
-        if (texture_) texture_->Release();
+        for (orb::orbTexture* texture : textures_) {
+            if (texture) texture->Release();
+        }
         if (created_) orb::Engine_Release();
     }
     std::string Name() const override { return "orbanix"; }
@@ -34,11 +36,13 @@ public:
         orb::System_SetState(orb::ORB_SCREEN_HEIGHT, kScreenHeight);
         orb::System_SetState(orb::ORB_AUDIO, false);
         if (!created_ || !orb::System_Initiate()) return false;
-        texture_ = orb::Texture_Create(kTextureSize, kTextureSize);
-        const std::vector<uint32_t> pixels = MakeTexturePixels();
-        unsigned* dst = texture_->Lock(false);
-        std::copy(pixels.begin(), pixels.end(), dst);
-        texture_->Unlock();
+        for (int i = 0; i < 2; ++i) {
+            textures_[i] = orb::Texture_Create(kTextureSize, kTextureSize);
+            const std::vector<uint32_t> pixels = MakeTexturePixels(i);
+            unsigned* dst = textures_[i]->Lock(false);
+            std::copy(pixels.begin(), pixels.end(), dst);
+            textures_[i]->Unlock();
+        }
         return true;
     }
 
@@ -48,7 +52,6 @@ public:
         orb::Graph_BeginScene();
         orb::Graph_Clear(0xFF000000);
         orb::orbQuad quad{};
-        quad.tex = texture_;
         quad.blend = orb::BLEND_DEFAULT;
         const float cell = float(kSpriteSize) / kTextureSize;
         for (Sprite& s : sprites) {
@@ -59,6 +62,7 @@ public:
             quad.v[1] = {k.x[1], k.y[1], 0.5f, s.color, u + cell, v};
             quad.v[2] = {k.x[2], k.y[2], 0.5f, s.color, u + cell, v + cell};
             quad.v[3] = {k.x[3], k.y[3], 0.5f, s.color, u, v + cell};
+            quad.tex = textures_[s.texture];
             batch.RenderQuad(quad, nullptr);
         }
         orb::Graph_EndScene();
@@ -67,9 +71,59 @@ public:
 
     void SetRasterizerDiscard(bool discard) override { SetDiscard(discard); }
 
+protected:
+    orb::orbTexture* Texture(int i) const { return textures_[i]; }
+
 private:
     bool created_ = false;
-    orb::orbTexture* texture_ = nullptr;
+    orb::orbTexture* textures_[2] = {};
+};
+
+// ---- The engine's sprites: one orbSprite per texture cell, coloured and drawn with RenderEx ----
+class EngineSpriteRenderer : public EngineRenderer {
+public:
+    ~EngineSpriteRenderer() override
+    {
+        for (orb::orbSprite* sprite : sprites_) {
+            if (sprite) sprite->Release();
+        }
+    }
+    std::string Name() const override { return "orbanix orbSprite"; }
+
+    bool Open() override
+    {
+        if (!EngineRenderer::Open()) return false;
+        const int cells = kTextureSize / kSpriteSize;
+        for (int t = 0; t < 2; ++t) {
+            for (int cy = 0; cy < cells; ++cy) {
+                for (int cx = 0; cx < cells; ++cx) {
+                    orb::orbSprite* sprite = orb::Sprite_Create(Texture(t), float(cx * kSpriteSize),
+                                                                float(cy * kSpriteSize), kSpriteSize, kSpriteSize);
+                    sprite->SetHotSpot(kSpriteSize / 2.0f, kSpriteSize / 2.0f);
+                    sprites_[(t * cells + cy) * cells + cx] = sprite;
+                }
+            }
+        }
+        return true;
+    }
+
+    void Frame(std::vector<Sprite>& sprites) override
+    {
+        const int cells = kTextureSize / kSpriteSize;
+        orb::Graph_BeginScene();
+        orb::Graph_Clear(0xFF000000);
+        for (Sprite& s : sprites) {
+            s.angle += s.spin;
+            orb::orbSprite* sprite = sprites_[(s.texture * cells + s.cellY) * cells + s.cellX];
+            sprite->SetColor(s.color);
+            sprite->RenderEx(s.x, s.y, s.angle);
+        }
+        orb::Graph_EndScene();
+        Finish();
+    }
+
+private:
+    orb::orbSprite* sprites_[2 * (kTextureSize / kSpriteSize) * (kTextureSize / kSpriteSize)] = {};
 };
 
 // ---- SDL2's renderer: SDL_RenderCopyEx per sprite ----
@@ -77,7 +131,9 @@ class SdlRenderer : public Renderer {
 public:
     ~SdlRenderer() override
     {
-        if (texture_) SDL_DestroyTexture(texture_);
+        for (SDL_Texture* texture : textures_) {
+            if (texture) SDL_DestroyTexture(texture);
+        }
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
     }
@@ -91,11 +147,13 @@ public:
         window_ = SDL_CreateWindow("sdl", 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_OPENGL);
         renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (!renderer_) return false;
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTextureSize,
-                                     kTextureSize);
-        const std::vector<uint32_t> pixels = MakeTexturePixels();
-        SDL_UpdateTexture(texture_, nullptr, pixels.data(), kTextureSize * 4);
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        for (int i = 0; i < 2; ++i) {
+            textures_[i] = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             kTextureSize, kTextureSize);
+            const std::vector<uint32_t> pixels = MakeTexturePixels(i);
+            SDL_UpdateTexture(textures_[i], nullptr, pixels.data(), kTextureSize * 4);
+            SDL_SetTextureBlendMode(textures_[i], SDL_BLENDMODE_BLEND);
+        }
         return true;
     }
 
@@ -108,10 +166,10 @@ public:
             const SDL_Rect source = {s.cellX * kSpriteSize, s.cellY * kSpriteSize, kSpriteSize, kSpriteSize};
             const SDL_FRect target = {s.x - kSpriteSize / 2.0f, s.y - kSpriteSize / 2.0f, float(kSpriteSize),
                                       float(kSpriteSize)};
-            SDL_SetTextureColorMod(texture_, Uint8(s.color >> 16), Uint8(s.color >> 8), Uint8(s.color));
-            SDL_SetTextureAlphaMod(texture_, Uint8(s.color >> 24));
-            SDL_RenderCopyExF(renderer_, texture_, &source, &target, double(s.angle * kDegrees), nullptr,
-                              SDL_FLIP_NONE);
+            SDL_Texture* texture = textures_[s.texture];
+            SDL_SetTextureColorMod(texture, Uint8(s.color >> 16), Uint8(s.color >> 8), Uint8(s.color));
+            SDL_SetTextureAlphaMod(texture, Uint8(s.color >> 24));
+            SDL_RenderCopyExF(renderer_, texture, &source, &target, double(s.angle * kDegrees), nullptr, SDL_FLIP_NONE);
         }
         SDL_RenderPresent(renderer_);
         Finish();
@@ -126,7 +184,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* textures_[2] = {};
 };
 
 #ifdef ORB_BENCH_HAVE_SFML
@@ -139,22 +197,25 @@ public:
     {
         window_.create(sf::VideoMode(kScreenWidth, kScreenHeight), "sfml");
         window_.setVerticalSyncEnabled(false);
-        if (!texture_.create(kTextureSize, kTextureSize)) return false;
-        std::vector<uint8_t> rgba;
-        for (uint32_t p : MakeTexturePixels()) {
-            rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+        for (int i = 0; i < 2; ++i) {
+            if (!textures_[i].create(kTextureSize, kTextureSize)) return false;
+            std::vector<uint8_t> rgba;
+            for (uint32_t p : MakeTexturePixels(i)) {
+                rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+            }
+            textures_[i].update(rgba.data());
         }
-        texture_.update(rgba.data());
         return true;
     }
 
     void Frame(std::vector<Sprite>& sprites) override
     {
         window_.clear(sf::Color::Black);
-        sf::Sprite sprite(texture_);
+        sf::Sprite sprite(textures_[0]);
         sprite.setOrigin(kSpriteSize / 2.0f, kSpriteSize / 2.0f);
         for (Sprite& s : sprites) {
             s.angle += s.spin;
+            sprite.setTexture(textures_[s.texture]);
             sprite.setTextureRect(sf::IntRect(s.cellX * kSpriteSize, s.cellY * kSpriteSize, kSpriteSize, kSpriteSize));
             sprite.setPosition(s.x, s.y);
             sprite.setRotation(s.angle * kDegrees);
@@ -174,7 +235,7 @@ public:
 
 private:
     sf::RenderWindow window_;
-    sf::Texture texture_;
+    sf::Texture textures_[2];
 };
 #endif
 
@@ -183,6 +244,10 @@ private:
 std::unique_ptr<Renderer> MakeEngineRenderer()
 {
     return std::make_unique<EngineRenderer>();
+}
+std::unique_ptr<Renderer> MakeEngineSpriteRenderer()
+{
+    return std::make_unique<EngineSpriteRenderer>();
 }
 std::unique_ptr<Renderer> MakeSdlRenderer()
 {

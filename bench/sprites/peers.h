@@ -22,6 +22,7 @@ public:
 };
 
 std::unique_ptr<Renderer> MakeEngineRenderer();
+std::unique_ptr<Renderer> MakeEngineSpriteRenderer();
 std::unique_ptr<Renderer> MakeMinimalBatchRenderer();
 std::unique_ptr<Renderer> MakeSdlRenderer();
 std::unique_ptr<Renderer> MakeSfmlRenderer();

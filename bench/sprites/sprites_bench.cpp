@@ -1,9 +1,12 @@
-// Sprite throughput benchmark: draws W(N) with the engine, a minimal GL batch (the floor), SDL2's
-// renderer and SFML in one run and prints ns per sprite and ratios.
+// Sprite throughput benchmark: draws W(N) with the engine (quads straight into its batch, and its
+// sprite objects), a minimal GL batch (the floor), SDL2's renderer and SFML in one run and prints
+// ns per sprite and ratios against the engine's batch.
 //   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
 //               counts every thread of the process (llvmpipe's too) but not the X server's
 //   frame rate: rasterisation on, frames per second
-// Usage: sprites_bench [N=10000] [frames=40] [only=<part of a renderer name>]. Run under a display (xvfb-run is fine).
+// Usage: sprites_bench [N=10000] [frames=40] [only=<part of a renderer name>] [switch]
+//   switch: sprites alternate between two textures, so every sprite is its own draw. Run under a display (xvfb-run is
+//   fine).
 // The machine is shared and llvmpipe is noisy: compare ratios from the same run, not absolute numbers.
 #include "peers.h"
 
@@ -36,11 +39,11 @@ struct Result {
     bool ok = false;
 };
 
-Result Measure(Renderer& renderer, int count, int frames)
+Result Measure(Renderer& renderer, int count, int frames, bool switching)
 {
     Result result{renderer.Name()};
     if (!renderer.Open()) return result;
-    std::vector<Sprite> sprites = MakeSprites(count);
+    std::vector<Sprite> sprites = MakeSprites(count, switching);
     renderer.SetRasterizerDiscard(true);
     for (int i = 0; i < 3; ++i) renderer.Frame(sprites);
     std::vector<double> wall, cpu;
@@ -70,19 +73,21 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int frames = argc > 2 ? std::max(3, std::atoi(argv[2])) : 40;
     const std::string only = argc > 3 ? argv[3] : "";
+    const bool switching = argc > 4 && std::string(argv[4]) == "switch";
     std::vector<Result> results;
     // One renderer at a time, each with its own window, released before the next starts.
-    for (auto make : {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
+    for (auto make :
+         {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
         std::unique_ptr<Renderer> renderer = make();
         if (renderer && renderer->Name().find(only) != std::string::npos) {
-            results.push_back(Measure(*renderer, count, frames));
+            results.push_back(Measure(*renderer, count, frames, switching));
         }
     }
 
     std::printf(
         "W(%d): %d sprites 16x16 from one 256x256 texture, own position/rotation/colour, alpha blend, "
-        "1024x768, no vsync\n",
-        count, count);
+        "1024x768, no vsync%s\n",
+        count, count, switching ? "; every sprite switches between two textures" : "");
     std::printf("%-24s %14s %14s %10s %16s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps", "cpu vs engine");
     const Result* engine = nullptr;
     for (const Result& r : results) {
@@ -93,8 +98,12 @@ int main(int argc, char** argv)
             std::printf("%-24s %14s\n", r.name.c_str(), "unavailable");
             continue;
         }
-        std::printf("%-24s %14.1f %14.1f %10.1f %15.2fx\n", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite, r.fps,
-                    engine ? r.cpuNsPerSprite / engine->cpuNsPerSprite : 0.0);
+        std::printf("%-24s %14.1f %14.1f %10.1f", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite, r.fps);
+        if (engine) {
+            std::printf(" %15.2fx\n", r.cpuNsPerSprite / engine->cpuNsPerSprite);
+        } else {
+            std::printf(" %16s\n", "-");
+        }
     }
     return 0;
 }

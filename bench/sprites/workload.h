@@ -17,10 +17,12 @@ struct Sprite {
     float x, y, angle, spin;
     uint32_t color;  // 0xAARRGGBB
     int cellX, cellY;
+    int texture;  // 0 or 1: which of the two textures (always 0 unless the run switches textures)
 };
 
-/// The same N sprites for every renderer (a fixed pseudo-random sequence).
-inline std::vector<Sprite> MakeSprites(int count)
+/// The same N sprites for every renderer (a fixed pseudo-random sequence). With `switching` the
+/// sprites alternate between the two textures, so every sprite changes the texture.
+inline std::vector<Sprite> MakeSprites(int count, bool switching)
 {
     std::vector<Sprite> sprites(static_cast<size_t>(count));
     uint32_t seed = 12345;
@@ -36,19 +38,22 @@ inline std::vector<Sprite> MakeSprites(int count)
         s.color = 0xC0000000u | (next() & 0xFFFFFF);
         s.cellX = int(next() % (kTextureSize / kSpriteSize));
         s.cellY = int(next() % (kTextureSize / kSpriteSize));
+        s.texture = switching ? int(&s - sprites.data()) % 2 : 0;
     }
     return sprites;
 }
 
-/// The 256x256 texture: 16x16 cells, each a soft disc of its own colour (0xAARRGGBB).
-inline std::vector<uint32_t> MakeTexturePixels()
+/// A 256x256 texture: 16x16 cells, each a disc of its own colour (0xAARRGGBB); `variant` 1 is the
+/// second texture of texture-switching runs.
+inline std::vector<uint32_t> MakeTexturePixels(int variant)
 {
     std::vector<uint32_t> pixels(size_t(kTextureSize) * kTextureSize);
     for (int y = 0; y < kTextureSize; ++y) {
         for (int x = 0; x < kTextureSize; ++x) {
             const float dx = float(x % kSpriteSize) - 7.5f, dy = float(y % kSpriteSize) - 7.5f;
             const uint32_t alpha = dx * dx + dy * dy < 64.0f ? 0xFF : 0x00;
-            pixels[size_t(y) * kTextureSize + x] = alpha << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | 0xFF;
+            pixels[size_t(y) * kTextureSize + x] =
+                alpha << 24 | uint32_t(x) << 16 | uint32_t(y) << 8 | (variant ? 0x40 : 0xFF);
         }
     }
     return pixels;

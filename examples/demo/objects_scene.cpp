@@ -110,7 +110,8 @@ void ObjectsScene_Render(float t, float dt)
 {
     if (gRing) {
         gRing->Update(dt);
-        for (int i = 0; i < 4; ++i) gRing->RenderEx(80.0f + 48.0f * float(i), 520, t * (i % 2 ? -1.0f : 1.0f), 1.0f + 0.25f * float(i));
+        for (int i = 0; i < 4; ++i)
+            gRing->RenderEx(80.0f + 48.0f * float(i), 520, t * (i % 2 ? -1.0f : 1.0f), 1.0f + 0.25f * float(i));
     }
     if (gFountain) {
         gFountain->MoveTo(640 + std::sin(t) * 60, 560);

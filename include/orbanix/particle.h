@@ -17,18 +17,18 @@ class orbSprite;
 
 /// The parameters of a particle system (124 bytes, fields in this order).
 struct orbParticleInfo {
-    int emission;                ///< particles per second; -1 fills every free slot on each update
-    float lifetime;              ///< seconds the emitter emits after Fire; -1 forever
+    int emission;                            ///< particles per second; -1 fills every free slot on each update
+    float lifetime;                          ///< seconds the emitter emits after Fire; -1 forever
     float particleLifeMin, particleLifeMax;  ///< particle life in seconds
-    float direction;             ///< radians; 0 points up the screen, growing clockwise
-    float spread;                ///< width of the emission cone in radians
-    int relative;                ///< direction relative to the emitter's movement (a 32-bit bool)
-    float speedMin, speedMax;    ///< initial speed, pixels per second
+    float direction;                         ///< radians; 0 points up the screen, growing clockwise
+    float spread;                            ///< width of the emission cone in radians
+    int relative;                            ///< direction relative to the emitter's movement (a 32-bit bool)
+    float speedMin, speedMax;                ///< initial speed, pixels per second
     float gravityMin, gravityMax;
     float radialAccelMin, radialAccelMax;          ///< away from the emitter
     float tangentialAccelMin, tangentialAccelMax;  ///< perpendicular to that
-    float sizeStart, sizeEnd, sizeVar;  ///< sprite scale at birth and death; variance 0 .. 1
-    float spinStart, spinEnd, spinVar;  ///< radians per second at birth and death; variance
+    float sizeStart, sizeEnd, sizeVar;             ///< sprite scale at birth and death; variance 0 .. 1
+    float spinStart, spinEnd, spinVar;             ///< radians per second at birth and death; variance
     orbColor colorStart, colorEnd;
     float colorVar;  ///< variance of red, green and blue
     float alphaVar;  ///< variance of alpha

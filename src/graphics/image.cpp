@@ -22,7 +22,10 @@ namespace orb {
 namespace {
 
 // Tiles needed for `size` pixels with tiles of at most `limit`.
-int TileCount(int size, int limit) { return size > limit ? (size + limit - 1) / limit : 1; }
+int TileCount(int size, int limit)
+{
+    return size > limit ? (size + limit - 1) / limit : 1;
+}
 
 // A file read through the resource file system, freed when it goes out of scope.
 class CResourceFile {
@@ -69,8 +72,8 @@ bool orbImageImp::Load(const void* data, size_t size, unsigned colorKey)
             unsigned* bits = tex->Lock(false, 0, 0, 0, 0);
             if (!bits) return false;
             for (int j = 0; j < h; ++j) {
-                std::memcpy(bits + size_t(j) * tile.surfaceWidth,
-                            picture.pixels.data() + size_t(y0 + j) * width_ + x0, size_t(w) * sizeof(unsigned));
+                std::memcpy(bits + size_t(j) * tile.surfaceWidth, picture.pixels.data() + size_t(y0 + j) * width_ + x0,
+                            size_t(w) * sizeof(unsigned));
             }
             tex->Unlock();
         }

@@ -75,9 +75,32 @@ orbTextureImp* orbTextureImp::CreateEmpty(int width, int height)
         texture->Release();
         return nullptr;
     }
-    texture->shadow_.assign(size_t(width) * size_t(height), 0);
-    texture->UploadArea(0, 0, width, height);
+    if (!texture->UploadPicture(std::vector<uint32_t>(size_t(width) * size_t(height), 0))) {
+        texture->Release();
+        return nullptr;
+    }
     return texture;
+}
+
+bool orbTextureImp::UploadPicture(const std::vector<uint32_t>& pixels)
+{
+    return Gpu().UploadPixels(texture_.get(), 0, 0, surfaceWidth_, surfaceHeight_, pixels.data(), surfaceWidth_);
+}
+
+bool orbTextureImp::EnsureMemoryCopy()
+{
+    if (!shadow_.empty()) {
+        return true;
+    }
+    if (IsCompressed()) {
+        return false;  // compressed pixels have no 32-bit form to hand out
+    }
+    shadow_.resize(size_t(surfaceWidth_) * size_t(surfaceHeight_));
+    if (!Gpu().DownloadPixels(texture_.get(), shadow_.data())) {
+        shadow_.clear();
+        return false;
+    }
+    return true;
 }
 
 orbTextureImp* orbTextureImp::CreateFromFile(const void* data, size_t size, unsigned colorKey)
@@ -98,8 +121,7 @@ orbTextureImp* orbTextureImp::CreateFromFile(const void* data, size_t size, unsi
     if (ok && picture.layout != image::PixelLayout::Argb8) {
         ok = Gpu().UploadCompressed(texture->texture_.get(), picture.blocks.data(), picture.blocks.size());
     } else if (ok) {
-        texture->shadow_ = std::move(picture.pixels);
-        texture->UploadArea(0, 0, picture.width, picture.height);
+        ok = texture->UploadPicture(picture.pixels);
     }
     if (!ok) {
         texture->Release();
@@ -121,14 +143,15 @@ orbTextureImp* orbTextureImp::CreateFromFileRect(const void* data, size_t size, 
     if (!texture) {
         return nullptr;
     }
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
         const int sy = srcY + int(int64_t(y) * srcH / height);
         for (int x = 0; x < width; ++x) {
             const int sx = srcX + int(int64_t(x) * srcW / width);
-            texture->shadow_[size_t(y) * width + x] = picture.pixels[size_t(sy) * picture.width + sx];
+            pixels[size_t(y) * width + x] = picture.pixels[size_t(sy) * picture.width + sx];
         }
     }
-    texture->UploadArea(0, 0, width, height);
+    texture->UploadPicture(pixels);
     texture->imageWidth_ = srcW;
     texture->imageHeight_ = srcH;
     return texture;
@@ -185,7 +208,7 @@ int orbTextureImp::GetHeight(bool image)
 
 unsigned* orbTextureImp::Lock(bool readOnly, int x, int y, int w, int h)
 {
-    if (!texture_ || isLocked_ || shadow_.empty()) {
+    if (!texture_ || isLocked_ || (isRenderTarget_ ? !lockable_ : !EnsureMemoryCopy())) {
         return nullptr;  // no device texture, already locked, compressed or an unlockable target
     }
     if (w == 0 || h == 0) {
@@ -240,7 +263,7 @@ void orbTextureImp::FillColor(unsigned color)
         Gpu().FillRenderTarget(texture_.get(), color);
         return;
     }
-    if (shadow_.empty()) {
+    if (!EnsureMemoryCopy()) {
         return;  // a compressed texture cannot be written pixel by pixel
     }
     for (int y = 0; y < imageHeight_; ++y) {

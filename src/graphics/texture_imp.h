@@ -1,5 +1,6 @@
-// orbTextureImp: a texture in video memory. Ordinary textures keep a memory copy of their picture
-// (what a managed pool keeps), so locking is a pointer into it and unlocking uploads the locked area.
+// orbTextureImp: a texture in video memory. An ordinary texture gets a memory copy of its picture at
+// its first lock (read back once, then kept), so locking is a pointer into it and unlocking uploads
+// the locked area; textures that are never locked cost no memory beyond the GPU's.
 // Render targets draw through their own framebuffer; lockable ones keep a system-memory copy that
 // locks read into and that carries their picture through a device reset. Every live render target is
 // listed, in creation order, for the reset.
@@ -47,10 +48,17 @@ public:
 private:
     orbTextureImp() = default;
     bool CreateDeviceTexture();
+    bool IsCompressed() const { return format_ != gpu::PixelFormat::Argb8 && format_ != gpu::PixelFormat::Xrgb8; }
+    /// Makes sure the memory copy of an ordinary texture exists; false for compressed textures.
+    bool EnsureMemoryCopy();
+    /// Uploads the area (x, y, w, h) of the memory copy.
     void UploadArea(int x, int y, int w, int h);
+    /// Uploads a whole picture of the surface size (rows packed) without keeping it.
+    bool UploadPicture(const std::vector<uint32_t>& pixels);
 
     std::unique_ptr<gpu::Texture> texture_;
-    std::vector<uint32_t> shadow_;  // memory copy (ordinary) or system-memory copy (lockable target)
+    std::vector<uint32_t> shadow_;  // memory copy (ordinary, after the first lock) or system-memory copy
+                                    // (lockable target)
     gpu::PixelFormat format_ = gpu::PixelFormat::Argb8;
     int imageWidth_ = 0, imageHeight_ = 0;
     int surfaceWidth_ = 0, surfaceHeight_ = 0;

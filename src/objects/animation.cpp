@@ -16,24 +16,30 @@ enum class EndAction { Wrap, Stop, TurnRound };
 EndAction PastLastFrame(int mode)
 {
     switch (mode) {
-    case 0:
-    case 3: return EndAction::Stop;
-    case 2:
-    case 6:
-    case 7: return EndAction::TurnRound;
-    default: return EndAction::Wrap;
+        case 0:
+        case 3:
+            return EndAction::Stop;
+        case 2:
+        case 6:
+        case 7:
+            return EndAction::TurnRound;
+        default:
+            return EndAction::Wrap;
     }
 }
 
 EndAction BelowFirstFrame(int mode)
 {
     switch (mode) {
-    case 1:
-    case 2: return EndAction::Stop;
-    case 3:
-    case 6:
-    case 7: return EndAction::TurnRound;
-    default: return EndAction::Wrap;
+        case 1:
+        case 2:
+            return EndAction::Stop;
+        case 3:
+        case 6:
+        case 7:
+            return EndAction::TurnRound;
+        default:
+            return EndAction::Wrap;
     }
 }
 
@@ -183,12 +189,10 @@ void orbAnimationImp::Update(float dt)
 void orbAnimationImp::SetFrame(int n)
 {
     orbTexture* tex = sprite_->GetTexture();
-    if (!tex || frameNum_ == 0) return;
+    if (!tex || frameNum_ <= 0) return;
     const int imageWidth = tex->GetWidth(true);
     const int frameWidth = int(sprite_->width);
-    // A frame narrower than one pixel or wider than the picture has no layout; keep what is shown.
-    if (frameWidth <= 0 || frameWidth > imageWidth) return;
-    const int cols = imageWidth / frameWidth;
+    const int cols = frameWidth > 0 ? imageWidth / frameWidth : 0;
 
     n %= frameNum_;
     if (n < 0) n += frameNum_;
@@ -197,6 +201,9 @@ void orbAnimationImp::SetFrame(int n)
     float x = float(n) * sprite_->width + sprite_->texX;
     float y = sprite_->texY;
     if (x > float(imageWidth) - sprite_->width) {
+        // Frames narrower than a pixel or wider than the picture cannot continue on further rows:
+        // the frame number is taken, the picture shown stays.
+        if (cols <= 0) return;
         const int first = int(float(imageWidth) - sprite_->texX) / frameWidth;
         const int m = n - first;
         x = float(m % cols) * sprite_->width;

@@ -21,7 +21,10 @@ namespace {
 
 constexpr size_t kPrintfStep = 10240;
 
-bool IsLeadByte(unsigned char b) { return b >= 0x80; }
+bool IsLeadByte(unsigned char b)
+{
+    return b >= 0x80;
+}
 
 // The character starting at `text[i]`: its 16-bit code and its length in bytes (a lone lead byte at the
 // end counts as a double-byte character with a zero second byte).
@@ -48,8 +51,10 @@ std::vector<char>& PrintfBuffer()
 class orbFontImp final : public orbFont {
 public:
     orbFontImp(CFontHandler* handler, orbSprite* glyph, orbSprite* border, orbSprite* shadow)
-        : handler_(handler), glyphSprite_(static_cast<orbSpriteImp*>(glyph)),
-          borderSprite_(static_cast<orbSpriteImp*>(border)), shadowSprite_(static_cast<orbSpriteImp*>(shadow))
+        : handler_(handler),
+          glyphSprite_(static_cast<orbSpriteImp*>(glyph)),
+          borderSprite_(static_cast<orbSpriteImp*>(border)),
+          shadowSprite_(static_cast<orbSpriteImp*>(shadow))
     {
     }
     ~orbFontImp() override
@@ -235,8 +240,7 @@ bool orbFontImp::GlyphPass(float x, float y, const char* text, orbSpriteImp* pas
 
 void orbFontImp::Print(float x, float y, const char* text)
 {
-    if (!clipRect_.IsClean() &&
-        (int(clipRect_.x2 - clipRect_.x1) <= 0 || int(clipRect_.y2 - clipRect_.y1) <= 0)) {
+    if (!clipRect_.IsClean() && (int(clipRect_.x2 - clipRect_.x1) <= 0 || int(clipRect_.y2 - clipRect_.y1) <= 0)) {
         return;
     }
     if (!text) return;
@@ -267,22 +271,16 @@ int orbFontImp::GetTextSize(const char* text, float* width, float* height)
     const float size = float(handler_->Size()), full = FullAdvance();
     float line = 0.0f, widest = 0.0f, total = size;
     int count = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') {
+    const size_t length = std::strlen(text);
+    for (size_t i = 0; i < length;) {
+        size_t bytes = 1;
+        if (text[i] == '\n') {
             widest = std::max(widest, line);
             line = 0.0f;
             total += size + float(lineSpacing_);
         } else {
-            if (IsLeadByte(static_cast<unsigned char>(*p))) {
-                line += full;
-                if (!p[1]) {
-                    ++count;
-                    break;
-                }
-                ++p;
-            } else {
-                line += full * 0.5f;
-            }
+            CharacterAt(text, i, length, &bytes);
+            line += bytes == 2 ? full : full * 0.5f;
             ++count;
         }
         if (lineWidth_ > 0 && line > float(lineWidth_)) {
@@ -290,6 +288,7 @@ int orbFontImp::GetTextSize(const char* text, float* width, float* height)
             widest = std::max(widest, line);
             line -= float(lineWidth_);
         }
+        i += bytes;
     }
     if (width) *width = std::max(widest, line);
     if (height) *height = total;

@@ -28,7 +28,10 @@ std::map<std::string, CFontHandler*>& Registry()
     return registry;
 }
 
-uint32_t GlyphPixel(uint8_t coverage) { return coverage ? uint32_t(coverage) << 24 | 0xFFFFFF : 0; }
+uint32_t GlyphPixel(uint8_t coverage)
+{
+    return coverage ? uint32_t(coverage) << 24 | 0xFFFFFF : 0;
+}
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 
 namespace orb {
 
-bool EngineInitiated() { return CEngine::Instance().IsInitiated(); }
+bool EngineInitiated()
+{
+    return CEngine::Instance().IsInitiated();
+}
 
 }  // namespace orb

@@ -41,16 +41,16 @@ public:
 };
 
 // A value drawn between `start` and start + (end - start) * variance.
-float DrawVaried(float start, float end, float variance) { return Random_Float(start, start + (end - start) * variance); }
+float DrawVaried(float start, float end, float variance)
+{
+    return Random_Float(start, start + (end - start) * variance);
+}
 
 }  // namespace
 
 class orbParticleImp final : public orbParticle {
 public:
-    orbParticleImp(const orbParticleInfo& info, orbSprite* sprite) : info_(info), sprite_(sprite)
-    {
-        AddRefIf(sprite_);
-    }
+    orbParticleImp(const orbParticleInfo& info, orbSprite* sprite) : info_(info), sprite_(sprite) { AddRefIf(sprite_); }
     ~orbParticleImp() override { ReleaseIf(sprite_); }
 
     /// Allocates `count` records numbered by index; false when they cannot be had.

@@ -17,7 +17,10 @@ namespace {
 constexpr unsigned kWhite = 0xFFFFFFFF;
 constexpr float kDefaultZ = 0.5f;
 
-bool ValidCorner(int i) { return i >= 0 && i < 4; }
+bool ValidCorner(int i)
+{
+    return i >= 0 && i < 4;
+}
 
 void SwapTexCoords(orbVertex& a, orbVertex& b)
 {
@@ -80,7 +83,10 @@ orbSprite* orbSpriteImp::Clone()
 
 // ---- Drawing ----
 
-void orbSpriteImp::Draw() { CRenderDevice::Instance().Batch().RenderQuad(quad, shader); }
+void orbSpriteImp::Draw()
+{
+    CRenderDevice::Instance().Batch().RenderQuad(quad, shader);
+}
 
 void orbSpriteImp::Render(float x, float y)
 {
@@ -241,8 +247,14 @@ void orbSpriteImp::SetZ(float z, int i)
     }
 }
 
-unsigned int orbSpriteImp::GetColor(int i) { return ValidCorner(i) ? quad.v[i].col : 0; }
-float orbSpriteImp::GetZ(int i) { return ValidCorner(i) ? quad.v[i].z : 0.0f; }
+unsigned int orbSpriteImp::GetColor(int i)
+{
+    return ValidCorner(i) ? quad.v[i].col : 0;
+}
+float orbSpriteImp::GetZ(int i)
+{
+    return ValidCorner(i) ? quad.v[i].z : 0.0f;
+}
 
 void orbSpriteImp::SetShader(orbShader* newShader)
 {

@@ -23,7 +23,8 @@ namespace {
 
 // Windows face names (in UTF-8) and the installed families that stand in for them, best first. The
 // Chinese system faces draw Latin letters half as wide as their size; the monospaced CJK families do too.
-constexpr const char kAliases[] = u8R"(<?xml version="1.0"?>
+constexpr const char kAliases[] =
+    u8R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <alias binding="same"><family>宋体</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
@@ -116,7 +117,8 @@ uint32_t FirstCodePoint(const std::string& text)
     const size_t n = text.size();
     if (s[0] < 0x80) return s[0];
     if ((s[0] & 0xE0) == 0xC0 && n >= 2) return uint32_t(s[0] & 0x1F) << 6 | (s[1] & 0x3F);
-    if ((s[0] & 0xF0) == 0xE0 && n >= 3) return uint32_t(s[0] & 0x0F) << 12 | uint32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
+    if ((s[0] & 0xF0) == 0xE0 && n >= 3)
+        return uint32_t(s[0] & 0x0F) << 12 | uint32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
     if ((s[0] & 0xF8) == 0xF0 && n >= 4) {
         return uint32_t(s[0] & 0x07) << 18 | uint32_t(s[1] & 0x3F) << 12 | uint32_t(s[2] & 0x3F) << 6 | (s[3] & 0x3F);
     }

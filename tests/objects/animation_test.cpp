@@ -50,14 +50,10 @@ TEST_F(AnimationTest, EveryPlayModeGivesItsSequence)
         std::vector<int> frames;
         bool stops;
     } cases[] = {
-        {0, {0, 1, 2, 3}, true},
-        {4, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2}, false},
-        {1, {3, 2, 1, 0}, true},
-        {5, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1}, false},
-        {2, {0, 1, 2, 3, 2, 1, 0}, true},
-        {6, {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2}, false},
-        {3, {3, 2, 1, 0, 1, 2, 3}, true},
-        {7, {3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1}, false},
+        {0, {0, 1, 2, 3}, true},          {4, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2}, false},
+        {1, {3, 2, 1, 0}, true},          {5, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1}, false},
+        {2, {0, 1, 2, 3, 2, 1, 0}, true}, {6, {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2}, false},
+        {3, {3, 2, 1, 0, 1, 2, 3}, true}, {7, {3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1}, false},
     };
     for (const auto& c : cases) {
         orbAnimation* a = Animation_Create(tex, 4, 10, 64, 64);
@@ -113,6 +109,13 @@ TEST_F(AnimationTest, ModeChangesAndEmptyAnimations)
     empty->SetFrame(2);
     EXPECT_EQ(empty->GetFrame(), 0);
     empty->Release();
+
+    orbAnimation* wide = Animation_Create(tex, 3, 10, 300, 64);
+    const orbQuad shown = QuadOf(wide->GetSprite());
+    wide->SetFrame(2);
+    EXPECT_EQ(wide->GetFrame(), 2) << "frames wider than the picture have no further rows";
+    EXPECT_TRUE(SameQuad(shown, QuadOf(wide->GetSprite())));
+    wide->Release();
     a->Release();
     tex->Release();
 }

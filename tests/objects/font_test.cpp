@@ -4,9 +4,11 @@
 #include "objects_fixture.h"
 
 #include "objects/font_handler.h"
+#include "platform/glyph_rasterizer.h"
 
 #include <orbanix/timer.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +29,32 @@ size_t LitPixels(const std::vector<uint32_t>& pixels)
     size_t lit = 0;
     for (uint32_t p : pixels) lit += (p & 0xFFFFFF) != 0;
     return lit;
+}
+
+TEST(GlyphRasterizer, WindowsFaceNamesResolveToInstalledFamilies)
+{
+    const struct {
+        const char* face;
+        std::vector<std::string> families;  // acceptable stand-ins, best first
+    } cases[] = {
+        {"宋体", {"Noto Serif CJK SC", "WenQuanYi Zen Hei Mono"}},
+        {"黑体", {"Noto Sans CJK SC", "WenQuanYi Zen Hei Mono"}},
+        {"SimSun", {"Noto Serif CJK SC", "WenQuanYi Zen Hei Mono"}},
+        {"Arial", {"Liberation Sans"}},
+        {"Times New Roman", {"Liberation Serif"}},
+    };
+    for (const auto& c : cases) {
+        auto rasterizer = platform::CGlyphRasterizer::Create(c.face, 16, false);
+        ASSERT_NE(rasterizer, nullptr) << c.face;
+        const std::string family = rasterizer->FamilyName();
+        EXPECT_NE(std::find(c.families.begin(), c.families.end(), family), c.families.end()) << family;
+    }
+    // A Latin face draws Chinese characters from a fallback face instead of leaving them empty.
+    auto arial = platform::CGlyphRasterizer::Create("Arial", 16, false);
+    std::vector<uint8_t> coverage(16 * 16, 0);
+    const char* zhong = "中";
+    arial->Draw(uint8_t(zhong[0]), uint8_t(zhong[1]), true, 16, coverage.data());
+    EXPECT_GT(std::count_if(coverage.begin(), coverage.end(), [](uint8_t a) { return a > 128; }), 10);
 }
 
 TEST_F(FontTest, HandlersAreSharedByKeyAndGoWithTheirLastFont)
@@ -201,6 +229,7 @@ TEST_F(FontTest, MeasuringTexts)
         {"中文", 0, 2, 0, 2, 36, 16},
         {"a\nb", 0, 0, 5, 2, 8, 37},
         {"abcdefgh", 40, 0, 0, 8, 48, 32},
+        {"ab\xB0", 0, 0, 0, 3, 32, 16},  // a lone lead byte at the end is a double-byte character
     };
     for (const auto& c : cases) {
         font->SetLineWidth(c.lineWidth);
@@ -211,6 +240,7 @@ TEST_F(FontTest, MeasuringTexts)
         EXPECT_FLOAT_EQ(w, c.width) << c.text;
         EXPECT_FLOAT_EQ(h, c.height) << c.text;
     }
+    Frame([&] { font->Print(0, 0, "ab\xB0"); });  // the lone lead byte is read with a zero second byte
     float w = -1;
     EXPECT_EQ(font->GetTextSize("", &w, nullptr), 0);
     EXPECT_FLOAT_EQ(w, -1) << "outputs untouched";
@@ -231,7 +261,8 @@ TEST_F(FontTest, ClippingShadowAndScale)
     EXPECT_TRUE(clipped == Picture([&] { font->Print(10, 10, "国"); })) << "the second character is cut away";
     const orbRect empty(10, 10, 10.5f, 40);
     font->SetClipRect(&empty);
-    EXPECT_EQ(LitPixels(Picture([&] { font->Print(10, 10, "国"); })), 0u) << "a clip narrower than a pixel draws nothing";
+    EXPECT_EQ(LitPixels(Picture([&] { font->Print(10, 10, "国"); })), 0u)
+        << "a clip narrower than a pixel draws nothing";
     font->SetClipRect(nullptr);
     EXPECT_TRUE(Picture([&] { font->Print(10, 10, "国国"); }) == plain);
 
@@ -245,6 +276,17 @@ TEST_F(FontTest, ClippingShadowAndScale)
     const size_t unscaled = LitPixels(Picture([&] { font->Print(10, 10, "国"); }));
     font->SetScale(2);
     EXPECT_GT(LitPixels(Picture([&] { font->Print(10, 10, "国"); })), 3 * unscaled) << "twice as wide and high";
+    font->Release();
+}
+
+TEST_F(FontTest, CachedTextWithShadowAndOutlineDrawsInTwoBatches)
+{
+    orbFont* font = Font_Create("Arial", 16, false, true);
+    font->SetShadowColor(0xFF000000);
+    font->SetBorderColor(0xFFFF0000);
+    Frame([&] { font->Print(0, 0, "Hello world 123"); });  // fills the cache
+    Frame([&] { font->Print(0, 0, "Hello world 123"); });
+    EXPECT_EQ(Device().LastFrameStats().drawCalls, 2u) << "cached glyphs and shadows share a page; outlines follow";
     font->Release();
 }
 

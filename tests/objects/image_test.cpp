@@ -30,7 +30,10 @@ std::string PatternFile(int width, int height)
     return std::string(file.begin(), file.end());
 }
 
-orbImage* LoadPattern(const std::string& file) { return Image_Load(file.data(), 0, file.size()); }
+orbImage* LoadPattern(const std::string& file)
+{
+    return Image_Load(file.data(), 0, file.size());
+}
 
 // Checks that the w x h screen area at (sx, sy) shows picture pixel (px + i, py + j) for each (i, j),
 // mirrored as asked.

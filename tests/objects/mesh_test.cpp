@@ -68,6 +68,7 @@ TEST_F(MeshTest, OneCellDrawsLikeASpriteAndThinMeshesDrawNothing)
     m->GetTextureRect(&x, &y, &w, &h);
     EXPECT_FLOAT_EQ(w, 8);
     Frame([&] { m->Render(30, 40); });
+    EXPECT_EQ(Device().LastFrameStats().drawCalls, 1u);
     for (int j = 0; j < 8; ++j) {
         for (int i = 0; i < 8; ++i) EXPECT_EQ(Rgb(Pixel(30 + i, 40 + j)), Rgb(Texel(i, j))) << i << "," << j;
     }
@@ -75,9 +76,8 @@ TEST_F(MeshTest, OneCellDrawsLikeASpriteAndThinMeshesDrawNothing)
     for (auto [cols, rows] : {std::pair{1, 4}, std::pair{4, 1}}) {
         orbMesh* thin = Mesh_Create(cols, rows);
         thin->SetTexture(tex);
-        Device().ResetStats();
         Frame([&] { thin->Render(0, 0); });
-        EXPECT_EQ(Device().LastFrameStats().primitives, 0u) << cols << "x" << rows;
+        EXPECT_EQ(Device().LastFrameStats().drawCalls, 0u) << cols << "x" << rows;
         thin->Release();
     }
     m->Release();
@@ -95,6 +95,7 @@ TEST_F(MeshTest, DisplacedVertexMovesThePicture)
     orbMesh* copy = m->Clone();
     EXPECT_EQ(tex->refCount, 3);
     Frame([&] { copy->Render(10, 10); });
+    EXPECT_EQ(Device().LastFrameStats().drawCalls, 1u) << "four cells, one draw";
     EXPECT_NE(Rgb(Pixel(12, 35)), 0u) << "the stretched lower cells reach further down";
     EXPECT_EQ(Rgb(Pixel(12, 40)), 0u);
     EXPECT_EQ(copy->GetColor(2, 2), 0xFFFF0000u);

@@ -117,7 +117,8 @@ TEST_F(ParticleTest, RandomDrawsComeInTheirFixedOrder)
     orbSprite* sprite = Sprite_Create(nullptr, 0, 0, 1, 1);
     ps->SetSprite(sprite);
     ps->Render();
-    const orbColor expected = orbColor(red, 0, 0, alpha) + (orbColor(0.9f, 0, 0, 0.6f) - orbColor(red, 0, 0, alpha)) / life * dt;
+    const orbColor expected =
+        orbColor(red, 0, 0, alpha) + (orbColor(0.9f, 0, 0, 0.6f) - orbColor(red, 0, 0, alpha)) / life * dt;
     EXPECT_EQ(sprite->GetColor(0) >> 24, expected.GetColor() >> 24) << "alpha moved halfway to its end";
     EXPECT_EQ((sprite->GetColor(0) >> 16) & 0xFF, (expected.GetColor() >> 16) & 0xFF) << "red moved halfway";
     const orbQuad& q = QuadOf(sprite);

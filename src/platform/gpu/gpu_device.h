@@ -146,6 +146,8 @@ public:
     void DestroyTexture(Texture* texture);
     bool UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels, int pitchPixels);
     bool UploadCompressed(Texture* texture, const void* data, size_t size);
+    /// Reads the whole of an uncompressed texture (width x height pixels, rows packed).
+    bool DownloadPixels(const Texture* texture, uint32_t* out);
     /// Reads a rectangle of a render target (or of the back buffer when `source` is null).
     bool ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out, int pitchPixels);
     /// Copies the rectangle (0, 0, width, height) of the back buffer into a render target.

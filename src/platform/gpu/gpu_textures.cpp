@@ -142,6 +142,21 @@ bool CGpuDevice::UploadCompressed(Texture* texture, const void* data, size_t siz
     return ok;
 }
 
+bool CGpuDevice::DownloadPixels(const Texture* texture, uint32_t* out)
+{
+    Impl& d = *impl_;
+    if (!d.Owns(texture) || !texture->name || ToGl(texture->format).compressed) {
+        return false;
+    }
+    GlApi& gl = Gl();
+    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
+    return true;
+}
+
 bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out, int pitchPixels)
 {
     Impl& d = *impl_;

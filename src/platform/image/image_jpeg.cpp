@@ -3,6 +3,7 @@
 // can demand.
 #include "platform/image/image_formats.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,16 @@ namespace {
 
 // A flat JPEG needs at least a few bits per 8x8 block of each component.
 constexpr uint64_t kJpegPixelsPerByte = 512;
+// Every scan of a progressive file walks the whole picture: the scan count is bounded, and more
+// tightly for large pictures, so that no file can demand more than about 4e9 pixel visits.
 constexpr int kMaxScans = 1000;
+constexpr int kMinScans = 16;
+constexpr uint64_t kPixelScanBudget = 4000000000ull;
 
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    int maxScans = kMaxScans;
 };
 
 [[noreturn]] void OnError(j_common_ptr info)
@@ -38,7 +44,7 @@ void OnMessage(j_common_ptr info, int level)
 void OnProgress(j_common_ptr info)
 {
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (info->is_decompressor && decompress->input_scan_number > kMaxScans) {
+    if (info->is_decompressor && decompress->input_scan_number > reinterpret_cast<ErrorManager*>(info->err)->maxScans) {
         OnError(info);
     }
 }
@@ -68,6 +74,8 @@ bool Decode(const uint8_t* data, size_t size, int* width, int* height, std::vect
     }
     *width = int(info.image_width);
     *height = int(info.image_height);
+    const uint64_t pixelCount = uint64_t(info.image_width) * info.image_height;
+    errors.maxScans = int(std::max<uint64_t>(kMinScans, std::min<uint64_t>(kMaxScans, kPixelScanBudget / pixelCount)));
     if (pixels) {
         info.out_color_space = JCS_EXT_BGRA;
         jpeg_start_decompress(&info);
