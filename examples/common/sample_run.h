@@ -8,6 +8,7 @@
 #include <orbanix/orbanix.h>
 
 #include <strings.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,9 +20,14 @@ struct SampleRun {
 
 inline SampleRun gSampleRun;
 
+// Unattended runs print error reports instead of showing message boxes, which would wait for a click.
+inline void SampleRun_PrintMessage(const char* text, const char* caption)
+{
+    std::fprintf(stderr, "%s: %s\n", caption, text);  // GBK text, as the engine gives it
+}
+
 // Reads --frames and --snapshot; other arguments are left to the sample. Call after Engine_Create and
-// before System_Initiate:
-// with a frame limit the frame rate is unlimited.
+// before System_Initiate: with a frame limit the frame rate is unlimited and errors go to standard error.
 inline void SampleRun_Parse(int argc, char** argv)
 {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -31,6 +37,7 @@ inline void SampleRun_Parse(int argc, char** argv)
             gSampleRun.snapshot = argv[++i];
     }
     orb::System_SetState(orb::ORB_FPS, gSampleRun.frameLimit > 0 ? 0 : 60);
+    if (gSampleRun.frameLimit > 0) orb::System_SetMessageBoxHandler(SampleRun_PrintMessage);
 }
 
 // The screenshot format named by the file's extension (PNG when there is none or it is unknown).

@@ -87,7 +87,7 @@ bool Frame()
 
     // The animation steps through its frames by the time given to Update.
     gBlink->Update(dt);
-    for (int i = 0; i < 5; ++i) gBlink->RenderEx(80 + 110.0f * float(i), 440, 0, 1.5f);
+    gBlink->RenderEx(320, 430, 0, 2.0f);
 
     orb::Graph_EndScene();
     return SampleRun_EndFrame(orb::Input_IsKeyPress(kEscape));
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     gShip = orb::Sprite_Create(gShipTexture, 0, 0, 0, 0);  // w, h 0: the whole picture
     gBlink = orb::Animation_Create(gStripTexture, 8, 10.0f, kFrameSize, kFrameSize);
     int result = 1;
-    if (gCoin && gShip && gBlink) {
+    if (gCoinTexture && gCoin && gShip && gBlink) {  // a sprite without a texture would draw a plain box
         gCoin->SetHotSpot(16, 16);
         gShip->SetHotSpot(24, 32);      // the ship turns about its middle
         gShip->SetTextureFilter(true);  // smooth when rotated or scaled
