@@ -3,7 +3,7 @@
 // and the last key's virtual-key code is shown. Escape quits.
 #include <orbanix/orbanix.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "../common/sample_run.h"
@@ -33,6 +33,8 @@ void ReadInput()
     if (orb::Input_IsKeyPress(kRight)) gBoxX += step;
     if (orb::Input_IsKeyPress(kUp)) gBoxY -= step;
     if (orb::Input_IsKeyPress(kDown)) gBoxY += step;
+    gBoxX = std::clamp(gBoxX, 0.0f, 600.0f);  // keep the 40-pixel box on the 640x480 screen
+    gBoxY = std::clamp(gBoxY, 0.0f, 440.0f);
 
     // Button went down this frame (left 0, right 1, middle 2): one dot per click.
     const bool left = orb::Input_IsMouseDown(0), right = orb::Input_IsMouseDown(1);
