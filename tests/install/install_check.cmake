@@ -1,5 +1,6 @@
 # Installs the engine from BUILD_DIR into a fresh prefix under WORK_DIR, then builds the consumer game in
-# CONSUMER_DIR outside the build tree twice, with pkg-config and with find_package(orbanix), and runs both.
+# CONSUMER_DIR outside the build tree twice, with pkg-config and with find_package(orbanix), and runs both;
+# also builds and runs the hello_window sample against the installed engine.
 # Variables: SOURCE_DIR, BUILD_DIR, WORK_DIR, CONSUMER_DIR, CXX, EXTRA_FLAGS (sanitizer flags the engine was
 # built with).
 cmake_minimum_required(VERSION 3.25)
@@ -51,6 +52,10 @@ run(${CXX} -std=c++17 -Wall -Wextra -Werror ${extra} ${CONSUMER_DIR}/main.cpp ${
     -o ${WORK_DIR}/game_pkgconfig)
 run(${WORK_DIR}/game_pkgconfig)
 message(STATUS "pkg-config game: ${RUN_OUTPUT}")
+# A sample copied out of the tree builds the same way and runs a few frames in a window.
+run(${CXX} -std=c++17 -Wall -Wextra -Werror ${extra} ${SOURCE_DIR}/examples/hello_window/main.cpp ${pc_flags}
+    -o ${WORK_DIR}/hello_window)
+run(${CMAKE_COMMAND} -E chdir ${WORK_DIR} ${WORK_DIR}/hello_window --frames 3)
 
 # 2. A CMake project with find_package(orbanix) and the imported target orbanix::orbanix.
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer-build -DCMAKE_PREFIX_PATH=${prefix}
