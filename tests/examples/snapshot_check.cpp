@@ -1,6 +1,7 @@
 // Tells a drawn screenshot from a blank one: reads an uncompressed 24- or 32-bit BMP and succeeds when
-// the picture is at least `min-width` x `min-height` (optional) and no single colour covers more than
-// 99.5% of it. Usage: snapshot_check FILE.bmp [min-width min-height]
+// the picture is at least `min-width` x `min-height`, no single colour covers more than 99.5% of it and,
+// when `background` (RRGGBB in hex) is given, the commonest colour is that one.
+// Usage: snapshot_check FILE.bmp [min-width min-height [background]]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,9 @@ int Fail(const char* file, const char* why)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 4) return Fail("(none)", "usage: snapshot_check FILE.bmp [min-width min-height]");
+    if (argc < 2 || argc == 3 || argc > 5) {
+        return Fail("(none)", "usage: snapshot_check FILE.bmp [min-width min-height [background]]");
+    }
     const char* file = argv[1];
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -41,7 +44,7 @@ int main(int argc, char** argv)
     if (width <= 0 || height <= 0) return Fail(file, "empty picture");
     const size_t stride = (size_t(width) * (bpp / 8) + 3) & ~size_t(3);
     if (offset + stride * size_t(height) > b.size()) return Fail(file, "truncated pixel data");
-    if (argc == 4 && (width < std::atoi(argv[2]) || height < std::atoi(argv[3]))) return Fail(file, "too small");
+    if (argc >= 4 && (width < std::atoi(argv[2]) || height < std::atoi(argv[3]))) return Fail(file, "too small");
 
     std::unordered_map<uint32_t, size_t> counts;
     for (int32_t y = 0; y < height; ++y) {
@@ -52,10 +55,16 @@ int main(int argc, char** argv)
         }
     }
     size_t dominant = 0;
-    for (const auto& entry : counts) dominant = entry.second > dominant ? entry.second : dominant;
+    uint32_t commonest = 0;
+    for (const auto& entry : counts) {
+        if (entry.second > dominant) dominant = entry.second, commonest = entry.first;
+    }
     const size_t total = size_t(width) * size_t(height);
-    std::printf("snapshot_check: %s: %dx%d, %zu colours, commonest covers %.2f%%\n", file, width, height, counts.size(),
-                100.0 * double(dominant) / double(total));
+    std::printf("snapshot_check: %s: %dx%d, %zu colours, commonest %06X covers %.2f%%\n", file, width, height,
+                counts.size(), unsigned(commonest), 100.0 * double(dominant) / double(total));
     if (dominant * 1000 > total * 995) return Fail(file, "blank picture: one colour covers nearly everything");
+    if (argc == 5 && commonest != uint32_t(std::strtoul(argv[4], nullptr, 16))) {
+        return Fail(file, "the commonest colour is not the expected background");
+    }
     return 0;
 }
