@@ -1,0 +1,115 @@
+// input: keyboard, mouse, wheel and typed text, read once per frame. Arrow keys move a box, the mouse
+// buttons paint dots, the wheel changes their size, typed characters are echoed (Backspace deletes)
+// and the last key's virtual-key code is shown. Escape quits.
+#include <orbanix/orbanix.h>
+
+#include <algorithm>
+#include <string>
+
+#include "../common/sample_run.h"
+
+namespace {
+
+// Key state queries take keyboard scan codes; keys with the E0 prefix (arrows) add 0x80.
+constexpr int kEscape = 0x01, kLeft = 0xCB, kRight = 0xCD, kUp = 0xC8, kDown = 0xD0;
+
+orb::orbFont* gFont = nullptr;
+float gBoxX = 300, gBoxY = 200;
+float gDotSize = 8;
+std::string gTyped;  // GBK text, as Input_GetChar gives it
+int gLastKey = -1;
+struct Dot {
+    float x, y, size;
+    unsigned color;
+};
+Dot gDots[64];
+int gDotCount = 0;
+
+void ReadInput()
+{
+    // Held keys: move smoothly while pressed.
+    const float step = 200 * (gSampleRun.frameLimit > 0 ? 1.0f / 60.0f : orb::Timer_GetDelta());
+    if (orb::Input_IsKeyPress(kLeft)) gBoxX -= step;
+    if (orb::Input_IsKeyPress(kRight)) gBoxX += step;
+    if (orb::Input_IsKeyPress(kUp)) gBoxY -= step;
+    if (orb::Input_IsKeyPress(kDown)) gBoxY += step;
+    gBoxX = std::clamp(gBoxX, 0.0f, 600.0f);  // keep the 40-pixel box on the 640x480 screen
+    gBoxY = std::clamp(gBoxY, 0.0f, 440.0f);
+
+    // Button went down this frame (left 0, right 1, middle 2): one dot per click.
+    const bool left = orb::Input_IsMouseDown(0), right = orb::Input_IsMouseDown(1);
+    if ((left || right) && gDotCount < 64)
+        gDots[gDotCount++] = {orb::Input_GetMousePosX(), orb::Input_GetMousePosY(), gDotSize,
+                              left ? 0xFFFF8040u : 0xFF40C0FFu};
+
+    // Wheel notches of the last frame, positive away from the user.
+    gDotSize += 2.0f * float(orb::Input_GetMouseWheel());
+    if (gDotSize < 2) gDotSize = 2;
+    if (gDotSize > 40) gDotSize = 40;
+
+    // Input_GetKey reports virtual-key codes (with key repeat), handy for editing.
+    const int key = orb::Input_GetKey();
+    if (key > 0) gLastKey = key;
+    if (key == orb::VK_BACK && !gTyped.empty()) {
+        // A byte of 0x80 or more starts a two-byte GBK character: remove both bytes.
+        size_t cut = 0;
+        for (size_t i = 0; i < gTyped.size();) {
+            cut = i;
+            i += static_cast<unsigned char>(gTyped[i]) >= 0x80 ? 2 : 1;
+        }
+        gTyped.erase(cut);
+    }
+    // Characters typed this frame (the text is valid until the next frame); control characters
+    // such as Backspace arrive here too, so keep printable ones.
+    for (const char* c = orb::Input_GetChar(); *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x20) gTyped += *c;
+}
+
+bool Frame()
+{
+    ReadInput();
+    orb::Graph_BeginScene();
+    orb::Graph_Clear(0xFF202830);
+    orb::Graph_RenderQuad(gBoxX, gBoxY, gBoxX + 40, gBoxY + 40, 0xFF80E080);
+    for (int i = 0; i < gDotCount; ++i) {
+        const Dot& d = gDots[i];
+        orb::Graph_RenderQuad(d.x - d.size / 2, d.y - d.size / 2, d.x + d.size / 2, d.y + d.size / 2, d.color);
+    }
+    if (orb::Input_IsMouseOver()) {  // a cross-hair at the mouse (the sample keeps the cursor shown)
+        const float mx = orb::Input_GetMousePosX(), my = orb::Input_GetMousePosY();
+        orb::Graph_RenderLine(mx - 10, my, mx + 10, my, 0xFFFFFF00);
+        orb::Graph_RenderLine(mx, my - 10, mx, my + 10, 0xFFFFFF00);
+    }
+    if (gFont) {
+        gFont->Printf(10, 10,
+                      "方向键移动方块，鼠标点击画点，滚轮改变大小 (%.0f)\n"
+                      "Arrows move, clicks paint, the wheel sizes dots\n"
+                      "鼠标 mouse: %.0f, %.0f   按键 last key: 0x%02X",
+                      gDotSize, orb::Input_GetMousePosX(), orb::Input_GetMousePosY(), gLastKey < 0 ? 0 : gLastKey);
+        gFont->Printf(10, 440, "输入 typed: %s_", gTyped.c_str());
+    }
+    orb::Graph_EndScene();
+    return SampleRun_EndFrame(orb::Input_IsKeyPress(kEscape));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!orb::Engine_Create(ORB_VERSION)) return 1;
+    SampleRun_Parse(argc, argv);
+    orb::System_SetState(orb::ORB_TITLE, "Input");
+    orb::System_SetState(orb::ORB_LOGFILE, "input.log");
+    orb::System_SetState(orb::ORB_HIDE_CURSOR, false);
+    orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);
+    if (!orb::System_Initiate()) {
+        orb::Engine_Release();
+        return 1;
+    }
+    gFont = orb::Font_Create("宋体", 16);
+    if (gFont) gFont->SetShadowColor(0xFF000000);
+    const int result = orb::System_Start() ? 0 : 1;
+    if (gFont) gFont->Release();
+    orb::Engine_Release();
+    return result;
+}
