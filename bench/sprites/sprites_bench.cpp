@@ -4,6 +4,7 @@
 //   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
 //               counts every thread of the process (llvmpipe's too) but not the X server's
 //   frame rate: rasterisation on, frames per second
+// Each renderer's best of three rounds is printed.
 // Usage: sprites_bench [N=10000] [frames=40] [only=<part of a renderer name>] [switch]
 //   switch: sprites alternate between two textures, so every sprite is its own draw. Run under a display (xvfb-run is
 //   fine).
@@ -74,13 +75,24 @@ int main(int argc, char** argv)
     const int frames = argc > 2 ? std::max(3, std::atoi(argv[2])) : 40;
     const std::string only = argc > 3 ? argv[3] : "";
     const bool switching = argc > 4 && std::string(argv[4]) == "switch";
+    // One renderer at a time, each with its own window, released before the next starts. The
+    // renderers take turns for kRounds rounds; each keeps its best (least disturbed) round, since the
+    // machine is shared and other work only ever adds time.
+    constexpr int kRounds = 3;
     std::vector<Result> results;
-    // One renderer at a time, each with its own window, released before the next starts.
-    for (auto make :
-         {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
-        std::unique_ptr<Renderer> renderer = make();
-        if (renderer && renderer->Name().find(only) != std::string::npos) {
-            results.push_back(Measure(*renderer, count, frames, switching));
+    for (int round = 0; round < kRounds; ++round) {
+        size_t slot = 0;
+        for (auto make : {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer, MakeSfmlRenderer,
+                          MakeSdlRenderer}) {
+            std::unique_ptr<Renderer> renderer = make();
+            if (!renderer || renderer->Name().find(only) == std::string::npos) continue;
+            const Result result = Measure(*renderer, count, frames, switching);
+            if (slot == results.size()) {
+                results.push_back(result);
+            } else if (result.ok && (!results[slot].ok || result.cpuNsPerSprite < results[slot].cpuNsPerSprite)) {
+                results[slot] = result;
+            }
+            ++slot;
         }
     }
 

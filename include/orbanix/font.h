@@ -27,7 +27,7 @@ public:
     virtual orbFont* Clone() = 0;
     /// Draws GBK text with its first line at (x, y) (x as the alignment says); '\n' starts a new line.
     virtual void Print(float x, float y, const char* text) = 0;
-    /// Formats like printf, then Print.
+    /// Formats like printf, then Print; a null format draws nothing.
     virtual void Printf(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5))) = 0;
     /// Glyph colour of corner i, or of all four when i is -1 (gradients).
     virtual void SetColor(unsigned int col, int i = -1) = 0;

@@ -17,4 +17,9 @@ ORB_API void System_SetMessageBoxHandler(void (*handler)(const char* text, const
 
 }  // namespace orb
 
+// State: one log file for the process, written from the engine thread; the engine owns it, and the
+// handler stays installed until replaced. Sketch:
+//     orb::System_SetMessageBoxHandler([](const char* text, const char*) { std::fputs(text, stderr); });
+//     orb::System_Log("level %d loaded in %.1f s", level, seconds);
+
 #endif

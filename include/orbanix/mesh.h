@@ -34,12 +34,17 @@ public:
     virtual void SetTexture(orbTexture* tex) = 0;
     /// Maps the rectangle (in texture pixels) onto the grid and undoes every displacement.
     virtual void SetTextureRect(float x, float y, float w, float h) = 0;
+    /// BLEND_MODE bits for the whole grid.
     virtual void SetBlendMode(int blend) = 0;
+    /// Linear filtering (on) or point sampling (off).
     virtual void SetTextureFilter(bool on) = 0;
+    /// Depth of vertex (col, row).
     virtual void SetZ(int col, int row, float z) = 0;
+    /// Packed 0xAARRGGBB colour of vertex (col, row).
     virtual void SetColor(int col, int row, unsigned int color) = 0;
     /// Places vertex (col, row) at (dx, dy) from the reference `ref` (ORB_DISP_REF).
     virtual void SetDisplacement(int col, int row, float dx, float dy, int ref) = 0;
+    /// Pixel shader to draw with (null for none).
     virtual void SetShader(orbShader* shader) = 0;
     /// The texture (no reference added).
     virtual orbTexture* GetTexture() = 0;
@@ -47,11 +52,16 @@ public:
     virtual void GetTextureRect(float* x, float* y, float* w, float* h) = 0;
     virtual int GetBlendMode() = 0;
     virtual bool GetTextureFilter() = 0;
+    /// Depth of vertex (col, row); 0 off the grid.
     virtual float GetZ(int col, int row) = 0;
+    /// Colour of vertex (col, row); 0 off the grid.
     virtual unsigned int GetColor(int col, int row) = 0;
-    /// Where vertex (col, row) is, measured from the reference `ref`.
+    /// Where vertex (col, row) is, measured from the reference `ref`; null pointers are skipped, and off
+    /// the grid the outputs are left untouched.
     virtual void GetDisplacement(int col, int row, float* dx, float* dy, int ref) = 0;
+    /// The shader (no reference added).
     virtual orbShader* GetShader() = 0;
+    /// Rows and columns of vertices (those of the source after Copy).
     virtual int GetRows() = 0;
     virtual int GetCols() = 0;
 };

@@ -78,6 +78,7 @@ protected:
 /// created with.
 class ORB_API orbProcessManager {
 public:
+    /// An empty process list and message queue.
     orbProcessManager();
     /// Clears the process list (see ClearProcessList), so no process keeps a pointer to a gone manager.
     ~orbProcessManager();
@@ -85,7 +86,8 @@ public:
     orbProcessManager(const orbProcessManager&) = delete;
     orbProcessManager& operator=(const orbProcessManager&) = delete;
 
-    /// Appends `p` (taking it from the manager it is attached to, if any) and adds a reference.
+    /// Appends `p` (taking it from the manager it is attached to, if any) and adds a reference; null is
+    /// ignored.
     void Attach(orbProcess* p);
     /// True when the list is not empty.
     bool HasProcesses();

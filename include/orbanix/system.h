@@ -68,18 +68,20 @@ ORB_API bool Engine_Create(int version);
 ORB_API void Engine_Release();
 
 /// Opens the log, writes the start-up report, creates the window (unless the game handed one in),
-/// the render device, audio and input. False on failure (reported in the log and a message box).
+/// the render device, audio and input. False on failure (reported in the log and a message box), and
+/// without a report when the engine is not created or already initiated.
 ORB_API bool System_Initiate();
 
-/// Runs the frame loop until the frame function returns true or the window is closed. False when
-/// the engine is not initiated or no frame function is set.
+/// Runs the frame loop until the frame function returns true or the window is closed, then destroys
+/// the window (a window handed in with ORB_HWND too). False when the engine is not initiated or no
+/// frame function is set.
 ORB_API bool System_Start();
 
 /// Opens `file` (a document, folder or address) with the desktop's default application.
 /// True when the launcher could be started; null gives false.
 ORB_API bool System_Launch(const char* file);
 
-/// Sets a state; values outside the enumerations are ignored.
+/// Sets a state; values outside the enumerations and null strings are ignored.
 ORB_API void System_SetState(ORB_STATE_INT state, int value);
 ORB_API void System_SetState(ORB_STATE_BOOL state, bool value);
 ORB_API void System_SetState(ORB_STATE_CHAR state, const char* value);

@@ -102,8 +102,8 @@ public:
     /// Writes the document to the plain file `file`: CR LF line ends, four spaces per level. False when
     /// the file cannot be opened or a write fails.
     virtual bool SaveToFile(const char* file) = 0;
-    /// Replaces the whole content by the parse of zero-terminated `text`; on a parse error the document
-    /// is left empty and the result is false.
+    /// Replaces the whole content by the parse of zero-terminated `text`; on a parse error (or when
+    /// memory runs out) the document is left empty and the result is false.
     virtual bool LoadFromMemory(const char* text) = 0;
     /// The first top-level element; when there is none, appends a declaration (version "1.0",
     /// encoding "gb2312") and an empty element "Root" and returns that.
@@ -111,6 +111,7 @@ public:
 };
 
 /// Creates an empty document (no declaration, no root) with one reference. Works without an engine.
+/// Null when memory runs out.
 ORB_API orbXmlDocument* Xml_Create();
 
 }  // namespace orb

@@ -85,6 +85,13 @@ bool CEngine::CreateEngineWindow()
     return true;
 }
 
+void CEngine::DestroyEngineWindow()
+{
+    platform::DestroyClassWindow(hwnd_);
+    platform::UnregisterWindowClass(kWindowClass);
+    hwnd_ = nullptr;
+}
+
 void CEngine::ReleaseSubsystems()
 {
     CInput::Instance().Release();
@@ -119,11 +126,7 @@ bool CEngine::Initiate()
     if (!ok) {
         ReleaseSubsystems();
         // The window and class go too, so that a later Engine_Create/System_Initiate can start again.
-        if (!hosted_) {
-            platform::DestroyClassWindow(hwnd_);
-            platform::UnregisterWindowClass(kWindowClass);
-            hwnd_ = nullptr;
-        }
+        if (!hosted_) DestroyEngineWindow();
         return false;
     }
     CTimer::Instance().Start();
@@ -139,11 +142,7 @@ void CEngine::Release()
     ReleaseSubsystems();
     // A window left by an initiation whose loop never ran is destroyed here, so that nothing of
     // this engine outlives it.
-    if (hwnd_ && !hosted_) {
-        platform::DestroyClassWindow(hwnd_);
-        platform::UnregisterWindowClass(kWindowClass);
-        hwnd_ = nullptr;
-    }
+    if (hwnd_ && !hosted_) DestroyEngineWindow();
     initiated_ = running_ = created_ = false;
     CLog::Instance().Write("\n结束任务.");
 }
@@ -165,9 +164,7 @@ bool CEngine::Start()
         RunTurn();
     } while (running_);
 
-    platform::DestroyClassWindow(hwnd_);
-    platform::UnregisterWindowClass(kWindowClass);
-    hwnd_ = nullptr;
+    DestroyEngineWindow();  // the hosted window too: the game ends with the loop
     return true;
 }
 

@@ -37,7 +37,6 @@ public:
     bool IsCreated() const { return created_; }
     bool IsInitiated() const { return initiated_; }
     bool IsHosted() const { return hosted_; }
-    bool IsRunning() const { return running_; }
     bool IsActive() const { return active_; }
     HWND Window() const { return hwnd_; }
     int Version() const { return version_; }
@@ -49,6 +48,8 @@ private:
     CEngine() = default;
     void SetDefaults();
     bool CreateEngineWindow();
+    /// Destroys the window in `hwnd_` and unregisters the engine's window class.
+    void DestroyEngineWindow();
     void ReleaseSubsystems();
     void RunTurn();
     LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

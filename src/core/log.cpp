@@ -51,14 +51,19 @@ void CLog::WriteText(const char* text)
     WriteLine("");
 }
 
+void CLog::WriteFormatted(const char* prefix, const char* fmt, va_list args)
+{
+    std::vsnprintf(text_, sizeof(text_), fmt, args);
+    WriteLine(prefix);
+}
+
 void CLog::Write(const char* fmt, ...)
 {
     if (!opened_) return;
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text_, sizeof(text_), fmt, args);
+    WriteFormatted("", fmt, args);
     va_end(args);
-    WriteLine("");
 }
 
 void CLog::WriteVerbose(const char* fmt, ...)
@@ -66,9 +71,8 @@ void CLog::WriteVerbose(const char* fmt, ...)
     if (!opened_ || !verbose_) return;
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text_, sizeof(text_), fmt, args);
+    WriteFormatted("", fmt, args);
     va_end(args);
-    WriteLine("");
 }
 
 void CLog::Error(const char* fmt, ...)
@@ -76,9 +80,8 @@ void CLog::Error(const char* fmt, ...)
     if (!opened_) return;
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text_, sizeof(text_), fmt, args);
+    WriteFormatted("Error:", fmt, args);
     va_end(args);
-    WriteLine("Error:");
     platform::ShowMessageBox(text_, "Error!");
 }
 

@@ -3,6 +3,7 @@
 // error (Error: written with an "Error:" prefix and shown in a message box). Silent until Open().
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace orb {
@@ -32,6 +33,8 @@ public:
 private:
     CLog() = default;
     void WriteLine(const char* prefix);
+    /// Formats into the line buffer and writes it with `prefix`.
+    void WriteFormatted(const char* prefix, const char* fmt, va_list args) __attribute__((format(printf, 3, 0)));
 
     bool opened_ = false;
     char path_[512] = "orbanix.log";

@@ -58,6 +58,13 @@ private:
     orbProcess* p_;
 };
 
+// Tells `p` that it no longer belongs to a manager.
+void Orphan(orbProcess* p)
+{
+    p->SetAttached(false);
+    p->manager = nullptr;
+}
+
 // Alive, or dead with a successor still to start.
 bool IsLiveOrPending(orbProcess* p)
 {
@@ -87,8 +94,7 @@ void orbProcessManager::Remove(orbProcess* p)
 void orbProcessManager::Detach(orbProcess* p)
 {
     Remove(p);
-    p->SetAttached(false);
-    p->manager = nullptr;
+    Orphan(p);
     p->Release();
 }
 
@@ -160,8 +166,7 @@ void orbProcessManager::ClearProcessList()
     }
     state_->Sweep();
     for (orbProcess* p : taken) {
-        p->SetAttached(false);
-        p->manager = nullptr;
+        Orphan(p);
         p->Release();  // the manager's reference
         p->Release();  // the reference the process was created with
     }
@@ -188,8 +193,7 @@ void orbProcessManager::Update(float delta)
             orbProcess* next = p->GetNext();
             if (next && next != p) Attach(next);  // appended: started later in this same walk
             Remove(p);
-            p->SetAttached(false);
-            p->manager = nullptr;
+            Orphan(p);
             p->SetNext(nullptr);
             p->Release();  // the manager's reference
             p->Release();  // the reference the process was created with

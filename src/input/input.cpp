@@ -11,6 +11,19 @@
 
 namespace orb {
 
+namespace {
+
+// `value` truncated to a pixel from 0 to `max`; clamped while still a float, since a game's float may
+// lie beyond the int range (NaN gives 0).
+int ClampedPixel(float value, int max)
+{
+    if (!(value > 0.0f)) return 0;
+    if (value >= static_cast<float>(max)) return max;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
 CInput& CInput::Instance()
 {
     static CInput input;
@@ -137,27 +150,33 @@ void CInput::HandleMouseWheel(int delta)
 
 // --- queries -----------------------------------------------------------------------------------
 
+void CInput::ShownPosition(int& x, int& y) const
+{
+    x = mouseX_;
+    y = mouseY_;
+    if (captured_) ClampToScreen(x, y);
+}
+
 float CInput::MouseX() const
 {
-    int x = mouseX_, y = mouseY_;
-    if (captured_) ClampToScreen(x, y);
+    int x, y;
+    ShownPosition(x, y);
     return static_cast<float>(x);
 }
 
 float CInput::MouseY() const
 {
-    int x = mouseX_, y = mouseY_;
-    if (captured_) ClampToScreen(x, y);
+    int x, y;
+    ShownPosition(x, y);
     return static_cast<float>(y);
 }
 
 void CInput::SetMousePos(float x, float y)
 {
-    int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    ClampToScreen(ix, iy);
-    mouseX_ = ix;
-    mouseY_ = iy;
-    platform::WarpMouse(hwnd_, ix, iy);
+    const CRenderDevice& device = CRenderDevice::Instance();
+    mouseX_ = ClampedPixel(x, device.Width());
+    mouseY_ = ClampedPixel(y, device.Height());
+    platform::WarpMouse(hwnd_, mouseX_, mouseY_);
 }
 
 bool CInput::IsKeyPress(int key) const

@@ -54,6 +54,8 @@ public:
 private:
     CInput() = default;
     static void ClampToScreen(int& x, int& y);
+    /// The position the getters report: clamped to the screen while a button holds the mouse.
+    void ShownPosition(int& x, int& y) const;
 
     HWND hwnd_ = nullptr;
     bool attached_ = false;

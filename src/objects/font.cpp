@@ -240,9 +240,10 @@ bool orbFontImp::GlyphPass(float x, float y, const char* text, orbSpriteImp* pas
 
 void orbFontImp::Print(float x, float y, const char* text)
 {
-    if (!clipRect_.IsClean() && (int(clipRect_.x2 - clipRect_.x1) <= 0 || int(clipRect_.y2 - clipRect_.y1) <= 0)) {
-        return;
-    }
+    // A clip rectangle less than a whole pixel wide or high shows nothing; compared as floats, as the
+    // sides may lie beyond the int range.
+    const float clipWidth = clipRect_.x2 - clipRect_.x1, clipHeight = clipRect_.y2 - clipRect_.y1;
+    if (!clipRect_.IsClean() && (!(clipWidth >= 1.0f) || !(clipHeight >= 1.0f))) return;
     if (!text) return;
     if (!GlyphPass(x, y, text, glyphSprite_, true)) return;
     // The outlines go over the glyphs; the shadow was drawn once, under the glyphs.
@@ -251,6 +252,7 @@ void orbFontImp::Print(float x, float y, const char* text)
 
 void orbFontImp::Printf(float x, float y, const char* format, ...)
 {
+    if (!format) return;
     std::vector<char>& buffer = PrintfBuffer();
     if (buffer.empty()) buffer.resize(kPrintfStep);
     for (;;) {
@@ -260,7 +262,8 @@ void orbFontImp::Printf(float x, float y, const char* format, ...)
         va_end(args);
         if (written < 0) return;
         if (size_t(written) < buffer.size()) break;
-        buffer.resize(buffer.size() + kPrintfStep);
+        // The length is known now: grow once, in whole steps, instead of one step per attempt.
+        buffer.resize((size_t(written) / kPrintfStep + 1) * kPrintfStep);
     }
     Print(x, y, buffer.data());
 }

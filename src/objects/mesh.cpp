@@ -66,8 +66,8 @@ public:
     void SetDisplacement(int col, int row, float dx, float dy, int ref) override;
     void SetShader(orbShader* shader) override
     {
-        ShaderRelease(shader_);
         ShaderAddRef(shader);
+        ShaderRelease(shader_);
         shader_ = shader;
     }
     orbTexture* GetTexture() override { return quad_.tex; }

@@ -245,8 +245,11 @@ void orbParticleImp::Update(float dt)
             emissionResidue_ = 0.0f;
         } else {
             const float v = dt * float(info_.emission) + emissionResidue_;
-            n = int(v);
-            emissionResidue_ = v - float(n);
+            // Whole particles due, limited to the capacity before the conversion: a long frame at a high
+            // rate can be due more than an int holds.
+            const float whole = std::trunc(v);
+            n = whole > 0.0f ? (whole < float(maxCount_) ? int(whole) : maxCount_) : 0;
+            emissionResidue_ = v - whole;
         }
         for (int k = 0; k < n && count_ < maxCount_; ++k) {
             orbParticleDataImp& p = particles_[size_t(count_)];

@@ -178,9 +178,9 @@ void orbSpriteImp::ReapplyFlip()
 
 void orbSpriteImp::SetTexture(orbTexture* tex)
 {
+    AddRefIf(tex);  // first: the old texture may be this one, held by nothing but this sprite
     ReleaseIf(quad.tex);
     quad.tex = tex;
-    AddRefIf(tex);
     const float newWidth = tex ? float(tex->GetWidth(false)) : 1.0f;
     const float newHeight = tex ? float(tex->GetHeight(false)) : 1.0f;
     if (newWidth != texWidth || newHeight != texHeight) {
@@ -258,8 +258,8 @@ float orbSpriteImp::GetZ(int i)
 
 void orbSpriteImp::SetShader(orbShader* newShader)
 {
-    ShaderRelease(shader);
     ShaderAddRef(newShader);
+    ShaderRelease(shader);
     shader = newShader;
 }
 

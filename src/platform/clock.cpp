@@ -26,10 +26,15 @@ public:
     }
 };
 
+CSystemClock& SystemClock()
+{
+    static CSystemClock clock;
+    return clock;
+}
+
 IClock*& Current()
 {
-    static CSystemClock systemClock;
-    static IClock* current = &systemClock;
+    static IClock* current = &SystemClock();
     return current;
 }
 
@@ -42,8 +47,7 @@ IClock& Clock()
 
 void SetClock(IClock* clock)
 {
-    static CSystemClock fallback;
-    Current() = clock ? clock : &fallback;
+    Current() = clock ? clock : &SystemClock();
 }
 
 }  // namespace orb::platform

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/text_encoding.h"
+
 namespace orb::platform {
 
 // [SECTION] reading
@@ -21,10 +23,24 @@ CPlainFile::~CPlainFile()
 std::string ToNativePath(const char* name)
 {
     std::string path(name);
-    for (char& c : path) {
-        if (c == '\\') c = '/';
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsGbkLeadByte(path[i])) {
+            ++i;
+        } else if (path[i] == '\\') {
+            path[i] = '/';
+        }
     }
     return path;
+}
+
+bool EndsWithPathSeparator(const std::string& name)
+{
+    bool separator = false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        separator = name[i] == '/' || name[i] == '\\';
+        if (IsGbkLeadByte(name[i])) ++i;
+    }
+    return separator;
 }
 
 bool CPlainFile::Open(const char* name)

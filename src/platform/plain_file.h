@@ -28,8 +28,13 @@ private:
     int fd_ = -1;
 };
 
-/// The operating-system form of a game's file name: '\' becomes '/'.
+/// The operating-system form of a game's file name: every '\' separator becomes '/'. Names are GBK:
+/// the second byte of a double-byte character keeps its value even when it equals '\'.
 std::string ToNativePath(const char* name);
+
+/// True when the GBK name `name` ends in a '/' or '\' separator (not in the second byte of a
+/// double-byte character).
+bool EndsWithPathSeparator(const std::string& name);
 
 /// Opens `name` for writing in text mode (created or truncated): each '\n' written becomes "\r\n".
 /// Close with fclose, whose result reports errors of the last writes. Null when it cannot be opened.

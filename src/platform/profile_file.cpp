@@ -18,6 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/plain_file.h"
+#include "platform/text_encoding.h"
+
 namespace orb::platform {
 
 namespace {
@@ -43,12 +46,6 @@ std::string_view Trim(std::string_view s)
 char AsciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsGbkLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x81 && b <= 0xFE;
 }
 
 // Case-insensitive for ASCII letters only. A GBK lead byte and the byte after it compare exactly: trail
@@ -268,8 +265,7 @@ struct ProfilePath {
 ProfilePath Resolve(const char* file)
 {
     if (!file || !file[0]) return {};
-    std::string name(file);
-    for (std::size_t i = FindAscii(name, '\\'); i != std::string::npos; i = FindAscii(name, '\\')) name[i] = '/';
+    const std::string name = ToNativePath(file);
     if (name.find('/') != std::string::npos) return {name, false};
     const std::string config = ConfigFolder();
     if (config.empty()) return {};
@@ -379,7 +375,8 @@ std::size_t ReadProfileString(const char* section, const char* key, const char* 
     const auto header = loaded ? lines.FindSection(Trim(section)) : std::nullopt;
     if (!key) {
         std::vector<std::string_view> names;
-        for (std::size_t i = header ? *header + 1 : 0; header && i < lines.SectionEnd(*header); ++i) {
+        const std::size_t end = header ? lines.SectionEnd(*header) : 0;
+        for (std::size_t i = header ? *header + 1 : 0; i < end; ++i) {
             if (const auto entry = ParseEntry(lines.Lines()[i])) names.push_back(entry->key);
         }
         return CopyNameList(names, out, size);

@@ -7,6 +7,14 @@
 
 namespace orb::platform {
 
+/// True for a byte that starts a GBK double-byte character; the byte after it is part of the same
+/// character even when its value is an ASCII one such as '\\' or ']'.
+inline bool IsGbkLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x81 && b <= 0xFE;
+}
+
 /// GBK bytes to UTF-8. A byte sequence GBK does not define becomes '?'.
 std::string GbkToUtf8(std::string_view gbk);
 

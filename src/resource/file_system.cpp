@@ -40,56 +40,22 @@ bool CFileSystem::Lookup(const char* name, TryPack tryPack, TryFile tryFile)
     }
 }
 
-void* CFileSystem::Load(const char* name, unsigned long* size)
-{
-    char* result = nullptr;
-    unsigned long resultSize = 0;
-    auto fromPack = [&](CZipPack& pack, const char* candidate) {
-        unsigned long memberSize = 0;
-        if (!pack.OpenMember(candidate, &memberSize)) return false;
-        char* buffer = memberSize ? AllocateTerminated(memberSize) : nullptr;
-        if (!buffer) {
-            pack.CloseMember();
-            return false;
-        }
-        if (!pack.ReadMember(buffer, memberSize)) {
-            delete[] buffer;
-            return false;
-        }
-        result = buffer;
-        resultSize = memberSize;
-        return true;
-    };
-    auto fromFile = [&](const char* candidate) {
-        platform::CPlainFile file;
-        if (!file.Open(candidate)) return false;
-        const unsigned long fileSize = file.GetSize();
-        char* buffer = fileSize ? AllocateTerminated(fileSize) : nullptr;
-        if (!buffer) return false;
-        if (!file.Read(buffer, fileSize)) {
-            delete[] buffer;
-            return false;
-        }
-        result = buffer;
-        resultSize = fileSize;
-        return true;
-    };
-    Lookup(name, fromPack, fromFile);
-    if (size) *size = resultSize;
-    return result;
-}
-
-unsigned long CFileSystem::LoadTo(const char* name, void* buffer)
+template <typename TakeBuffer, typename DropBuffer>
+unsigned long CFileSystem::ReadFirst(const char* name, TakeBuffer takeBuffer, DropBuffer dropBuffer)
 {
     unsigned long copied = 0;
     auto fromPack = [&](CZipPack& pack, const char* candidate) {
         unsigned long memberSize = 0;
         if (!pack.OpenMember(candidate, &memberSize)) return false;
-        if (memberSize == 0) {
+        void* buffer = memberSize ? takeBuffer(memberSize) : nullptr;
+        if (!buffer) {
             pack.CloseMember();
             return false;
         }
-        if (!pack.ReadMember(buffer, memberSize)) return false;
+        if (!pack.ReadMember(buffer, memberSize)) {
+            dropBuffer(buffer);
+            return false;
+        }
         copied = memberSize;
         return true;
     };
@@ -97,13 +63,37 @@ unsigned long CFileSystem::LoadTo(const char* name, void* buffer)
         platform::CPlainFile file;
         if (!file.Open(candidate)) return false;
         const unsigned long fileSize = file.GetSize();
-        if (fileSize == 0 || !file.Read(buffer, fileSize)) return false;
+        void* buffer = fileSize ? takeBuffer(fileSize) : nullptr;
+        if (!buffer) return false;
+        if (!file.Read(buffer, fileSize)) {
+            dropBuffer(buffer);
+            return false;
+        }
         copied = fileSize;
         return true;
     };
-    if (!buffer) return 0;
     Lookup(name, fromPack, fromFile);
     return copied;
+}
+
+void* CFileSystem::Load(const char* name, unsigned long* size)
+{
+    char* result = nullptr;
+    const unsigned long loaded = ReadFirst(
+        name,
+        [&](unsigned long bytes) { return result = AllocateTerminated(bytes); },
+        [&](void*) {
+            delete[] result;
+            result = nullptr;
+        });
+    if (size) *size = loaded;
+    return result;
+}
+
+unsigned long CFileSystem::LoadTo(const char* name, void* buffer)
+{
+    if (!buffer) return 0;
+    return ReadFirst(name, [buffer](unsigned long) { return buffer; }, [](void*) {});
 }
 
 unsigned long CFileSystem::GetSize(const char* name)
@@ -165,7 +155,7 @@ void CFileSystem::AddPath(const char* path)
     if (!path) return;
     std::string stored = path;
     // An empty path stays empty: its candidates equal the bare name, which changes nothing.
-    if (!stored.empty() && stored.back() != '/' && stored.back() != '\\') stored += '/';
+    if (!stored.empty() && !platform::EndsWithPathSeparator(stored)) stored += '/';
     paths_.push_back(std::move(stored));
 }
 

@@ -40,6 +40,11 @@ private:
     // succeeds; true when one did.
     template <typename TryPack, typename TryFile>
     bool Lookup(const char* name, TryPack tryPack, TryFile tryFile);
+    // Reads the first source with content, in lookup order, into the buffer `takeBuffer(size)` gives
+    // (null skips the source); `dropBuffer(buffer)` gives back one whose read failed. The size read,
+    // 0 when nothing was.
+    template <typename TakeBuffer, typename DropBuffer>
+    unsigned long ReadFirst(const char* name, TakeBuffer takeBuffer, DropBuffer dropBuffer);
 
     std::vector<std::string> paths_;
     std::vector<std::unique_ptr<CZipPack>> packs_;

@@ -117,12 +117,9 @@ bool CZipPack::BuildIndex()
 bool CZipPack::Locate(const char* name)
 {
     if (!archive_ || !name) return false;
-    CopyCut(entryName_, name);
-    for (char* c = entryName_; *c; ++c) {
-        if (*c == '\\') *c = '/';
-    }
-    if (std::strlen(entryName_) >= kMaxMemberName) return false;
-    const auto found = index_.find(FoldCase(entryName_));
+    const std::string memberName = platform::ToNativePath(name);
+    if (memberName.size() >= kMaxMemberName) return false;
+    const auto found = index_.find(FoldCase(memberName.c_str()));
     if (found == index_.end()) return false;
     unz64_file_pos position = found->second;
     return unzGoToFilePos64(archive_, &position) == UNZ_OK;

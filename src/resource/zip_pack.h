@@ -44,7 +44,6 @@ private:
     bool ReadDecrypted(unsigned char* buffer, unsigned long size);
     bool SizeIsPlausible() const;
 
-    char entryName_[512] = {};
     char fileName_[512] = {};
     char password_[512] = {};
     bool hasPassword_ = false;

@@ -4,6 +4,7 @@
 #include "xml/xml_document.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "core/log.h"
@@ -17,7 +18,7 @@ constexpr size_t kParserPadding = 8;
 
 }  // namespace
 
-orbXmlDocument* Xml_Create() { return new orbXmlDocumentImp(); }
+orbXmlDocument* Xml_Create() { return new (std::nothrow) orbXmlDocumentImp(); }
 
 bool orbXmlDocumentImp::LoadFromFile(const char* file)
 {
@@ -44,9 +45,15 @@ bool orbXmlDocumentImp::LoadFromMemory(const char* text)
     if (!text) return false;
     // Spare zero bytes after the text: TinyXML's UTF-8 mode steps over a whole multi-byte sequence at
     // a time, and a lead byte just before the terminator must not carry it beyond the buffer.
-    std::string padded(text);
-    padded.append(kParserPadding, '\0');
-    document_.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    // A text too large for the copy or the tree is a failed load, not an exception out of the library.
+    try {
+        std::string padded(text);
+        padded.append(kParserPadding, '\0');
+        document_.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    } catch (const std::bad_alloc&) {
+        document_.Clear();
+        return false;
+    }
     if (document_.Error()) {
         document_.Clear();
         return false;

@@ -317,6 +317,9 @@ TEST_F(InputTest, SetMousePosClampsAndReadsBackAtOnce)
         Input_SetMousePos(33.9f, 44.2f);
         EXPECT_FLOAT_EQ(Input_GetMousePosX(), 33.0f);
         EXPECT_FLOAT_EQ(Input_GetMousePosY(), 44.0f);
+        Input_SetMousePos(1e20f, -1e20f);  // beyond the int range
+        EXPECT_FLOAT_EQ(Input_GetMousePosX(), 640.0f);
+        EXPECT_FLOAT_EQ(Input_GetMousePosY(), 0.0f);
     }});
 }
 

@@ -263,6 +263,9 @@ TEST_F(FontTest, ClippingShadowAndScale)
     font->SetClipRect(&empty);
     EXPECT_EQ(LitPixels(Picture([&] { font->Print(10, 10, "国"); })), 0u)
         << "a clip narrower than a pixel draws nothing";
+    const orbRect huge(-3e9f, -3e9f, 3e9f, 3e9f);  // sides beyond the int range
+    font->SetClipRect(&huge);
+    EXPECT_TRUE(Picture([&] { font->Print(10, 10, "国国"); }) == plain) << "a clip around everything cuts nothing";
     font->SetClipRect(nullptr);
     EXPECT_TRUE(Picture([&] { font->Print(10, 10, "国国"); }) == plain);
 

@@ -69,6 +69,16 @@ TEST_F(ParticleTest, EmissionCarriesItsResidueAndStopsAtCapacity)
     }
 }
 
+TEST_F(ParticleTest, EmissionDueBeyondTheIntRangeFillsToCapacity)
+{
+    orbParticle* ps = Particle_Create(StillInfo(2000000000), nullptr, 5);
+    ASSERT_NE(ps, nullptr);
+    ps->Fire();
+    ps->Update(10.0f);  // 2e10 particles due
+    EXPECT_EQ(ps->GetParticlesAlive(), 5);
+    ps->Release();
+}
+
 TEST_F(ParticleTest, RandomDrawsComeInTheirFixedOrder)
 {
     orbParticleInfo info = StillInfo(-1);

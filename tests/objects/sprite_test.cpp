@@ -165,6 +165,18 @@ TEST_F(SpriteTest, TextureRectAndTextureChangesKeepMirroring)
     tex->Release();
 }
 
+TEST_F(SpriteTest, SettingTheTextureOnlyTheSpriteHoldsKeepsIt)
+{
+    orbTexture* tex = Texture_Create(8, 8);
+    orbSprite* s = Sprite_Create(tex, 0, 0, 0, 0);
+    tex->Release();  // the sprite's reference is the last one
+    s->SetTexture(s->GetTexture());
+    ASSERT_EQ(s->GetTexture(), tex);
+    EXPECT_EQ(tex->refCount, 1);
+    EXPECT_EQ(tex->GetWidth(true), 8);
+    s->Release();
+}
+
 TEST_F(SpriteTest, CloneCopiesEverythingAndReferencesTheTexture)
 {
     orbTexture* tex = Texture_Create(8, 8);

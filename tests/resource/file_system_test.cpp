@@ -155,6 +155,18 @@ TEST_F(FileSystemTest, NamesIgnoreCaseInPacksAndTakeBackslashAsSeparator)
     EXPECT_EQ(Load("DIR/x.txt"), "<none>") << "plain files follow the operating system's rules";
 }
 
+TEST_F(FileSystemTest, GbkSecondBytesWithTheValueOfABackslashStayInNames)
+{
+    // "\x81\x5C" is one GBK character whose second byte has the value of '\\'.
+    const std::string folder = "\x81\x5C";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "/x.txt", "plain:gbk");
+    EXPECT_EQ(Load((folder + "\\x.txt").c_str()), "plain:gbk");
+    fs_.AddPath(folder.c_str());
+    EXPECT_EQ(fs_.GetPaths(), std::vector<std::string>{folder + "/"});
+    EXPECT_EQ(Load("x.txt"), "plain:gbk");
+}
+
 // [SECTION] success tests
 
 TEST_F(FileSystemTest, EmptySourcesExistButAreNotLoaded)

@@ -53,22 +53,25 @@ public:
     RecordReader(const std::vector<uint8_t>& stream, size_t offset) : stream_(stream), pos_(offset) {}
 
     bool AtEnd() const { return pos_ >= stream_.size(); }
-    uint16_t PeekId() const { return stream_.size() - pos_ >= 2 ? LoadU16(stream_.data() + pos_) : 0; }
+    uint16_t PeekId() const { return Left() >= 2 ? LoadU16(stream_.data() + pos_) : 0; }
 
     // Reads the next record; false when its header or body runs past the end of the stream.
     bool Next(Record& record)
     {
-        if (stream_.size() - pos_ < 4 || pos_ > stream_.size()) return false;
+        if (Left() < 4) return false;
         const uint8_t* p = stream_.data() + pos_;
         record.id = LoadU16(p);
         record.size = LoadU16(p + 2);
-        if (stream_.size() - pos_ - 4 < record.size) return false;
+        if (Left() - 4 < record.size) return false;
         record.data = p + 4;
         pos_ += 4 + record.size;
         return true;
     }
 
 private:
+    // Bytes after the read position; 0 when a sheet offset taken from the file lies past the end.
+    size_t Left() const { return AtEnd() ? 0 : stream_.size() - pos_; }
+
     const std::vector<uint8_t>& stream_;
     size_t pos_;
 };

@@ -90,11 +90,18 @@ bool CCompoundFile::ReadFat()
     }
     fat_.reserve(fatSectors * (sectorSize / 4));
     for (uint32_t s : fatSectorList) {
-        size_t available = 0;
-        const uint8_t* p = Sector(s, available);
-        if (!p || available < sectorSize) return false;
-        for (size_t i = 0; i < sectorSize / 4; ++i) fat_.push_back(LoadU32(p + 4 * i));
+        if (!AppendTableSector(s, fat_)) return false;
     }
+    return true;
+}
+
+bool CCompoundFile::AppendTableSector(uint32_t sector, std::vector<uint32_t>& table) const
+{
+    const size_t sectorSize = size_t{1} << sectorShift_;
+    size_t available = 0;
+    const uint8_t* p = Sector(sector, available);
+    if (!p || available < sectorSize) return false;
+    for (size_t i = 0; i < sectorSize / 4; ++i) table.push_back(LoadU32(p + 4 * i));
     return true;
 }
 
@@ -148,16 +155,13 @@ bool CCompoundFile::ReadMiniFat()
     if (first == kEndOfChain || first == kFreeSector) return true;  // no small streams
     std::vector<uint32_t> chain;
     if (!FollowChain(fat_, first, fat_.size(), chain)) return false;
-    size_t sectorSize = size_t{1} << sectorShift_;
     for (uint32_t s : chain) {
-        size_t available = 0;
-        const uint8_t* p = Sector(s, available);
-        if (!p || available < sectorSize) return false;
-        for (size_t i = 0; i < sectorSize / 4; ++i) miniFat_.push_back(LoadU32(p + 4 * i));
+        if (!AppendTableSector(s, miniFat_)) return false;
     }
     // The mini stream is the root entry's own stream, read through the regular FAT.
     const DirEntry& root = dir_[0];
     if (root.size == 0) return true;
+    const size_t sectorSize = size_t{1} << sectorShift_;
     std::vector<uint32_t> rootChain;
     size_t needed = static_cast<size_t>((root.size + sectorSize - 1) >> sectorShift_);
     if (root.size > size_ || !FollowChain(fat_, root.start, needed, rootChain)) return false;

@@ -38,6 +38,9 @@ private:
     static bool FollowChain(const std::vector<uint32_t>& table, uint32_t start, size_t limit,
                             std::vector<uint32_t>& chain);
     const uint8_t* Sector(uint32_t index, size_t& available) const;
+    // Appends the sector's 32-bit entries (a FAT or mini FAT sector) to `table`; false when the
+    // sector is not wholly inside the file.
+    bool AppendTableSector(uint32_t sector, std::vector<uint32_t>& table) const;
     bool CopyChain(const std::vector<uint32_t>& chain, uint64_t size, std::vector<uint8_t>& out) const;
     bool CopyMiniChain(const std::vector<uint32_t>& chain, uint64_t size, std::vector<uint8_t>& out) const;
     uint32_t FindChild(uint32_t storage, std::u16string_view name) const;

@@ -52,6 +52,7 @@ public:
     }
     DocumentHolder(const DocumentHolder&) = delete;
     DocumentHolder& operator=(const DocumentHolder&) = delete;
+    explicit operator bool() const { return document_ != nullptr; }
     orb::orbXmlDocument* operator->() const { return document_; }
 
 private:
@@ -146,6 +147,7 @@ void RunConverter(int argc, char** argv)
     malloc_trim(0);
     {
         DocumentHolder document;
+        if (!document) return;  // out of memory: no success line, as for a failed fill
         if (!FillDocument(xlsFile, *book.GetWorksheet(0), document->GetRootNode())) return;
         document->SaveToFile(xmlFile);  // a file that cannot be written is not reported
     }

@@ -456,9 +456,16 @@ void CGpuDevice::Present()
     gl.glDisable(GL_DEPTH_TEST);
     ORB_GL_CHECK(gl.glDrawArrays(GL_TRIANGLES, 0, 3));
     SDL_GL_SwapWindow(d.window);
+    // Give back exactly what the present pass changed.
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
     gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
-    d.ApplyCachedStates();
+    gl.glUseProgram(d.program);
+    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
+    gl.glBindSampler(0, d.samplers[d.cache.linear ? 1 : 0]);
+    gl.glEnable(GL_BLEND);
+    if (d.cache.depthTest) {
+        gl.glEnable(GL_DEPTH_TEST);
+    }
 }
 
 // ---- Targets and transforms ----
@@ -466,6 +473,8 @@ void CGpuDevice::Impl::BindFramebuffer(GLuint framebuffer, int width, int height
 {
     Gl().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     currentFramebuffer = framebuffer;
+    targetWidth = width;
+    targetHeight = height;
     viewport[0] = viewport[1] = 0;
     viewport[2] = width;
     viewport[3] = height;
@@ -495,9 +504,14 @@ void CGpuDevice::Clear(uint32_t color, bool depth)
 {
     Impl& d = *impl_;
     GlApi& gl = Gl();
-    // A clear covers the viewport only, as the render device expects.
-    gl.glEnable(GL_SCISSOR_TEST);
-    gl.glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    // A clear covers the viewport only, as the render device expects; a viewport covering the whole
+    // target needs no scissor (the cheaper clear).
+    const bool partial =
+        d.viewport[0] != 0 || d.viewport[1] != 0 || d.viewport[2] != d.targetWidth || d.viewport[3] != d.targetHeight;
+    if (partial) {
+        gl.glEnable(GL_SCISSOR_TEST);
+        gl.glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    }
     gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                     (color >> 24) / 255.0f);
     GLbitfield mask = GL_COLOR_BUFFER_BIT;
@@ -510,7 +524,9 @@ void CGpuDevice::Clear(uint32_t color, bool depth)
     if (depth) {
         gl.glDepthMask(d.cache.depthWrite ? GL_TRUE : GL_FALSE);
     }
-    gl.glDisable(GL_SCISSOR_TEST);
+    if (partial) {
+        gl.glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void CGpuDevice::SetViewport(int x, int y, int width, int height)

@@ -35,6 +35,7 @@ struct CGpuDevice::Impl {
 
     GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
     GLuint currentFramebuffer = 0;
+    int targetWidth = 0, targetHeight = 0;  // size of the bound framebuffer
 
     float view[16] = {}, projection[16] = {};
     int viewport[4] = {};
