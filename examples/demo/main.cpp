@@ -88,6 +88,12 @@ bool Frame()
     return orb::Input_IsKeyPress(kEscape);
 }
 
+// A headless run has nobody to click a message box away: error reports go to standard error.
+void PrintMessage(const char* text, const char* caption)
+{
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -95,6 +101,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         gHeadless = gHeadless || std::strcmp(argv[i], "--headless") == 0;
     }
+    if (gHeadless) orb::System_SetMessageBoxHandler(PrintMessage);
     if (!orb::Engine_Create(ORB_VERSION)) return 1;
     orb::System_SetState(orb::ORB_TITLE, "Orbanix demo");
     orb::System_SetState(orb::ORB_SCREEN_WIDTH, kWidth);
