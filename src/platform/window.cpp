@@ -53,16 +53,6 @@ WindowRecord* FindRecord(HWND window)
     return nullptr;
 }
 
-bool StartVideo()
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    // Closing the engine window is the engine's business, not a reason for SDL to post a quit event.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Interrupt and terminate signals keep their usual meaning instead of becoming quit events.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
 
 // --- event translation -------------------------------------------------------------------------
 
@@ -181,6 +171,17 @@ bool IsInputEvent(const SDL_Event& event)
 }
 
 }  // namespace
+
+bool StartVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // Closing the engine window is the engine's business, not a reason for SDL to post a quit event.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Interrupt and terminate signals keep their usual meaning instead of becoming quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 
 void TranslateEvent(const SDL_Event& event, std::vector<Message>& out)
 {

@@ -23,6 +23,10 @@ struct Message {
 
 // --- classes and windows ---------------------------------------------------------------------
 
+/// Starts SDL's video subsystem once, with the engine's hints (no quit event when the last window closes,
+/// interrupt and terminate signals keep their usual meaning). Every service that needs video calls this.
+bool StartVideo();
+
 /// Registers `className` with its window procedure; starts the display connection on first use.
 /// False when the display cannot be opened or the class exists already.
 bool RegisterWindowClass(const char* className, WindowProc proc);

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,18 @@ TEST_F(EngineTest, DefaultsAfterCreate)
     EXPECT_EQ(System_GetState(ORB_HWND), nullptr);
     EXPECT_EQ(System_GetState(ORB_FRAMEFUNC), nullptr);
     EXPECT_EQ(System_GetState(ORB_MSGFUNC), nullptr);
+}
+
+TEST_F(EngineTest, InterruptAndTerminateKeepTheirUsualMeaning)
+{
+    // The device probe at creation starts the display connection; SDL must not turn these signals into
+    // quit events that nobody reads while a message box waits.
+    ASSERT_TRUE(System_Initiate());
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ASSERT_EQ(sigaction(signalNumber, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << "signal " << signalNumber;
+    }
 }
 
 TEST_F(EngineTest, IntegerStatesFollowTheirRules)

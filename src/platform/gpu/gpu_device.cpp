@@ -6,6 +6,7 @@
 #include "platform/gpu/gpu_device.h"
 
 #include "platform/gpu/gpu_device_impl.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 
@@ -174,7 +175,7 @@ CGpuDevice::~CGpuDevice()
 // ---- Adapter and display ----
 bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!platform::StartVideo()) {
         return false;
     }
     SetCoreProfileAttributes();
