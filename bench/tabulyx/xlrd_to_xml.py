@@ -1,16 +1,28 @@
 #!/usr/bin/python3
 # Benchmark peer: the same conversion written with xlrd (python3-xlrd). Usage: xlrd_to_xml.py XLS XML.
 # Numbers that are whole and fit an RK integer are written as integers, others with %g; text is
-# GBK with '?' for characters GBK lacks; escaping and layout follow the converter's saved form.
+# GBK with '?' for characters GBK lacks; escaping (a complete "&#x..;" reference is kept) and layout
+# follow the converter's saved form.
+import re
 import sys
 
 import xlrd
 
 
+REFERENCE = re.compile(r"&#x[0-9A-Fa-f]+;")
+
+
 def escape(text):
     out = []
-    for ch in text:
-        if ch == "&":
+    i = 0
+    while i < len(text):
+        ch = text[i]
+        i += 1
+        reference = REFERENCE.match(text, i - 1) if ch == "&" else None
+        if reference:
+            out.append(reference.group(0))
+            i = reference.end()
+        elif ch == "&":
             out.append("&amp;")
         elif ch == "<":
             out.append("&lt;")

@@ -1,5 +1,4 @@
-// Plain file reading with POSIX calls, and CR LF text-mode writing through a glibc cookie stream
-// that expands line feeds on their way to the real file.
+// Plain file reading with POSIX calls, and opening files for writing.
 #include "platform/plain_file.h"
 
 #include <fcntl.h>
@@ -48,9 +47,10 @@ bool CPlainFile::Open(const char* name)
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!name || !*name) return false;
-    const int fd = ::open(ToNativePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer forever. The flag does not change how
+    // a regular file reads; anything else (a FIFO, a device, a folder) is refused.
+    const int fd = ::open(ToNativePath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    // A folder opens on Linux but is no file to read.
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -60,12 +60,12 @@ bool CPlainFile::Open(const char* name)
     return true;
 }
 
-unsigned long CPlainFile::GetSize() const
+unsigned long long CPlainFile::GetSize() const
 {
     if (fd_ < 0) return 0;
     struct stat info;
-    if (::fstat(fd_, &info) != 0) return 0;
-    return static_cast<unsigned long>(static_cast<unsigned long long>(info.st_size) & 0xFFFFFFFFull);
+    if (::fstat(fd_, &info) != 0 || info.st_size < 0) return 0;
+    return static_cast<unsigned long long>(info.st_size);
 }
 
 bool CPlainFile::Read(void* buffer, unsigned long size)
@@ -82,39 +82,12 @@ bool CPlainFile::Read(void* buffer, unsigned long size)
     return true;
 }
 
-// [SECTION] text-mode writing
+// [SECTION] writing
 
-namespace {
-
-ssize_t WriteExpandingLineFeeds(void* cookie, const char* data, size_t size)
-{
-    std::FILE* file = static_cast<std::FILE*>(cookie);
-    size_t start = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] != '\n') continue;
-        if (std::fwrite(data + start, 1, i - start, file) != i - start) return -1;
-        if (std::fwrite("\r\n", 1, 2, file) != 2) return -1;
-        start = i + 1;
-    }
-    if (std::fwrite(data + start, 1, size - start, file) != size - start) return -1;
-    return static_cast<ssize_t>(size);
-}
-
-int CloseUnderlying(void* cookie) { return std::fclose(static_cast<std::FILE*>(cookie)); }
-
-}  // namespace
-
-std::FILE* OpenTextFileForWriting(const char* name)
+std::FILE* OpenFileForWriting(const char* name)
 {
     if (!name || !*name) return nullptr;
-    std::FILE* file = std::fopen(ToNativePath(name).c_str(), "wb");
-    if (!file) return nullptr;
-    cookie_io_functions_t functions = {};
-    functions.write = WriteExpandingLineFeeds;
-    functions.close = CloseUnderlying;
-    std::FILE* text = ::fopencookie(file, "w", functions);
-    if (!text) std::fclose(file);
-    return text;
+    return std::fopen(ToNativePath(name).c_str(), "wb");
 }
 
 }  // namespace orb::platform

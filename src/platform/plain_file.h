@@ -1,6 +1,6 @@
 // Plain files of the operating system as the resource file system and the XML saver use them: a file
-// opened for reading by name (game names may use '\' as separator), and a file opened for writing in
-// text mode, where every line feed is written as CR LF as on the engine's original platform.
+// opened for reading by name (game names may use '\' as separator; only regular files, opened without
+// waiting on a FIFO or a device), and a file opened for writing.
 #pragma once
 
 #include <cstdio>
@@ -16,11 +16,12 @@ public:
     CPlainFile(const CPlainFile&) = delete;
     CPlainFile& operator=(const CPlainFile&) = delete;
 
-    /// Opens an existing regular file for reading; backslashes in `name` are taken as '/'.
+    /// Opens an existing regular file for reading; backslashes in `name` are taken as '/'. A FIFO, a
+    /// device or a folder is refused at once (the open itself never blocks).
     bool Open(const char* name);
     bool IsOpen() const { return fd_ >= 0; }
-    /// The size in bytes (low 32 bits, as the resource file system counts); 0 when not open.
-    unsigned long GetSize() const;
+    /// The size in bytes; 0 when not open.
+    unsigned long long GetSize() const;
     /// Reads exactly `size` bytes from the start; false on an error or a short read.
     bool Read(void* buffer, unsigned long size);
 
@@ -36,8 +37,8 @@ std::string ToNativePath(const char* name);
 /// double-byte character).
 bool EndsWithPathSeparator(const std::string& name);
 
-/// Opens `name` for writing in text mode (created or truncated): each '\n' written becomes "\r\n".
-/// Close with fclose, whose result reports errors of the last writes. Null when it cannot be opened.
-std::FILE* OpenTextFileForWriting(const char* name);
+/// Opens `name` for writing (created or truncated), bytes unchanged. Close with fclose, whose result
+/// reports errors of the last writes. Null when it cannot be opened.
+std::FILE* OpenFileForWriting(const char* name);
 
 }  // namespace orb::platform

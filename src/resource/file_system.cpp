@@ -10,6 +10,18 @@
 namespace orb {
 namespace {
 
+// Sizes are 32-bit in the resource interface: a larger file cannot be described, so it is not loaded
+// (its size would otherwise be cut to the low 32 bits and a truncated buffer returned).
+constexpr unsigned long long kMaxResourceBytes = 0xFFFFFFFFull;
+
+// The size of a plain file the resource file system can hand out; 0 (not found) for empty files and
+// for files too large to describe.
+unsigned long LoadableSize(const platform::CPlainFile& file)
+{
+    const unsigned long long size = file.GetSize();
+    return size <= kMaxResourceBytes ? static_cast<unsigned long>(size) : 0;
+}
+
 char* AllocateTerminated(unsigned long size)
 {
     char* buffer = new (std::nothrow) char[size + 1];
@@ -62,7 +74,7 @@ unsigned long CFileSystem::ReadFirst(const char* name, TakeBuffer takeBuffer, Dr
     auto fromFile = [&](const char* candidate) {
         platform::CPlainFile file;
         if (!file.Open(candidate)) return false;
-        const unsigned long fileSize = file.GetSize();
+        const unsigned long fileSize = LoadableSize(file);
         void* buffer = fileSize ? takeBuffer(fileSize) : nullptr;
         if (!buffer) return false;
         if (!file.Read(buffer, fileSize)) {
@@ -80,8 +92,7 @@ void* CFileSystem::Load(const char* name, unsigned long* size)
 {
     char* result = nullptr;
     const unsigned long loaded = ReadFirst(
-        name,
-        [&](unsigned long bytes) { return result = AllocateTerminated(bytes); },
+        name, [&](unsigned long bytes) { return result = AllocateTerminated(bytes); },
         [&](void*) {
             delete[] result;
             result = nullptr;
@@ -93,7 +104,8 @@ void* CFileSystem::Load(const char* name, unsigned long* size)
 unsigned long CFileSystem::LoadTo(const char* name, void* buffer)
 {
     if (!buffer) return 0;
-    return ReadFirst(name, [buffer](unsigned long) { return buffer; }, [](void*) {});
+    return ReadFirst(
+        name, [buffer](unsigned long) { return buffer; }, [](void*) {});
 }
 
 unsigned long CFileSystem::GetSize(const char* name)
@@ -109,7 +121,7 @@ unsigned long CFileSystem::GetSize(const char* name)
     auto fromFile = [&](const char* candidate) {
         platform::CPlainFile file;
         if (!file.Open(candidate)) return false;
-        found = file.GetSize();
+        found = LoadableSize(file);
         return found != 0;
     };
     Lookup(name, fromPack, fromFile);
@@ -126,7 +138,10 @@ bool CFileSystem::IsExist(const char* name)
     return Lookup(name, inPack, asFile);
 }
 
-void CFileSystem::Free(void* data) { delete[] static_cast<char*>(data); }
+void CFileSystem::Free(void* data)
+{
+    delete[] static_cast<char*>(data);
+}
 
 bool CFileSystem::AttachPack(const char* pack, const char* password)
 {

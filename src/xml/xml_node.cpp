@@ -12,6 +12,8 @@
 
 #include <tinyxml.h>
 
+#include "xml/xml_document.h"
+
 namespace orb {
 namespace {
 
@@ -30,8 +32,14 @@ TiXmlNode* WalkToVisible(TiXmlNode* start, Step step)
     return node;
 }
 
-TiXmlNode* Forward(TiXmlNode* node) { return node->NextSibling(); }
-TiXmlNode* Backward(TiXmlNode* node) { return node->PreviousSibling(); }
+TiXmlNode* Forward(TiXmlNode* node)
+{
+    return node->NextSibling();
+}
+TiXmlNode* Backward(TiXmlNode* node)
+{
+    return node->PreviousSibling();
+}
 
 // The temporary node the (name, text) insertions copy from.
 std::unique_ptr<TiXmlNode> MakeNode(const char* name, bool text)
@@ -83,7 +91,10 @@ orbXmlNode& orbXmlNode::operator=(const orbXmlNode& other)
     return *this;
 }
 
-bool orbXmlNode::IsValid() const { return node_ != nullptr; }
+bool orbXmlNode::IsValid() const
+{
+    return node_ != nullptr;
+}
 
 // [SECTION] navigation
 
@@ -157,17 +168,21 @@ void orbXmlNode::DeleteChild(orbXmlNode child)
 {
     // TinyXML asserts on a foreign child; check the parent first so that case is a quiet no-op.
     if (!node_ || !child.node_ || child.node_->Parent() != node_) return;
+    DestroyDescendants(child.node_);
     node_->RemoveChild(child.node_);
 }
 
 void orbXmlNode::Clear()
 {
-    if (node_) node_->Clear();
+    if (node_) DestroyDescendants(node_);
 }
 
 // [SECTION] names and attributes
 
-const char* orbXmlNode::GetName() const { return node_ ? node_->Value() : nullptr; }
+const char* orbXmlNode::GetName() const
+{
+    return node_ ? node_->Value() : nullptr;
+}
 
 void orbXmlNode::SetName(const char* name)
 {
@@ -208,41 +223,74 @@ T GetTyped(const orbXmlNode& node, const char* name, T def)
 
 }  // namespace
 
-short orbXmlNode::GetShort(const char* name, short def) const { return GetTyped(*this, name, def); }
+short orbXmlNode::GetShort(const char* name, short def) const
+{
+    return GetTyped(*this, name, def);
+}
 
 unsigned short orbXmlNode::GetUShort(const char* name, unsigned short def) const
 {
     return static_cast<unsigned short>(GetInt(name, static_cast<int>(def)));
 }
 
-int orbXmlNode::GetInt(const char* name, int def) const { return GetTyped(*this, name, def); }
+int orbXmlNode::GetInt(const char* name, int def) const
+{
+    return GetTyped(*this, name, def);
+}
 
 unsigned int orbXmlNode::GetUInt(const char* name, unsigned int def) const
 {
     return LowWordOfTruncated(GetDouble(name, static_cast<double>(def)));
 }
 
-bool orbXmlNode::GetBool(const char* name, bool def) const { return GetTyped(*this, name, def); }
+bool orbXmlNode::GetBool(const char* name, bool def) const
+{
+    return GetTyped(*this, name, def);
+}
 
-float orbXmlNode::GetFloat(const char* name, float def) const { return GetTyped(*this, name, def); }
+float orbXmlNode::GetFloat(const char* name, float def) const
+{
+    return GetTyped(*this, name, def);
+}
 
-double orbXmlNode::GetDouble(const char* name, double def) const { return GetTyped(*this, name, def); }
+double orbXmlNode::GetDouble(const char* name, double def) const
+{
+    return GetTyped(*this, name, def);
+}
 
-void orbXmlNode::SetShort(const char* name, short value) { SetString(name, FormatValue(value, 6).c_str()); }
+void orbXmlNode::SetShort(const char* name, short value)
+{
+    SetString(name, FormatValue(value, 6).c_str());
+}
 
 void orbXmlNode::SetUShort(const char* name, unsigned short value)
 {
     SetString(name, FormatValue(value, 6).c_str());
 }
 
-void orbXmlNode::SetInt(const char* name, int value) { SetString(name, FormatValue(value, 6).c_str()); }
+void orbXmlNode::SetInt(const char* name, int value)
+{
+    SetString(name, FormatValue(value, 6).c_str());
+}
 
-void orbXmlNode::SetUInt(const char* name, unsigned int value) { SetString(name, FormatValue(value, 6).c_str()); }
+void orbXmlNode::SetUInt(const char* name, unsigned int value)
+{
+    SetString(name, FormatValue(value, 6).c_str());
+}
 
-void orbXmlNode::SetBool(const char* name, bool value) { SetString(name, value ? "1" : "0"); }
+void orbXmlNode::SetBool(const char* name, bool value)
+{
+    SetString(name, value ? "1" : "0");
+}
 
-void orbXmlNode::SetFloat(const char* name, float value) { SetString(name, FormatValue(value, 6).c_str()); }
+void orbXmlNode::SetFloat(const char* name, float value)
+{
+    SetString(name, FormatValue(value, 6).c_str());
+}
 
-void orbXmlNode::SetDouble(const char* name, double value) { SetString(name, FormatValue(value, 16).c_str()); }
+void orbXmlNode::SetDouble(const char* name, double value)
+{
+    SetString(name, FormatValue(value, 16).c_str());
+}
 
 }  // namespace orb

@@ -189,6 +189,24 @@ TEST_F(FileSystemTest, EmptySourcesExistButAreNotLoaded)
     EXPECT_EQ(Load("folder"), "<none>");
 }
 
+TEST_F(FileSystemTest, FifosAndFilesOverFourGibibytesAreSkippedAtOnce)
+{
+    ASSERT_EQ(::mkfifo("pipe", 0644), 0);  // opening it for reading would wait for a writer
+    WriteFile("huge.bin", "");
+    ASSERT_EQ(::truncate("huge.bin", (1LL << 32) + 10), 0);  // sparse: no disk space used
+    ASSERT_EQ(::mkdir("sub", 0755), 0);
+    WriteFile("sub/huge.bin", "found in sub");
+    fs_.AddPath("sub");
+    for (const char* name : {"pipe", "huge.bin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs_.GetSize(name), name[0] == 'p' ? 0u : 12u);
+        EXPECT_EQ(Load(name), name[0] == 'p' ? "<none>" : "found in sub") << "refused, and the lookup goes on";
+        char buffer[16] = {};
+        EXPECT_EQ(fs_.LoadTo(name, buffer), name[0] == 'p' ? 0u : 12u);
+    }
+    EXPECT_FALSE(fs_.IsExist("pipe"));
+}
+
 TEST_F(FileSystemTest, NullNamesAndMissingPacksChangeNothing)
 {
     unsigned long size = 9;

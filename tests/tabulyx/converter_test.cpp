@@ -26,7 +26,10 @@ struct RunResult {
     int exitCode = -1;
 };
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s)
+{
+    return "'" + s + "'";
+}
 
 RunResult RunCommand(const std::string& commandLine)
 {
@@ -67,21 +70,18 @@ const std::string kEmptyRoot = Lines({kDeclaration, "<Root />"});
 
 TEST(Converter, BasicWorkbookIsWrittenByteForByte)
 {
-    const std::string expected = Lines({
-        kDeclaration, "<Root>", "    <Row>",
-        "        <Name>Alice</Name>", "        <Age>30</Age>", "        <Score>3.5</Score>",
-        "        <Note>a&lt;b &amp; &quot;c&quot;</Note>", "        <Flag>1</Flag>",
-        "        <Big>1.23457e+09</Big>",
-        "    </Row>", "    <Row>",
-        "        <Name>caf\xE9</Name>", "        <Age>-7</Age>", "        <Score>1.25</Score>",
-        // 中文 in GBK; Thai and an emoji are not in GBK: one '?' each.
-        "        <Note>\xD6\xD0\xCE\xC4?" "?</Note>", "        <Flag>0</Flag>",
-        "        <Big>1.23457e+06</Big>",
-        "    </Row>",
-        // The row of formatted blanks is gone; the formula and error cells give nothing.
-        "    <Row>", "        <Score>1e-07</Score>", "    </Row>",
-        "    <Row>", "        <Score>-2.5</Score>", "    </Row>",
-        "</Root>"});
+    const std::string expected =
+        Lines({kDeclaration, "<Root>", "    <Row>", "        <Name>Alice</Name>", "        <Age>30</Age>",
+               "        <Score>3.5</Score>", "        <Note>a&lt;b &amp; &quot;c&quot;</Note>",
+               "        <Flag>1</Flag>", "        <Big>1.23457e+09</Big>", "    </Row>", "    <Row>",
+               "        <Name>caf\xE9</Name>", "        <Age>-7</Age>", "        <Score>1.25</Score>",
+               // 中文 in GBK; Thai and an emoji are not in GBK: one '?' each.
+               "        <Note>\xD6\xD0\xCE\xC4?"
+               "?</Note>",
+               "        <Flag>0</Flag>", "        <Big>1.23457e+06</Big>", "    </Row>",
+               // The row of formatted blanks is gone; the formula and error cells give nothing.
+               "    <Row>", "        <Score>1e-07</Score>", "    </Row>", "    <Row>", "        <Score>-2.5</Score>",
+               "    </Row>", "</Root>"});
     const std::string dir = test::ScratchDir();
     for (const char* name : {"basic.xls", "basic_4096.xls", "basic_mini.xls"}) {
         SCOPED_TRACE(name);
@@ -102,13 +102,11 @@ TEST(Converter, EdgeCaseWorkbooks)
     const Case cases[] = {
         {"title_only.xls", kEmptyRoot},
         {"one_column.xls", kEmptyRoot},
-        {"numeric_title.xls",
-         Lines({kDeclaration, "<Root>", "    <Row>", "        <2010>a</2010>", "        <2011.5>b</2011.5>",
-                "    </Row>", "</Root>"})},
+        {"numeric_title.xls", Lines({kDeclaration, "<Root>", "    <Row>", "        <2010>a</2010>",
+                                     "        <2011.5>b</2011.5>", "    </Row>", "</Root>"})},
         // The cell below the empty title is left out.
-        {"empty_title.xls",
-         Lines({kDeclaration, "<Root>", "    <Row>", "        <A>v0</A>", "        <C>v2</C>", "    </Row>",
-                "</Root>"})},
+        {"empty_title.xls", Lines({kDeclaration, "<Root>", "    <Row>", "        <A>v0</A>", "        <C>v2</C>",
+                                   "    </Row>", "</Root>"})},
     };
     const std::string dir = test::ScratchDir();
     for (const Case& c : cases) {
@@ -124,14 +122,26 @@ TEST(Converter, GnumericWorkbookIsWrittenByteForByte)
     // Formula cells (number, string and error results) and literal errors give nothing.
     std::string note;
     for (int i = 0; i < 9000; ++i) note.push_back(static_cast<char>('A' + i % 26));
-    const std::string expected = Lines({
-        kDeclaration, "<Root>",
-        "    <Row>", "        <Name>Widget</Name>", "        <Qty>3</Qty>", "        <Ok>1</Ok>",
-        "        <Ratio>0.1</Ratio>", "        <Note>a&amp;b</Note>", "    </Row>",
-        "    <Row>", "        <Name>\xD6\xD0\xCE\xC4</Name>", "        <Qty>1.23457e+11</Qty>", "        <Ok>0</Ok>",
-        "        <Ratio>-1.5</Ratio>", "        <Note>" + note + "</Note>", "    </Row>",
-        "    <Row>", "        <Ratio>2.5e-09</Ratio>", "    </Row>",
-        "</Root>"});
+    const std::string expected = Lines({kDeclaration,
+                                        "<Root>",
+                                        "    <Row>",
+                                        "        <Name>Widget</Name>",
+                                        "        <Qty>3</Qty>",
+                                        "        <Ok>1</Ok>",
+                                        "        <Ratio>0.1</Ratio>",
+                                        "        <Note>a&amp;b</Note>",
+                                        "    </Row>",
+                                        "    <Row>",
+                                        "        <Name>\xD6\xD0\xCE\xC4</Name>",
+                                        "        <Qty>1.23457e+11</Qty>",
+                                        "        <Ok>0</Ok>",
+                                        "        <Ratio>-1.5</Ratio>",
+                                        "        <Note>" + note + "</Note>",
+                                        "    </Row>",
+                                        "    <Row>",
+                                        "        <Ratio>2.5e-09</Ratio>",
+                                        "    </Row>",
+                                        "</Root>"});
     const std::string xml = test::ScratchDir() + "/gnumeric.xml";
     EXPECT_EQ(Convert(Fixture("gnumeric.xls"), xml).exitCode, 0);
     EXPECT_EQ(ReadText(xml), expected);
@@ -148,14 +158,12 @@ TEST(Converter, LongSharedStringsAreWrittenWhole)
     for (int i = 0; i < 6000; ++i) wide.push_back(static_cast<char16_t>(0x4E00 + i % 500));
     std::string rich = letters.substr(0, 7000);
     for (int i = 0; i < 2000; ++i) rich += "r" + std::to_string(i);
-    const std::string expected = Lines({
-        kDeclaration, "<Root>",
-        "    <Row>", "        <Key>narrow</Key>", "        <Text>" + letters + "</Text>", "    </Row>",
-        "    <Row>", "        <Key>wide</Key>", "        <Text>" + orb::platform::Utf16ToGbk(wide) + "</Text>",
-        "    </Row>",
-        "    <Row>", "        <Key>rich</Key>", "        <Text>" + rich + "</Text>", "    </Row>",
-        "    <Row>", "        <Key>after</Key>", "        <Text>tail</Text>", "    </Row>",
-        "</Root>"});
+    const std::string expected =
+        Lines({kDeclaration, "<Root>", "    <Row>", "        <Key>narrow</Key>", "        <Text>" + letters + "</Text>",
+               "    </Row>", "    <Row>", "        <Key>wide</Key>",
+               "        <Text>" + orb::platform::Utf16ToGbk(wide) + "</Text>", "    </Row>", "    <Row>",
+               "        <Key>rich</Key>", "        <Text>" + rich + "</Text>", "    </Row>", "    <Row>",
+               "        <Key>after</Key>", "        <Text>tail</Text>", "    </Row>", "</Root>"});
     EXPECT_EQ(ReadText(xml), expected);
 }
 
@@ -170,9 +178,9 @@ TEST(Converter, WorkbookOverSevenMegabytes)
     for (size_t at = text.find("<Row>"); at != std::string::npos; at = text.find("<Row>", at + 1)) ++rows;
     EXPECT_EQ(rows, 39999u);
     // Row 39999: the integer, the RK float scaled by 100, the NUMBER r/7 with 6 digits, the text.
-    const std::string last = Lines({"    <Row>", "        <col0>279993</col0>", "        <col1>39999.2</col1>",
-                                    "        <col2>5714.14</col2>",
-                                    "        <col3>t39999_3abcdefghijklmnopqrstuvwxyzabcd</col3>"});
+    const std::string last =
+        Lines({"    <Row>", "        <col0>279993</col0>", "        <col1>39999.2</col1>",
+               "        <col2>5714.14</col2>", "        <col3>t39999_3abcdefghijklmnopqrstuvwxyzabcd</col3>"});
     EXPECT_NE(text.find(last), std::string::npos);
 
     // The whole file against an independent reader: xlrd writing the same XML (the benchmark peer).
@@ -188,10 +196,11 @@ TEST(Converter, WorkbookOverSevenMegabytes)
 TEST(Converter, WrongArgumentCountPrintsUsage)
 {
     const std::string dir = test::ScratchDir();
-    const std::string usageTail = " xlsfile xmlfile [-n]\n"
-                                  "xlsfile:要转换的xls文件名\n"
-                                  "xmlfile:转换后的xml文件名\n"
-                                  "-n:可选参数，如果加上这个参数，当xls文件有修改时才转换\n";
+    const std::string usageTail =
+        " xlsfile xmlfile [-n]\n"
+        "xlsfile:要转换的xls文件名\n"
+        "xmlfile:转换后的xml文件名\n"
+        "-n:可选参数，如果加上这个参数，当xls文件有修改时才转换\n";
     const std::string xls = Quote(Fixture("basic.xls"));
     for (const std::string& args : {std::string(), xls, xls + " " + Quote(dir + "/a.xml") + " -n extra"}) {
         SCOPED_TRACE(args);
@@ -215,11 +224,11 @@ TEST(Converter, UnreadableWorkbookIsReported)
     }
 }
 
-TEST(Converter, UnwritableXmlStillReportsSuccess)
+TEST(Converter, UnwritableXmlIsReportedAsFailure)
 {
     const std::string xml = test::ScratchDir() + "/no/such/folder/out.xml";
     RunResult r = Convert(Fixture("basic.xls"), xml);
-    EXPECT_EQ(r.out, "xls文件转换成功:" + Fixture("basic.xls") + "->" + xml + "\n");
+    EXPECT_EQ(r.out, "保存xml文件失败:" + xml + "\n") << "no success line for a file that was not written";
     EXPECT_EQ(r.exitCode, 0);
 }
 

@@ -21,7 +21,10 @@ struct DocumentReleaser {
 };
 using DocumentPtr = std::unique_ptr<orbXmlDocument, DocumentReleaser>;
 
-DocumentPtr NewDocument() { return DocumentPtr(Xml_Create()); }
+DocumentPtr NewDocument()
+{
+    return DocumentPtr(Xml_Create());
+}
 
 // A file name of the running test's own (CTest runs tests in parallel processes).
 std::string TempPath(const char* name)
@@ -75,20 +78,44 @@ TEST(XmlDocumentTest, SavedFormIndentsFourSpacesAndEscapesTextAndAttributes)
                                          "<Root>\r\n"
                                          "    <Item name='a&quot;b' n=\"1\" />\r\n"
                                          "    <T>a&lt;b</T>\r\n"
-                                         "    <C v=\"x&#x01;y&amp;z&apos;&gt;&amp;#x41;\" />\r\n"
+                                         "    <C v=\"x&#x01;y&amp;z&apos;&gt;&#x41;\" />\r\n"
                                          "    <N>\r\n"
                                          "        <Leaf />\r\n"
                                          "    </N>\r\n"
                                          "    <测试 名=\"中文\" />\r\n"
                                          "</Root>\r\n");
 
-    // Every value reads back exactly, a literal character reference included.
+    // Every value reads back; the character reference written by the author reads as its character.
     DocumentPtr reloaded = NewDocument();
     ASSERT_TRUE(reloaded->LoadFromMemory(SavedBytes(*document).c_str()));
     orbXmlNode again = reloaded->GetRootNode();
     EXPECT_STREQ(again.GetFirstChild("Item").GetString("name", ""), "a\"b");
     EXPECT_STREQ(again.GetFirstChild("T").GetFirstChild(nullptr).GetName(), "a<b");
-    EXPECT_STREQ(again.GetFirstChild("C").GetString("v", ""), "x\x01y&z'>&#x41;");
+    EXPECT_STREQ(again.GetFirstChild("C").GetString("v", ""), "x\x01y&z'>A");
+}
+
+TEST(XmlDocumentTest, CompleteHexCharacterReferencesAreSavedUnchanged)
+{
+    struct Case {
+        const char* value;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"&#x20AC;", "&#x20AC;"},
+        {"a&#x41;&#x0a;b", "a&#x41;&#x0a;b"},
+        {"&#x41", "&amp;#x41"},                // no semicolon: the ampersand is escaped
+        {"&#x;", "&amp;#x;"},                  // no digits
+        {"&#x4<1;", "&amp;#x4&lt;1;"},         // not a reference: nothing unescaped slips through
+        {"&#65;&amp;", "&amp;#65;&amp;amp;"},  // only the hexadecimal form is kept
+        {"&#X41;", "&amp;#X41;"},
+    };
+    for (const Case& c : cases) {
+        DocumentPtr document = NewDocument();
+        document->GetRootNode().InsertEndChild("T", false).InsertEndChild(c.value, true);
+        EXPECT_EQ(SavedBytes(*document),
+                  std::string(kDeclaration) + "<Root>\r\n    <T>" + c.saved + "</T>\r\n</Root>\r\n")
+            << c.value;
+    }
 }
 
 TEST(XmlDocumentTest, SavedFormKeepsCommentsAndMixedContent)
@@ -122,6 +149,26 @@ TEST(XmlDocumentTest, RootIsFirstElementAfterLeadingComment)
     DocumentPtr document = NewDocument();
     ASSERT_TRUE(document->LoadFromMemory("<?xml version=\"1.0\"?><!-- c --><Res><a/></Res>"));
     EXPECT_STREQ(document->GetRootNode().GetName(), "Res");
+}
+
+// A document of `depth` nested elements <e>...</e>, with an attribute holding '>' and a comment
+// holding an unclosed tag on the way, which must not count.
+std::string Nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += i == 1 ? "<e a=\"x>y\"><!-- <f> -->" : "<e>";
+    for (int i = 0; i < depth; ++i) text += "</e>";
+    return text;
+}
+
+TEST(XmlDocumentTest, NestingDepthIsLimited)
+{
+    DocumentPtr document = NewDocument();
+    EXPECT_TRUE(document->LoadFromMemory(Nested(1000).c_str()));
+    EXPECT_FALSE(document->LoadFromMemory(Nested(1001).c_str()));
+    // Deep enough to exhaust the stack of a recursive parser: refused, no crash, nothing kept.
+    EXPECT_FALSE(document->LoadFromMemory(Nested(100000).c_str()));
+    EXPECT_EQ(SavedBytes(*document), "");
 }
 
 TEST(XmlDocumentTest, ParseErrorLeavesDocumentEmpty)
@@ -163,20 +210,24 @@ TEST_F(XmlFileTest, LoadsThroughResourceFileSystemAndReportsSuccess)
     EXPECT_TRUE(boxes_.Boxes().empty());
 }
 
-TEST_F(XmlFileTest, ReportsMissingAndMalformedFiles)
+TEST_F(XmlFileTest, ReportsMissingMalformedAndTooDeepFiles)
 {
     const std::string malformed = TempPath("orb_xml_bad.xml");
     WriteFile(malformed, "<a><b></a>");
+    const std::string deep = TempPath("orb_xml_deep.xml");
+    WriteFile(deep, Nested(40000));
     const std::string missing = TempPath("orb_xml_missing.xml");
     std::remove(missing.c_str());
 
     DocumentPtr document = NewDocument();
     EXPECT_FALSE(document->LoadFromFile(missing.c_str()));
     EXPECT_FALSE(document->LoadFromFile(malformed.c_str()));
+    EXPECT_FALSE(document->LoadFromFile(deep.c_str()));
     const std::string missingText = "载入XML文件[" + missing + "]失败.";
     const std::string malformedText = "解析XML文件[" + malformed + "]失败.";
-    EXPECT_EQ(Log(), "Error:" + missingText + "\nError:" + malformedText + "\n");
-    ASSERT_EQ(boxes_.Boxes().size(), 2u);
+    const std::string deepText = "解析XML文件[" + deep + "]失败.";
+    EXPECT_EQ(Log(), "Error:" + missingText + "\nError:" + malformedText + "\nError:" + deepText + "\n");
+    ASSERT_EQ(boxes_.Boxes().size(), 3u);
     EXPECT_EQ(boxes_.Boxes()[0].first, missingText);
     EXPECT_EQ(boxes_.Boxes()[1].first, malformedText);
     EXPECT_EQ(boxes_.Boxes()[1].second, "Error!");

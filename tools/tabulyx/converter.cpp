@@ -149,7 +149,11 @@ void RunConverter(int argc, char** argv)
         DocumentHolder document;
         if (!document) return;  // out of memory: no success line, as for a failed fill
         if (!FillDocument(xlsFile, *book.GetWorksheet(0), document->GetRootNode())) return;
-        document->SaveToFile(xmlFile);  // a file that cannot be written is not reported
+        // A file that could not be written (missing folder, full disk) is a failure, not a success.
+        if (!document->SaveToFile(xmlFile)) {
+            PrintLine(std::string("保存xml文件失败:") + xmlFile);
+            return;
+        }
     }
     PrintLine(std::string("xls文件转换成功:") + xlsFile + "->" + xmlFile);
 }

@@ -1,0 +1,16 @@
+// The log line of an export that failed by an exception (see export_guard.h).
+#include "core/export_guard.h"
+
+#include "core/log.h"
+
+namespace orb {
+
+void ReportExportFailure(const char* exportName) noexcept
+{
+    try {
+        CLog::Instance().Write("[%s]调用失败.", exportName ? exportName : "");
+    } catch (...) {
+    }
+}
+
+}  // namespace orb
