@@ -101,9 +101,15 @@ public:
     virtual bool LoadFromFile(const char* file) = 0;
     /// Writes the document to the plain file `file`: CR LF line ends, four spaces per level. False when
     /// the file cannot be opened or a write fails.
+    /// Escaping of names, attribute values and text: & < > " ' become &amp; &lt; &gt; &quot; &apos;,
+    /// bytes below 32 become "&#xHH;", and a character reference the text already holds in the form
+    /// "&#x" hex digits ";" is written unchanged (so "&#x20AC;" in a value reaches readers as the
+    /// character, the way data files rely on); any other ampersand, an incomplete "&#x" included,
+    /// becomes &amp;. Other bytes (GBK text) are written as they are.
     virtual bool SaveToFile(const char* file) = 0;
     /// Replaces the whole content by the parse of zero-terminated `text`; on a parse error (or when
-    /// memory runs out) the document is left empty and the result is false.
+    /// memory runs out) the document is left empty and the result is false. A document whose elements
+    /// nest more than 1000 levels deep is refused as a parse error.
     virtual bool LoadFromMemory(const char* text) = 0;
     /// The first top-level element; when there is none, appends a declaration (version "1.0",
     /// encoding "gb2312") and an empty element "Root" and returns that.

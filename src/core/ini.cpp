@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/export_guard.h"
 #include "platform/profile_file.h"
 
 namespace orb {
@@ -99,35 +100,36 @@ float CIniFile::GetFloat(const char* section, const char* key, float def)
 
 void Ini_SetFile(const char* file)
 {
-    CIniFile::Instance().SetFile(file);
+    GuardExport("Ini_SetFile", [&] { CIniFile::Instance().SetFile(file); });
 }
 void Ini_SetInt(const char* section, const char* key, int value)
 {
-    CIniFile::Instance().SetInt(section, key, value);
+    GuardExport("Ini_SetInt", [&] { CIniFile::Instance().SetInt(section, key, value); });
 }
 int Ini_GetInt(const char* section, const char* key, int def)
 {
-    return CIniFile::Instance().GetInt(section, key, def);
+    return GuardExport("Ini_GetInt", [&]() -> int { return CIniFile::Instance().GetInt(section, key, def); });
 }
 
 void Ini_SetFloat(const char* section, const char* key, float value)
 {
-    CIniFile::Instance().SetFloat(section, key, value);
+    GuardExport("Ini_SetFloat", [&] { CIniFile::Instance().SetFloat(section, key, value); });
 }
 
 float Ini_GetFloat(const char* section, const char* key, float def)
 {
-    return CIniFile::Instance().GetFloat(section, key, def);
+    return GuardExport("Ini_GetFloat", [&]() -> float { return CIniFile::Instance().GetFloat(section, key, def); });
 }
 
 void Ini_SetString(const char* section, const char* key, const char* value)
 {
-    CIniFile::Instance().SetString(section, key, value);
+    GuardExport("Ini_SetString", [&] { CIniFile::Instance().SetString(section, key, value); });
 }
 
 const char* Ini_GetString(const char* section, const char* key, const char* def)
 {
-    return CIniFile::Instance().GetString(section, key, def);
+    return GuardExport("Ini_GetString",
+                       [&]() -> const char* { return CIniFile::Instance().GetString(section, key, def); });
 }
 
 }  // namespace orb

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "core/export_guard.h"
 #include "platform/message_box.h"
 
 namespace orb {
@@ -97,13 +98,13 @@ ORB_API void System_Log(const char* fmt, ...)
     if (!fmt) return;
     va_list args;
     va_start(args, fmt);
-    CLog::Instance().WriteV(fmt, args);
+    GuardExport("System_Log", [&] { CLog::Instance().WriteV(fmt, args); });
     va_end(args);
 }
 
 ORB_API void System_SetMessageBoxHandler(void (*handler)(const char* text, const char* caption))
 {
-    platform::SetMessageBoxHandler(handler);
+    GuardExport("System_SetMessageBoxHandler", [&] { platform::SetMessageBoxHandler(handler); });
 }
 
 }  // namespace orb

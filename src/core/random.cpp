@@ -5,6 +5,7 @@
 
 #include <orbanix/random.h>
 
+#include "core/export_guard.h"
 #include "platform/clock.h"
 
 namespace orb {
@@ -31,25 +32,30 @@ uint32_t& RandomState()
 
 void Random_Seed(int seed)
 {
-    RandomState() = seed != 0 ? static_cast<uint32_t>(seed) : platform::TickCountMs();
+    GuardExport("Random_Seed",
+                [&] { RandomState() = seed != 0 ? static_cast<uint32_t>(seed) : platform::TickCountMs(); });
 }
 
 int Random_Int(int min, int max)
 {
-    const uint32_t state = NextState();
-    const uint32_t r = state ^ (state >> 15);
-    // The span and the sum are taken in unsigned 32-bit arithmetic, so reversed bounds wrap instead of
-    // overflowing. A span of 0 is the full 32-bit range: every tempered value is a valid offset.
-    const uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min) + 1u;
-    const uint32_t offset = span != 0 ? r % span : r;
-    return static_cast<int>(static_cast<uint32_t>(min) + offset);
+    return GuardExport("Random_Int", [&]() -> int {
+        const uint32_t state = NextState();
+        const uint32_t r = state ^ (state >> 15);
+        // The span and the sum are taken in unsigned 32-bit arithmetic, so reversed bounds wrap instead of
+        // overflowing. A span of 0 is the full 32-bit range: every tempered value is a valid offset.
+        const uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min) + 1u;
+        const uint32_t offset = span != 0 ? r % span : r;
+        return static_cast<int>(static_cast<uint32_t>(min) + offset);
+    });
 }
 
 float Random_Float(float min, float max)
 {
-    const uint32_t state = NextState();
-    const double f = static_cast<double>(state >> 16) * 65537.0 / 4294967296.0;
-    return static_cast<float>(min + (static_cast<double>(max) - min) * f);
+    return GuardExport("Random_Float", [&]() -> float {
+        const uint32_t state = NextState();
+        const double f = static_cast<double>(state >> 16) * 65537.0 / 4294967296.0;
+        return static_cast<float>(min + (static_cast<double>(max) - min) * f);
+    });
 }
 
 }  // namespace orb

@@ -3,12 +3,13 @@
 
 #include <orbanix/timer.h>
 
+#include "core/export_guard.h"
 #include "platform/clock.h"
 
 namespace orb {
 
 namespace {
-constexpr float kMaxDeltaSeconds = 0.2f;      // longer stalls are not passed on to the game
+constexpr float kMaxDeltaSeconds = 0.2f;       // longer stalls are not passed on to the game
 constexpr float kUnlimitedStallDelta = 0.01f;  // frame length reported after a stall without a limit
 constexpr std::uint32_t kSleepMarginMs = 3;    // never sleep when this close to the next frame
 }  // namespace
@@ -63,9 +64,22 @@ bool CTimer::Tick()
     return true;
 }
 
-ORB_API float Timer_GetTime() { return CTimer::Instance().Time(); }
-ORB_API float Timer_GetDelta() { return CTimer::Instance().Delta(); }
-ORB_API float Timer_GetRealTime() { return static_cast<float>(platform::TickCountMs() / 1000.0); }
-ORB_API int Timer_GetFPS() { return CTimer::Instance().Fps(); }
+ORB_API float Timer_GetTime()
+{
+    return GuardExport("Timer_GetTime", [&]() -> float { return CTimer::Instance().Time(); });
+}
+ORB_API float Timer_GetDelta()
+{
+    return GuardExport("Timer_GetDelta", [&]() -> float { return CTimer::Instance().Delta(); });
+}
+ORB_API float Timer_GetRealTime()
+{
+    return GuardExport("Timer_GetRealTime",
+                       [&]() -> float { return static_cast<float>(platform::TickCountMs() / 1000.0); });
+}
+ORB_API int Timer_GetFPS()
+{
+    return GuardExport("Timer_GetFPS", [&]() -> int { return CTimer::Instance().Fps(); });
+}
 
 }  // namespace orb

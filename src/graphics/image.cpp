@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include "core/export_guard.h"
 
 namespace orb {
 
@@ -178,31 +179,40 @@ void orbImageImp::Unlock()
 
 orbImage* Image_Load(const char* name, unsigned colorKey, unsigned long size)
 {
-    if (!CEngine::Instance().IsInitiated()) return nullptr;
-    CLog& log = CLog::Instance();
-    orbImageImp* picture = new orbImageImp();
-    bool loaded = false;
-    if (size == 0) {
-        if (name) {
-            CResourceFile file(name);
-            loaded = file.Data() && picture->Load(file.Data(), file.Size(), colorKey);
-        }
-        if (!loaded) {
-            picture->Release();
-            log.Error("载入图像文件[%s]失败.", name ? name : "");
-            return nullptr;
-        }
-        log.WriteVerbose("载入图像文件[%s]成功.", name);
-        return picture;
-    }
-    loaded = name && picture->Load(name, size, colorKey);
-    if (!loaded) {
-        picture->Release();
-        log.Error("载入图像文件[%d]失败.", int(size));
-        return nullptr;
-    }
-    log.WriteVerbose("载入图像文件[%d]成功.", int(size));
-    return picture;
+    return GuardExport(
+        [&]() -> orbImage* {
+            if (!CEngine::Instance().IsInitiated()) return nullptr;
+            CLog& log = CLog::Instance();
+            orbImageImp* picture = new orbImageImp();
+            bool loaded = false;
+            if (size == 0) {
+                if (name) {
+                    CResourceFile file(name);
+                    loaded = file.Data() && picture->Load(file.Data(), file.Size(), colorKey);
+                }
+                if (!loaded) {
+                    picture->Release();
+                    log.Error("载入图像文件[%s]失败.", name ? name : "");
+                    return nullptr;
+                }
+                log.WriteVerbose("载入图像文件[%s]成功.", name);
+                return picture;
+            }
+            loaded = name && picture->Load(name, size, colorKey);
+            if (!loaded) {
+                picture->Release();
+                log.Error("载入图像文件[%d]失败.", int(size));
+                return nullptr;
+            }
+            log.WriteVerbose("载入图像文件[%d]成功.", int(size));
+            return picture;
+        },
+        [&] {
+            if (size == 0)
+                CLog::Instance().Error("载入图像文件[%s]失败.", name ? name : "");
+            else
+                CLog::Instance().Error("载入图像文件[%d]失败.", int(size));
+        });
 }
 
 }  // namespace orb

@@ -356,7 +356,10 @@ void CRenderDevice::SetTransform(float x, float y, float dx, float dy, float rot
 // ---- Snapshots ----
 void CRenderDevice::Snapshot(const char* file, ORB_IMAGE_FORMAT format)
 {
-    if (!IsInitiated() || !file || format < ORB_IMAGE_JPG || format > ORB_IMAGE_TGA) {
+    // The format is compared as a number: a value outside the enumeration is refused, never used
+    // as an index.
+    const unsigned formatIndex = static_cast<unsigned>(format);
+    if (!IsInitiated() || !file || formatIndex > unsigned(ORB_IMAGE_TGA)) {
         return;
     }
     batch_.Flush();
@@ -367,7 +370,7 @@ void CRenderDevice::Snapshot(const char* file, ORB_IMAGE_FORMAT format)
     static const image::SaveFormat kFormats[] = {image::SaveFormat::Jpeg, image::SaveFormat::Png,
                                                  image::SaveFormat::Bmp, image::SaveFormat::Tga};
     std::vector<uint8_t> bytes;
-    if (!image::EncodeImage(kFormats[format], pixels.data(), width_, height_, width_, &bytes)) {
+    if (!image::EncodeImage(kFormats[formatIndex], pixels.data(), width_, height_, width_, &bytes)) {
         return;
     }
     if (std::FILE* out = std::fopen(file, "wb")) {

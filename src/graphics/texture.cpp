@@ -10,6 +10,7 @@
 #include <orbanix/resource.h>
 
 #include <algorithm>
+#include "core/export_guard.h"
 
 namespace orb {
 
@@ -305,62 +306,79 @@ void orbTextureImp::OnDeviceReset()
 // ---- Exports ----
 orbTexture* Texture_Create(int width, int height)
 {
-    if (!CEngine::Instance().IsInitiated()) {
-        return nullptr;
-    }
-    orbTextureImp* texture = orbTextureImp::CreateEmpty(width, height);
-    if (!texture) {
-        CLog::Instance().Error("创建纹理[%dx%d]失败.", width, height);
-        return nullptr;
-    }
-    CLog::Instance().WriteVerbose("创建纹理[%dx%d]成功.", width, height);
-    return texture;
+    return GuardExport(
+        [&]() -> orbTexture* {
+            if (!CEngine::Instance().IsInitiated()) {
+                return nullptr;
+            }
+            orbTextureImp* texture = orbTextureImp::CreateEmpty(width, height);
+            if (!texture) {
+                CLog::Instance().Error("创建纹理[%dx%d]失败.", width, height);
+                return nullptr;
+            }
+            CLog::Instance().WriteVerbose("创建纹理[%dx%d]成功.", width, height);
+            return texture;
+        },
+        [&] { CLog::Instance().Error("创建纹理[%dx%d]失败.", width, height); });
 }
 
 orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size)
 {
-    if (!CEngine::Instance().IsInitiated()) {
-        return nullptr;
-    }
-    CLog& log = CLog::Instance();
-    if (!name) {
-        log.Error("载入纹理文件[%s]失败.", "");
-        return nullptr;
-    }
-    orbTextureImp* texture = nullptr;
-    if (size == 0) {
-        CResourceBuffer file(name);
-        if (file.Data()) {
-            texture = orbTextureImp::CreateFromFile(file.Data(), file.Size(), colorKey);
-        }
-        if (!texture) {
-            log.Error("载入纹理文件[%s]失败.", name);
-            return nullptr;
-        }
-        log.WriteVerbose("载入纹理文件[%s]成功.", name);
-        return texture;
-    }
-    texture = orbTextureImp::CreateFromFile(name, size, colorKey);
-    if (!texture) {
-        log.Error("载入纹理文件[%d]失败.", int(size));
-        return nullptr;
-    }
-    log.WriteVerbose("载入纹理文件[%d]成功.", int(size));
-    return texture;
+    return GuardExport(
+        [&]() -> orbTexture* {
+            if (!CEngine::Instance().IsInitiated()) {
+                return nullptr;
+            }
+            CLog& log = CLog::Instance();
+            if (!name) {
+                log.Error("载入纹理文件[%s]失败.", "");
+                return nullptr;
+            }
+            orbTextureImp* texture = nullptr;
+            if (size == 0) {
+                CResourceBuffer file(name);
+                if (file.Data()) {
+                    texture = orbTextureImp::CreateFromFile(file.Data(), file.Size(), colorKey);
+                }
+                if (!texture) {
+                    log.Error("载入纹理文件[%s]失败.", name);
+                    return nullptr;
+                }
+                log.WriteVerbose("载入纹理文件[%s]成功.", name);
+                return texture;
+            }
+            texture = orbTextureImp::CreateFromFile(name, size, colorKey);
+            if (!texture) {
+                log.Error("载入纹理文件[%d]失败.", int(size));
+                return nullptr;
+            }
+            log.WriteVerbose("载入纹理文件[%d]成功.", int(size));
+            return texture;
+        },
+        [&] {
+            if (size == 0)
+                CLog::Instance().Error("载入纹理文件[%s]失败.", name ? name : "");
+            else
+                CLog::Instance().Error("载入纹理文件[%d]失败.", int(size));
+        });
 }
 
 orbTexture* Texture_CreateRenderTarget(int width, int height, bool zbuffer, bool lockable, bool alpha)
 {
-    if (!CEngine::Instance().IsInitiated()) {
-        return nullptr;
-    }
-    orbTextureImp* texture = orbTextureImp::CreateRenderTarget(width, height, zbuffer, lockable, alpha);
-    if (!texture) {
-        CLog::Instance().Error("创建纹理[%dx%d][RenderTarget]失败.", width, height);
-        return nullptr;
-    }
-    CLog::Instance().WriteVerbose("创建纹理[%dx%d]成功.", width, height);
-    return texture;
+    return GuardExport(
+        [&]() -> orbTexture* {
+            if (!CEngine::Instance().IsInitiated()) {
+                return nullptr;
+            }
+            orbTextureImp* texture = orbTextureImp::CreateRenderTarget(width, height, zbuffer, lockable, alpha);
+            if (!texture) {
+                CLog::Instance().Error("创建纹理[%dx%d][RenderTarget]失败.", width, height);
+                return nullptr;
+            }
+            CLog::Instance().WriteVerbose("创建纹理[%dx%d]成功.", width, height);
+            return texture;
+        },
+        [&] { CLog::Instance().Error("创建纹理[%dx%d][RenderTarget]失败.", width, height); });
 }
 
 }  // namespace orb

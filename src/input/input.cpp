@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/export_guard.h"
 #include "core/log.h"
 #include "graphics/render_device.h"
 #include "platform/window.h"
@@ -223,18 +224,57 @@ const char* CInput::Chars()
 
 // --- exports -----------------------------------------------------------------------------------
 
-ORB_API float Input_GetMousePosX() { return CInput::Instance().MouseX(); }
-ORB_API float Input_GetMousePosY() { return CInput::Instance().MouseY(); }
-ORB_API void Input_SetMousePos(float x, float y) { CInput::Instance().SetMousePos(x, y); }
-ORB_API int Input_GetMouseWheel() { return CInput::Instance().MouseWheel(); }
-ORB_API bool Input_IsMouseOver() { return CInput::Instance().IsMouseOver(); }
-ORB_API bool Input_IsKeyPress(int key) { return CInput::Instance().IsKeyPress(key); }
-ORB_API bool Input_IsKeyUp(int key) { return CInput::Instance().IsKeyUp(key); }
-ORB_API bool Input_IsKeyDown(int key) { return CInput::Instance().IsKeyDown(key); }
-ORB_API bool Input_IsMousePress(int button) { return CInput::Instance().IsMousePress(button); }
-ORB_API bool Input_IsMouseUp(int button) { return CInput::Instance().IsMouseUp(button); }
-ORB_API bool Input_IsMouseDown(int button) { return CInput::Instance().IsMouseDown(button); }
-ORB_API int Input_GetKey() { return CInput::Instance().Key(); }
-ORB_API const char* Input_GetChar() { return CInput::Instance().Chars(); }
+ORB_API float Input_GetMousePosX()
+{
+    return GuardExport("Input_GetMousePosX", [&]() -> float { return CInput::Instance().MouseX(); });
+}
+ORB_API float Input_GetMousePosY()
+{
+    return GuardExport("Input_GetMousePosY", [&]() -> float { return CInput::Instance().MouseY(); });
+}
+ORB_API void Input_SetMousePos(float x, float y)
+{
+    GuardExport("Input_SetMousePos", [&] { CInput::Instance().SetMousePos(x, y); });
+}
+ORB_API int Input_GetMouseWheel()
+{
+    return GuardExport("Input_GetMouseWheel", [&]() -> int { return CInput::Instance().MouseWheel(); });
+}
+ORB_API bool Input_IsMouseOver()
+{
+    return GuardExport("Input_IsMouseOver", [&]() -> bool { return CInput::Instance().IsMouseOver(); });
+}
+ORB_API bool Input_IsKeyPress(int key)
+{
+    return GuardExport("Input_IsKeyPress", [&]() -> bool { return CInput::Instance().IsKeyPress(key); });
+}
+ORB_API bool Input_IsKeyUp(int key)
+{
+    return GuardExport("Input_IsKeyUp", [&]() -> bool { return CInput::Instance().IsKeyUp(key); });
+}
+ORB_API bool Input_IsKeyDown(int key)
+{
+    return GuardExport("Input_IsKeyDown", [&]() -> bool { return CInput::Instance().IsKeyDown(key); });
+}
+ORB_API bool Input_IsMousePress(int button)
+{
+    return GuardExport("Input_IsMousePress", [&]() -> bool { return CInput::Instance().IsMousePress(button); });
+}
+ORB_API bool Input_IsMouseUp(int button)
+{
+    return GuardExport("Input_IsMouseUp", [&]() -> bool { return CInput::Instance().IsMouseUp(button); });
+}
+ORB_API bool Input_IsMouseDown(int button)
+{
+    return GuardExport("Input_IsMouseDown", [&]() -> bool { return CInput::Instance().IsMouseDown(button); });
+}
+ORB_API int Input_GetKey()
+{
+    return GuardExport("Input_GetKey", [&]() -> int { return CInput::Instance().Key(); });
+}
+ORB_API const char* Input_GetChar()
+{
+    return GuardExport("Input_GetChar", [&]() -> const char* { return CInput::Instance().Chars(); });
+}
 
 }  // namespace orb

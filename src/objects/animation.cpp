@@ -5,6 +5,7 @@
 
 #include <orbanix/animation.h>
 #include <orbanix/texture.h>
+#include "core/export_guard.h"
 
 namespace orb {
 
@@ -215,8 +216,10 @@ void orbAnimationImp::SetFrame(int n)
 
 orbAnimation* Animation_Create(orbTexture* tex, int frames, float fps, float w, float h, float x, float y)
 {
-    if (!EngineInitiated()) return nullptr;
-    return new orbAnimationImp(tex, frames, fps, w, h, x, y);
+    return GuardExport("Animation_Create", [&]() -> orbAnimation* {
+        if (!EngineInitiated()) return nullptr;
+        return new orbAnimationImp(tex, frames, fps, w, h, x, y);
+    });
 }
 
 }  // namespace orb

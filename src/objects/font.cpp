@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include "core/export_guard.h"
 
 namespace orb {
 
@@ -302,27 +303,34 @@ int orbFontImp::GetTextSize(const char* text, float* width, float* height)
 
 orbFont* Font_Create(const char* name, unsigned int size, bool bold, bool border)
 {
-    if (!EngineInitiated()) return nullptr;
-    if (!name) name = "";
-    const char* weight = bold ? ",Bold" : "Normal";
-    const char* outline = border ? "Border" : "Normal";
-    CFontHandler* handler = size <= 0x7FFFFFFF ? CFontHandler::Acquire(name, int(size), bold, border) : nullptr;
-    orbSprite* glyph = handler ? Sprite_Create(handler->GlyphTexture(), 0, 0, 0, 0) : nullptr;
-    orbSprite* shadow = handler ? Sprite_Create(handler->GlyphTexture(), 0, 0, 0, 0) : nullptr;
-    orbSprite* borderSprite = handler ? Sprite_Create(handler->BorderTexture(), 0, 0, 0, 0) : nullptr;
-    if (!glyph || !shadow || !borderSprite) {
-        ReleaseIf(glyph);
-        ReleaseIf(shadow);
-        ReleaseIf(borderSprite);
-        ReleaseIf(handler);
-        CLog::Instance().Error("创建字体[%s,%d,%s,%s]失败.", name, int(size), weight, outline);
-        return nullptr;
-    }
-    orbFontImp* font = new orbFontImp(handler, glyph, borderSprite, shadow);
-    font->SetShadowColor(0);
-    font->SetBorderColor(0);
-    CLog::Instance().WriteVerbose("创建字体[%s,%d,%s,%s]成功.", name, int(size), weight, outline);
-    return font;
+    return GuardExport(
+        [&]() -> orbFont* {
+            if (!EngineInitiated()) return nullptr;
+            if (!name) name = "";
+            const char* weight = bold ? ",Bold" : "Normal";
+            const char* outline = border ? "Border" : "Normal";
+            CFontHandler* handler = size <= 0x7FFFFFFF ? CFontHandler::Acquire(name, int(size), bold, border) : nullptr;
+            orbSprite* glyph = handler ? Sprite_Create(handler->GlyphTexture(), 0, 0, 0, 0) : nullptr;
+            orbSprite* shadow = handler ? Sprite_Create(handler->GlyphTexture(), 0, 0, 0, 0) : nullptr;
+            orbSprite* borderSprite = handler ? Sprite_Create(handler->BorderTexture(), 0, 0, 0, 0) : nullptr;
+            if (!glyph || !shadow || !borderSprite) {
+                ReleaseIf(glyph);
+                ReleaseIf(shadow);
+                ReleaseIf(borderSprite);
+                ReleaseIf(handler);
+                CLog::Instance().Error("创建字体[%s,%d,%s,%s]失败.", name, int(size), weight, outline);
+                return nullptr;
+            }
+            orbFontImp* font = new orbFontImp(handler, glyph, borderSprite, shadow);
+            font->SetShadowColor(0);
+            font->SetBorderColor(0);
+            CLog::Instance().WriteVerbose("创建字体[%s,%d,%s,%s]成功.", name, int(size), weight, outline);
+            return font;
+        },
+        [&] {
+            CLog::Instance().Error("创建字体[%s,%d,%s,%s]失败.", name ? name : "", int(size), bold ? ",Bold" : "Normal",
+                                   border ? "Border" : "Normal");
+        });
 }
 
 }  // namespace orb

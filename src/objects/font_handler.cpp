@@ -79,13 +79,14 @@ bool CFontHandler::Initiate(const char* name, int size, bool bold, bool border)
 {
     fontHeight_ = border ? size - 2 : size;
     if (fontHeight_ <= 0) return false;
+    // A cell larger than the page could never be filled. Checked before anything is sized by the
+    // caller's number: the glyph bitmap alone is size x size bytes.
+    pageSize_ = std::min(size < kLargeFontFrom ? kSmallPage : kLargePage, CRenderDevice::Instance().MaxTextureWidth());
+    if (pageSize_ < size) return false;
     rasterizer_ = platform::CGlyphRasterizer::Create(name, fontHeight_, bold);
     if (!rasterizer_) return false;
     coverage_.assign(size_t(fontHeight_) * size_t(fontHeight_), 0);
 
-    pageSize_ = std::min(size < kLargeFontFrom ? kSmallPage : kLargePage, CRenderDevice::Instance().MaxTextureWidth());
-    // A cell larger than the page could never be filled.
-    if (pageSize_ < size) return false;
     CLog& log = CLog::Instance();
     const bool verbose = log.GetVerbose();
     log.SetVerbose(false);

@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <vector>
+#include "core/export_guard.h"
 
 namespace orb {
 
@@ -229,13 +230,15 @@ void orbMeshImp::Render(float x, float y)
 
 orbMesh* Mesh_Create(int cols, int rows)
 {
-    if (!EngineInitiated()) return nullptr;
-    orbMeshImp* mesh = new orbMeshImp(cols, rows);
-    if (!mesh->Allocate()) {
-        mesh->Release();
-        return nullptr;
-    }
-    return mesh;
+    return GuardExport("Mesh_Create", [&]() -> orbMesh* {
+        if (!EngineInitiated()) return nullptr;
+        orbMeshImp* mesh = new orbMeshImp(cols, rows);
+        if (!mesh->Allocate()) {
+            mesh->Release();
+            return nullptr;
+        }
+        return mesh;
+    });
 }
 
 }  // namespace orb

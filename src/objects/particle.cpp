@@ -11,6 +11,7 @@
 #include <cmath>
 #include <new>
 #include <vector>
+#include "core/export_guard.h"
 
 namespace orb {
 
@@ -295,13 +296,15 @@ void orbParticleImp::Render()
 
 orbParticle* Particle_Create(const orbParticleInfo& info, orbSprite* sprite, int maxCount)
 {
-    if (!EngineInitiated()) return nullptr;
-    orbParticleImp* system = new orbParticleImp(info, sprite);
-    if (!system->Allocate(maxCount)) {
-        system->Release();
-        return nullptr;
-    }
-    return system;
+    return GuardExport("Particle_Create", [&]() -> orbParticle* {
+        if (!EngineInitiated()) return nullptr;
+        orbParticleImp* system = new orbParticleImp(info, sprite);
+        if (!system->Allocate(maxCount)) {
+            system->Release();
+            return nullptr;
+        }
+        return system;
+    });
 }
 
 }  // namespace orb

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <utility>
+#include "core/export_guard.h"
 
 namespace orb {
 
@@ -308,8 +309,10 @@ orbRect orbSpriteImp::GetBoundingBoxEx(float x, float y, float rot, float hscale
 
 orbSprite* Sprite_Create(orbTexture* tex, float x, float y, float w, float h)
 {
-    if (!EngineInitiated()) return nullptr;
-    return new orbSpriteImp(tex, x, y, w, h);
+    return GuardExport("Sprite_Create", [&]() -> orbSprite* {
+        if (!EngineInitiated()) return nullptr;
+        return new orbSpriteImp(tex, x, y, w, h);
+    });
 }
 
 }  // namespace orb

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "core/export_guard.h"
 #include "core/log.h"
 #include "platform/plain_file.h"
 #include "resource/file_system.h"
@@ -93,7 +94,7 @@ orbXmlDocumentImp::~orbXmlDocumentImp()
 
 orbXmlDocument* Xml_Create()
 {
-    return new (std::nothrow) orbXmlDocumentImp();
+    return GuardExport("Xml_Create", [&]() -> orbXmlDocument* { return new (std::nothrow) orbXmlDocumentImp(); });
 }
 
 bool orbXmlDocumentImp::LoadFromFile(const char* file)
@@ -154,9 +155,11 @@ bool orbXmlDocumentImp::SaveToFile(const char* file)
 
 orbXmlNode orbXmlDocumentImp::GetRootNode()
 {
-    if (TiXmlElement* root = document_.RootElement()) return orbXmlNode(root);
-    document_.InsertEndChild(TiXmlDeclaration("1.0", "gb2312", ""));
-    return orbXmlNode(document_.InsertEndChild(TiXmlElement("Root")));
+    return GuardExport("orbXmlDocument::GetRootNode", [&] {
+        if (TiXmlElement* root = document_.RootElement()) return orbXmlNode(root);
+        document_.InsertEndChild(TiXmlDeclaration("1.0", "gb2312", ""));
+        return orbXmlNode(document_.InsertEndChild(TiXmlElement("Root")));
+    });
 }
 
 }  // namespace orb

@@ -12,6 +12,7 @@
 
 #include <tinyxml.h>
 
+#include "core/export_guard.h"
 #include "xml/xml_document.h"
 
 namespace orb {
@@ -126,55 +127,71 @@ orbXmlNode orbXmlNode::GetPreviousNode(const char* name) const
 
 orbXmlNode orbXmlNode::InsertEndChild(const char* name, bool text)
 {
-    std::unique_ptr<TiXmlNode> created = MakeNode(name, text);
-    if (!node_ || !created) return orbXmlNode();
-    // Linking the new node instead of inserting a copy halves the allocations of large documents.
-    return orbXmlNode(node_->LinkEndChild(created.release()));
+    return GuardExport("orbXmlNode::InsertEndChild", [&]() -> orbXmlNode {
+        std::unique_ptr<TiXmlNode> created = MakeNode(name, text);
+        if (!node_ || !created) return orbXmlNode();
+        // Linking the new node instead of inserting a copy halves the allocations of large documents.
+        return orbXmlNode(node_->LinkEndChild(created.release()));
+    });
 }
 
 orbXmlNode orbXmlNode::InsertBeforeChild(orbXmlNode child, const char* name, bool text)
 {
-    std::unique_ptr<TiXmlNode> temporary = MakeNode(name, text);
-    if (!node_ || !temporary) return orbXmlNode();
-    return orbXmlNode(node_->InsertBeforeChild(child.node_, *temporary));
+    return GuardExport("orbXmlNode::InsertBeforeChild", [&]() -> orbXmlNode {
+        std::unique_ptr<TiXmlNode> temporary = MakeNode(name, text);
+        if (!node_ || !temporary) return orbXmlNode();
+        return orbXmlNode(node_->InsertBeforeChild(child.node_, *temporary));
+    });
 }
 
 orbXmlNode orbXmlNode::InsertAfterChild(orbXmlNode child, const char* name, bool text)
 {
-    std::unique_ptr<TiXmlNode> temporary = MakeNode(name, text);
-    if (!node_ || !temporary) return orbXmlNode();
-    return orbXmlNode(node_->InsertAfterChild(child.node_, *temporary));
+    return GuardExport("orbXmlNode::InsertAfterChild", [&]() -> orbXmlNode {
+        std::unique_ptr<TiXmlNode> temporary = MakeNode(name, text);
+        if (!node_ || !temporary) return orbXmlNode();
+        return orbXmlNode(node_->InsertAfterChild(child.node_, *temporary));
+    });
 }
 
 orbXmlNode orbXmlNode::InsertEndChild(orbXmlNode node)
 {
-    if (!node_ || !node.node_) return orbXmlNode();
-    return orbXmlNode(node_->InsertEndChild(*node.node_));
+    return GuardExport("orbXmlNode::InsertEndChild", [&]() -> orbXmlNode {
+        if (!node_ || !node.node_) return orbXmlNode();
+        return orbXmlNode(node_->InsertEndChild(*node.node_));
+    });
 }
 
 orbXmlNode orbXmlNode::InsertBeforeChild(orbXmlNode child, orbXmlNode node)
 {
-    if (!node_ || !node.node_) return orbXmlNode();
-    return orbXmlNode(node_->InsertBeforeChild(child.node_, *node.node_));
+    return GuardExport("orbXmlNode::InsertBeforeChild", [&]() -> orbXmlNode {
+        if (!node_ || !node.node_) return orbXmlNode();
+        return orbXmlNode(node_->InsertBeforeChild(child.node_, *node.node_));
+    });
 }
 
 orbXmlNode orbXmlNode::InsertAfterChild(orbXmlNode child, orbXmlNode node)
 {
-    if (!node_ || !node.node_) return orbXmlNode();
-    return orbXmlNode(node_->InsertAfterChild(child.node_, *node.node_));
+    return GuardExport("orbXmlNode::InsertAfterChild", [&]() -> orbXmlNode {
+        if (!node_ || !node.node_) return orbXmlNode();
+        return orbXmlNode(node_->InsertAfterChild(child.node_, *node.node_));
+    });
 }
 
 void orbXmlNode::DeleteChild(orbXmlNode child)
 {
-    // TinyXML asserts on a foreign child; check the parent first so that case is a quiet no-op.
-    if (!node_ || !child.node_ || child.node_->Parent() != node_) return;
-    DestroyDescendants(child.node_);
-    node_->RemoveChild(child.node_);
+    GuardExport("orbXmlNode::DeleteChild",
+                [&] {  // TinyXML asserts on a foreign child; check the parent first so that case is a quiet no-op.
+                    if (!node_ || !child.node_ || child.node_->Parent() != node_) return;
+                    DestroyDescendants(child.node_);
+                    node_->RemoveChild(child.node_);
+                });
 }
 
 void orbXmlNode::Clear()
 {
-    if (node_) DestroyDescendants(node_);
+    GuardExport("orbXmlNode::Clear", [&] {
+        if (node_) DestroyDescendants(node_);
+    });
 }
 
 // [SECTION] names and attributes
@@ -186,7 +203,9 @@ const char* orbXmlNode::GetName() const
 
 void orbXmlNode::SetName(const char* name)
 {
-    if (node_ && name) node_->SetValue(name);
+    GuardExport("orbXmlNode::SetName", [&] {
+        if (node_ && name) node_->SetValue(name);
+    });
 }
 
 void orbXmlNode::DeleteAttribute(const char* name)
@@ -205,8 +224,10 @@ const char* orbXmlNode::GetString(const char* name, const char* def) const
 
 void orbXmlNode::SetString(const char* name, const char* value)
 {
-    TiXmlElement* element = node_ ? node_->ToElement() : nullptr;
-    if (element && name && value) element->SetAttribute(name, value);
+    GuardExport("orbXmlNode::SetString", [&] {
+        TiXmlElement* element = node_ ? node_->ToElement() : nullptr;
+        if (element && name && value) element->SetAttribute(name, value);
+    });
 }
 
 namespace {
@@ -225,7 +246,7 @@ T GetTyped(const orbXmlNode& node, const char* name, T def)
 
 short orbXmlNode::GetShort(const char* name, short def) const
 {
-    return GetTyped(*this, name, def);
+    return GuardExport("orbXmlNode::GetShort", [&]() -> short { return GetTyped(*this, name, def); });
 }
 
 unsigned short orbXmlNode::GetUShort(const char* name, unsigned short def) const
@@ -235,7 +256,7 @@ unsigned short orbXmlNode::GetUShort(const char* name, unsigned short def) const
 
 int orbXmlNode::GetInt(const char* name, int def) const
 {
-    return GetTyped(*this, name, def);
+    return GuardExport("orbXmlNode::GetInt", [&]() -> int { return GetTyped(*this, name, def); });
 }
 
 unsigned int orbXmlNode::GetUInt(const char* name, unsigned int def) const
@@ -245,37 +266,37 @@ unsigned int orbXmlNode::GetUInt(const char* name, unsigned int def) const
 
 bool orbXmlNode::GetBool(const char* name, bool def) const
 {
-    return GetTyped(*this, name, def);
+    return GuardExport("orbXmlNode::GetBool", [&]() -> bool { return GetTyped(*this, name, def); });
 }
 
 float orbXmlNode::GetFloat(const char* name, float def) const
 {
-    return GetTyped(*this, name, def);
+    return GuardExport("orbXmlNode::GetFloat", [&]() -> float { return GetTyped(*this, name, def); });
 }
 
 double orbXmlNode::GetDouble(const char* name, double def) const
 {
-    return GetTyped(*this, name, def);
+    return GuardExport("orbXmlNode::GetDouble", [&]() -> double { return GetTyped(*this, name, def); });
 }
 
 void orbXmlNode::SetShort(const char* name, short value)
 {
-    SetString(name, FormatValue(value, 6).c_str());
+    GuardExport("orbXmlNode::SetShort", [&] { SetString(name, FormatValue(value, 6).c_str()); });
 }
 
 void orbXmlNode::SetUShort(const char* name, unsigned short value)
 {
-    SetString(name, FormatValue(value, 6).c_str());
+    GuardExport("orbXmlNode::SetUShort", [&] { SetString(name, FormatValue(value, 6).c_str()); });
 }
 
 void orbXmlNode::SetInt(const char* name, int value)
 {
-    SetString(name, FormatValue(value, 6).c_str());
+    GuardExport("orbXmlNode::SetInt", [&] { SetString(name, FormatValue(value, 6).c_str()); });
 }
 
 void orbXmlNode::SetUInt(const char* name, unsigned int value)
 {
-    SetString(name, FormatValue(value, 6).c_str());
+    GuardExport("orbXmlNode::SetUInt", [&] { SetString(name, FormatValue(value, 6).c_str()); });
 }
 
 void orbXmlNode::SetBool(const char* name, bool value)
@@ -285,12 +306,12 @@ void orbXmlNode::SetBool(const char* name, bool value)
 
 void orbXmlNode::SetFloat(const char* name, float value)
 {
-    SetString(name, FormatValue(value, 6).c_str());
+    GuardExport("orbXmlNode::SetFloat", [&] { SetString(name, FormatValue(value, 6).c_str()); });
 }
 
 void orbXmlNode::SetDouble(const char* name, double value)
 {
-    SetString(name, FormatValue(value, 16).c_str());
+    GuardExport("orbXmlNode::SetDouble", [&] { SetString(name, FormatValue(value, 16).c_str()); });
 }
 
 }  // namespace orb

@@ -233,6 +233,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, SnapshotTest,
                          testing::Values(std::make_pair(ORB_IMAGE_JPG, 6), std::make_pair(ORB_IMAGE_PNG, 0),
                                          std::make_pair(ORB_IMAGE_BMP, 0), std::make_pair(ORB_IMAGE_TGA, 0)));
 
+TEST_F(RenderDeviceTest, SnapshotWithAFormatOutsideTheFourWritesNothing)
+{
+    for (int format : {4, 7, -1, 1 << 20}) {
+        const std::string file = ::testing::TempDir() + "orbanix_snapshot_bad_" + std::to_string(format);
+        std::remove(file.c_str());
+        Graph_Snapshot(file.c_str(), static_cast<ORB_IMAGE_FORMAT>(format));
+        EXPECT_EQ(std::fopen(file.c_str(), "rb"), nullptr) << "format " << format;
+    }
+}
+
 TEST_F(RenderDeviceTest, GetRenderTargetCopiesThePictureAreaOfTheScreen)
 {
     orbTexture* target = Texture_CreateRenderTarget(20, 10, false, true);

@@ -17,7 +17,10 @@
 namespace orb {
 namespace {
 
-std::string Pack(const char* name) { return std::string(ORB_FIXTURE_DIR "/resource/") + name; }
+std::string Pack(const char* name)
+{
+    return std::string(ORB_FIXTURE_DIR "/resource/") + name;
+}
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {

@@ -63,35 +63,36 @@ class Conversion {
 public:
     Conversion(const char* xlsFile, const CWorksheet& sheet) : xlsFile_(xlsFile), sheet_(sheet) {}
 
-    // Fills `root`; false (after printing the reason) when a cell cannot be converted.
-    bool Fill(orb::orbXmlNode root)
+    // Fills `root`. Node handles are tested with the inline GetNode (IsValid would be one more import).
+    FillResult Fill(orb::orbXmlNode root)
     {
         const uint32_t rows = sheet_.RowCount();
         const uint32_t columns = sheet_.ColumnCount();
-        if (columns < 2) return true;  // a one-column sheet has titles only
+        if (columns < 2) return FillResult::Done;  // a one-column sheet has titles only
         std::vector<std::string> titles;
         titles.reserve(columns);
         for (uint32_t c = 0; c < columns; ++c) {
             const char* text = Text(0, c);
-            if (!text) return false;
+            if (!text) return FillResult::BadCell;
             titles.emplace_back(text);
         }
         for (uint32_t r = 1; r < rows; ++r) {
             orb::orbXmlNode row = root.InsertEndChild("Row", false);
+            if (!row.GetNode()) return FillResult::OutOfMemory;
             bool kept = false;
             for (uint32_t c = 0; c < columns; ++c) {
                 const char* text = Text(r, c);
-                if (!text) return false;
+                if (!text) return FillResult::BadCell;
                 // A cell under an empty title would need an element without a name, which is
                 // not XML: such cells are left out.
                 if (*text == '\0' || titles[c].empty()) continue;
                 orb::orbXmlNode field = row.InsertEndChild(titles[c].c_str(), false);
-                field.InsertEndChild(text, true);
+                if (!field.GetNode() || !field.InsertEndChild(text, true).GetNode()) return FillResult::OutOfMemory;
                 kept = true;
             }
             if (!kept) root.DeleteChild(row);
         }
-        return true;
+        return FillResult::Done;
     }
 
 private:
@@ -112,7 +113,7 @@ private:
 
 }  // namespace
 
-bool FillDocument(const char* xlsFile, const CWorksheet& sheet, orb::orbXmlNode root)
+FillResult FillDocument(const char* xlsFile, const CWorksheet& sheet, orb::orbXmlNode root)
 {
     return Conversion(xlsFile, sheet).Fill(root);
 }
@@ -147,10 +148,12 @@ void RunConverter(int argc, char** argv)
     malloc_trim(0);
     {
         DocumentHolder document;
-        if (!document) return;  // out of memory: no success line, as for a failed fill
-        if (!FillDocument(xlsFile, *book.GetWorksheet(0), document->GetRootNode())) return;
-        // A file that could not be written (missing folder, full disk) is a failure, not a success.
-        if (!document->SaveToFile(xmlFile)) {
+        const FillResult filled =
+            document ? FillDocument(xlsFile, *book.GetWorksheet(0), document->GetRootNode()) : FillResult::OutOfMemory;
+        if (filled == FillResult::BadCell) return;
+        // A document that could not be built or written (memory ran out, missing folder, full disk) is
+        // a failure, not a success.
+        if (filled == FillResult::OutOfMemory || !document->SaveToFile(xmlFile)) {
             PrintLine(std::string("保存xml文件失败:") + xmlFile);
             return;
         }

@@ -9,9 +9,12 @@
 
 namespace tabulyx {
 
-/// Appends the rows of `sheet` to `root` as the converter does. False when a cell cannot be
-/// converted; the reason, naming `xlsFile`, is printed first.
-bool FillDocument(const char* xlsFile, const CWorksheet& sheet, orb::orbXmlNode root);
+enum class FillResult { Done, BadCell, OutOfMemory };
+
+/// Appends the rows of `sheet` to `root` as the converter does. BadCell when a cell cannot be
+/// converted (the reason, naming `xlsFile`, is printed first); OutOfMemory when the document could
+/// not grow (the engine returned no node).
+FillResult FillDocument(const char* xlsFile, const CWorksheet& sheet, orb::orbXmlNode root);
 
 /// Runs the program on its command line (`argv[0]` is the program path as invoked).
 void RunConverter(int argc, char** argv);
