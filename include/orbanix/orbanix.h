@@ -27,6 +27,7 @@
 #include <orbanix/particle.h>
 #include <orbanix/mesh.h>
 #include <orbanix/shader.h>
+#include <orbanix/resmanager.h>
 
 #endif
 
