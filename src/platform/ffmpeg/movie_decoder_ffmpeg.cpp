@@ -46,8 +46,9 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
-// Decoder threads for one stream: FFmpeg's own choice, as the command-line tool makes it.
-constexpr int kAutoThreads = 0;
+// One decoding thread per stream: the player's decode thread already runs beside the engine thread,
+// and FFmpeg's frame threads would add a frame of latency and a picture buffer per thread.
+constexpr int kDecoderThreads = 1;
 
 CodecPtr OpenCodec(const AVStream* stream)
 {
@@ -55,7 +56,7 @@ CodecPtr OpenCodec(const AVStream* stream)
     if (!codec) return nullptr;
     CodecPtr context(avcodec_alloc_context3(codec));
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
-    context->thread_count = kAutoThreads;
+    context->thread_count = kDecoderThreads;
     context->pkt_timebase = stream->time_base;
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
     return context;
