@@ -28,6 +28,7 @@
 #include <orbanix/mesh.h>
 #include <orbanix/shader.h>
 #include <orbanix/resmanager.h>
+#include <orbanix/video.h>
 
 #endif
 
