@@ -84,6 +84,16 @@ namespace orb::gpu {
     X(PFNGLUSEPROGRAMPROC, glUseProgram)                           \
     X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)           \
     X(PFNGLUNIFORM1IPROC, glUniform1i)                             \
+    X(PFNGLUNIFORM1FVPROC, glUniform1fv)                           \
+    X(PFNGLUNIFORM2FVPROC, glUniform2fv)                           \
+    X(PFNGLUNIFORM3FVPROC, glUniform3fv)                           \
+    X(PFNGLUNIFORM4FVPROC, glUniform4fv)                           \
+    X(PFNGLUNIFORM1IVPROC, glUniform1iv)                           \
+    X(PFNGLUNIFORM2IVPROC, glUniform2iv)                           \
+    X(PFNGLUNIFORM3IVPROC, glUniform3iv)                           \
+    X(PFNGLUNIFORM4IVPROC, glUniform4iv)                           \
+    X(PFNGLUNIFORMMATRIX2FVPROC, glUniformMatrix2fv)               \
+    X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv)               \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
 
 /// The loaded entry points; valid while the context they were loaded from lives.
