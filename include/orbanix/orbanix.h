@@ -26,8 +26,10 @@
 #include <orbanix/font.h>
 #include <orbanix/particle.h>
 #include <orbanix/mesh.h>
+#include <orbanix/shader.h>
 #include <orbanix/resmanager.h>
 #include <orbanix/sound.h>
+#include <orbanix/video.h>
 
 #endif
 
