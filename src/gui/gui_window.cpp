@@ -101,10 +101,15 @@ orbGuiWindow& orbGuiWindow::operator=(const orbGuiWindow& other)
 orbGuiWindow::~orbGuiWindow()
 {
     // Each child is unlinked (the manager forgets it) before it is deleted, so a child whose own
-    // destructor touches the list finds a consistent one.
+    // destructor touches the list finds a consistent one. Forgetting calls OnFocus / OnMouseOver,
+    // which may already have deleted the child.
+    // The window leaves its own parent first: a handler run during the teardown must not reach the
+    // half-destroyed window through its parent's list (and delete it a second time).
+    CGuiScope scope;
+    if (parent) parent->RemoveCtrl(this);
     while (orbGuiControl* child = first) {
         RemoveCtrl(child);
-        delete child;
+        if (GuiAlive(child)) delete child;
     }
 }
 
