@@ -15,6 +15,11 @@ ORB_API void System_Log(const char* fmt, ...) __attribute__((format(printf, 1, 2
 /// display is available. Text and caption are GBK.
 ORB_API void System_SetMessageBoxHandler(void (*handler)(const char* text, const char* caption));
 
+/// Installs a handler for the engine's trace lines (the resource manager's reference counting and
+/// collection), the debugger output of other systems. Each call receives one whole GBK line without
+/// its line end. Null (the default) discards them, and then no line is even formatted.
+ORB_API void System_SetDebugOutputHandler(void (*handler)(const char* line));
+
 }  // namespace orb
 
 // State: one log file for the process, written from the engine thread; the engine owns it, and the

@@ -26,6 +26,7 @@
 #include <orbanix/font.h>
 #include <orbanix/particle.h>
 #include <orbanix/mesh.h>
+#include <orbanix/resmanager.h>
 #include <orbanix/gui.h>
 
 #endif

@@ -164,7 +164,9 @@ bool CEngine::Start()
         RunTurn();
     } while (running_);
 
-    DestroyEngineWindow();  // the hosted window too: the game ends with the loop
+    // The hosted window too: the game ends with the loop. GPU objects stay usable until Engine_Release.
+    CRenderDevice::Instance().DetachWindow();
+    DestroyEngineWindow();
     return true;
 }
 

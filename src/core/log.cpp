@@ -107,4 +107,9 @@ ORB_API void System_SetMessageBoxHandler(void (*handler)(const char* text, const
     GuardExport("System_SetMessageBoxHandler", [&] { platform::SetMessageBoxHandler(handler); });
 }
 
+ORB_API void System_SetDebugOutputHandler(void (*handler)(const char* line))
+{
+    GuardExport("System_SetDebugOutputHandler", [&] { platform::SetDebugOutputHandler(handler); });
+}
+
 }  // namespace orb

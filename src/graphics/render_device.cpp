@@ -129,6 +129,14 @@ void CRenderDevice::Release()
     hwnd_ = nullptr;
 }
 
+void CRenderDevice::DetachWindow()
+{
+    if (!IsInitiated()) return;
+    batch_.Flush();
+    gpu_.KeepContextWithoutWindow();
+    hwnd_ = nullptr;
+}
+
 // ---- Settings ----
 bool CRenderDevice::ChangesNeedReset() const
 {

@@ -32,6 +32,9 @@ public:
     bool Initiate(HWND hwnd);
     /// Releases the device; the settings stay.
     void Release();
+    /// The game's window is about to go (the frame loop ended): the device keeps working on a
+    /// hidden window of its own until Release.
+    void DetachWindow();
 
     // ---- Settings (each ignores a value equal to the current one) ----
     void SetWidth(int width);

@@ -38,6 +38,18 @@ IClock*& Current()
     return current;
 }
 
+/// Wrap count of the 32-bit tick count, for TickCount64Ms.
+struct WrapTracker {
+    std::uint32_t lastMs = 0;
+    std::uint64_t wraps = 0;
+};
+
+WrapTracker& Tracker()
+{
+    static WrapTracker tracker;
+    return tracker;
+}
+
 }  // namespace
 
 IClock& Clock()
@@ -48,6 +60,17 @@ IClock& Clock()
 void SetClock(IClock* clock)
 {
     Current() = clock ? clock : &SystemClock();
+    Tracker() = WrapTracker{};
+}
+
+std::uint64_t TickCount64Ms()
+{
+    WrapTracker& tracker = Tracker();
+    const std::uint32_t nowMs = Clock().NowMs();
+    // Only a step from the upper half of the range into the lower half is a wrap.
+    if (nowMs < tracker.lastMs && tracker.lastMs >= 0x80000000u && nowMs < 0x80000000u) ++tracker.wraps;
+    tracker.lastMs = nowMs;
+    return (tracker.wraps << 32) + nowMs;
 }
 
 }  // namespace orb::platform

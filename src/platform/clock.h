@@ -20,6 +20,10 @@ IClock& Clock();
 /// Installs `clock` (not owned) in place of the system clock; null restores the system clock.
 void SetClock(IClock* clock);
 
+/// The current clock's tick count carried on past its 32-bit wrap (counted from the wraps seen by calls
+/// at least once per 24 days); starts anew when a clock is installed.
+std::uint64_t TickCount64Ms();
+
 /// Shorthands for the current clock.
 inline std::uint32_t TickCountMs() { return Clock().NowMs(); }
 inline void SleepMs(std::uint32_t ms) { Clock().SleepMs(ms); }

@@ -44,4 +44,19 @@ void ShowMessageBox(const char* text, const char* caption)
     CurrentHandler()(text, caption);
 }
 
+// Linux has no system-wide debugger channel; trace lines are silent unless a game or tool asks for them.
+namespace {
+DebugOutputHandler gDebugOutput = nullptr;
+}
+
+void SetDebugOutputHandler(DebugOutputHandler handler)
+{
+    gDebugOutput = handler;
+}
+
+DebugOutputHandler CurrentDebugOutput()
+{
+    return gDebugOutput;
+}
+
 }  // namespace orb::platform

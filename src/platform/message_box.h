@@ -13,4 +13,13 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 /// Shows an information/error box with an OK button through the current handler.
 void ShowMessageBox(const char* text, const char* caption);
 
+/// Receives trace lines meant for a debugger, one whole line per call (no line end).
+using DebugOutputHandler = void (*)(const char* line);
+
+/// Installs `handler`; null restores the default, which discards every line.
+void SetDebugOutputHandler(DebugOutputHandler handler);
+
+/// The installed handler, or null when trace lines are discarded: callers test it before formatting.
+DebugOutputHandler CurrentDebugOutput();
+
 }  // namespace orb::platform

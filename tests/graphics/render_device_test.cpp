@@ -243,6 +243,51 @@ TEST_F(RenderDeviceTest, SnapshotWithAFormatOutsideTheFourWritesNothing)
     }
 }
 
+// The window goes when the loop ends, the device only at Engine_Release: in between, targets,
+// locks, new textures and the back buffer keep their pictures.
+bool ClearTargetThenBackBuffer(orbTexture* target)
+{
+    Graph_BeginScene(target);
+    Graph_Clear(0xFF336699);
+    Graph_EndScene();
+    Graph_BeginScene();
+    Graph_Clear(0xFF112233);
+    Graph_EndScene();
+    return true;
+}
+orbTexture* gLoopTarget = nullptr;
+bool ClearLoopTargetFrame() { return ClearTargetThenBackBuffer(gLoopTarget); }
+
+TEST_F(RenderDeviceTest, GpuObjectsWorkBetweenTheEndOfTheLoopAndEngineRelease)
+{
+    gLoopTarget = Texture_CreateRenderTarget(8, 8, false, true);
+    ASSERT_NE(gLoopTarget, nullptr);
+    System_SetState(ORB_FRAMEFUNC, ClearLoopTargetFrame);
+    ASSERT_TRUE(System_Start());
+    EXPECT_EQ(System_GetState(ORB_HWND), nullptr);
+
+    unsigned* pixels = gLoopTarget->Lock(true);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0] & 0x00FFFFFF, 0x336699u);
+    EXPECT_EQ(pixels[63] & 0x00FFFFFF, 0x336699u);
+    gLoopTarget->Unlock();
+    EXPECT_EQ(Rgb(Pixel(5, 5)), 0x112233u);
+
+    orbTexture* fresh = PatternTexture(4, 4);
+    ASSERT_NE(fresh, nullptr);
+    unsigned* texels = fresh->Lock(true);
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(texels[fresh->GetWidth(false) + 2], Texel(2, 1));
+    fresh->Unlock();
+    ASSERT_TRUE(Graph_BeginScene());
+    Graph_Clear(0xFF445566);
+    Graph_EndScene();
+    EXPECT_EQ(Rgb(Pixel(0, 0)), 0x445566u);
+    fresh->Release();
+    gLoopTarget->Release();
+    gLoopTarget = nullptr;
+}
+
 TEST_F(RenderDeviceTest, GetRenderTargetCopiesThePictureAreaOfTheScreen)
 {
     orbTexture* target = Texture_CreateRenderTarget(20, 10, false, true);

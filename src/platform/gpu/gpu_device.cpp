@@ -350,6 +350,9 @@ void CGpuDevice::Destroy()
     gl.glDeleteProgram(d.program);
     gl.glDeleteProgram(d.presentProgram);
     SDL_GL_DeleteContext(d.context);
+    if (d.keeperWindow) {
+        SDL_DestroyWindow(d.keeperWindow);
+    }
     impl_ = std::make_unique<Impl>();
 }
 
@@ -439,10 +442,30 @@ void CGpuDevice::Impl::DestroyBackBuffer()
     backFramebuffer = backColor = backDepth = currentFramebuffer = 0;
 }
 
+bool CGpuDevice::KeepContextWithoutWindow()
+{
+    Impl& d = *impl_;
+    if (!d.context || d.keeperWindow) {
+        return d.keeperWindow != nullptr;
+    }
+    // Same attributes as the game's window, so the context is compatible with the keeper.
+    SetCoreProfileAttributes();
+    d.keeperWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (d.keeperWindow && SDL_GL_MakeCurrent(d.keeperWindow, d.context) != 0) {
+        SDL_DestroyWindow(d.keeperWindow);
+        d.keeperWindow = nullptr;
+    }
+    if (!d.keeperWindow) {
+        return false;
+    }
+    d.window = d.keeperWindow;
+    return true;
+}
+
 void CGpuDevice::Present()
 {
     Impl& d = *impl_;
-    if (!d.context) {
+    if (!d.context || d.window == d.keeperWindow) {
         return;
     }
     GlApi& gl = Gl();

@@ -111,6 +111,10 @@ public:
     bool Reset(const PresentSettings& settings);
     /// Blits the back buffer into the window and swaps.
     void Present();
+    /// Moves the context onto a hidden window of the device's own before the game's window goes,
+    /// so textures, render targets, locks and snapshots keep working until Destroy. Presents then
+    /// show nothing.
+    bool KeepContextWithoutWindow();
     SDL_Window* Window() const;
     void* Context() const;
 

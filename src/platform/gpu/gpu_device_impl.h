@@ -21,6 +21,7 @@ struct StateCache {
 struct CGpuDevice::Impl {
     unsigned generation = 0;
     SDL_Window* window = nullptr;
+    SDL_Window* keeperWindow = nullptr;  // hidden window holding the context once the game's is gone
     SDL_GLContext context = nullptr;
     PresentSettings settings;
     CooperativeLevel level = CooperativeLevel::Ok;

@@ -1,0 +1,470 @@
+// Resource manager: lookup, sharing, caching and collection of named objects.
+//
+// Index: [clock] [trace lines] [construction] [getting] [release and cache] [collection]
+//        [definitions and strings] [incremental loading] [custom resources] [export]
+//
+// Freeing an object may release other managed objects (a sprite its texture) and may even release the
+// manager itself (a custom object holding it), so every bulk free first takes the doomed entries out of
+// all maps and lists and frees them afterwards, and those passes hold a reference to the manager.
+#include "resource/res_manager.h"
+
+#include <orbanix/animation.h>
+#include <orbanix/font.h>
+#include <orbanix/image.h>
+#include <orbanix/mesh.h>
+#include <orbanix/particle.h>
+#include <orbanix/sprite.h>
+#include <orbanix/texture.h>
+#include <orbanix/xml.h>
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/export_guard.h"
+#include "core/log.h"
+#include "platform/available_memory.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "resource/res_definitions.h"
+
+namespace orb {
+namespace {
+
+constexpr char kTypeMismatch[] = "[%s]的资源类型与返回类型不一致.";
+constexpr char kNotDefined[] = "资源[%s]不存在.";
+constexpr std::uint64_t kMiB = 1024u * 1024u;
+constexpr std::uint64_t kLowMemoryMiB = 32;  // available MiB (whole) + 1 below this is low
+
+// [trace lines] Formatted into a buffer of their own, never the shared FormatString buffer: the name
+// being printed may live there. Nothing is formatted when no handler listens.
+void Trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Trace(const char* fmt, ...)
+{
+    platform::DebugOutputHandler output = platform::CurrentDebugOutput();
+    if (!output) return;
+    char line[2048];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof(line), fmt, args);
+    va_end(args);
+    output(line);
+}
+
+/// Holds a reference to the manager while it frees objects that may release it.
+class SelfHold {
+public:
+    explicit SelfHold(orbRefCounter* self) : self_(self) { self_->AddRef(); }
+    ~SelfHold() { self_->Release(); }
+    SelfHold(const SelfHold&) = delete;
+    SelfHold& operator=(const SelfHold&) = delete;
+
+private:
+    orbRefCounter* self_;
+};
+
+}  // namespace
+
+// [clock] The 32-bit tick count wraps after 49.7 days; expiry times must not jump back with it.
+double orbResManagerImp::Now()
+{
+    return double(platform::TickCount64Ms()) / 1000.0;
+}
+
+// [construction]
+orbResManagerImp::orbResManagerImp() : deleter_(this)
+{
+    CResManagerRegistry::Instance().Add(this);
+}
+
+orbResManagerImp::~orbResManagerImp()
+{
+    CResManagerRegistry::Instance().Remove(this);
+    // Objects freed below may add and drop references to the dying manager: keep the count off zero.
+    refCount = INT_MAX / 2;
+    FreeEverything();
+}
+
+// [getting]
+orbRefCounter* orbResManagerImp::GetRes(const char* name, int type)
+{
+    if (!name) return nullptr;
+    auto found = entries_.find(std::string_view(name));
+    if (found != entries_.end()) {
+        orbResBufInfo* entry = found->second;
+        // The type is checked before a cached entry moves back to use: a refused request must leave it
+        // collectable.
+        if (entry->type != type) {
+            CLog::Instance().Error(kTypeMismatch, name);
+            return nullptr;
+        }
+        if (entry->cached) UnlinkCached(entry);
+        entry->object->AddRef();
+        Trace("CreateRes:%s; RefCount:%d", name, entry->object->refCount);
+        return entry->object;
+    }
+    if (type == ORB_RES_CUSTOM) return nullptr;
+    auto defined = definitionIndex_.find(std::string_view(name));
+    if (defined == definitionIndex_.end()) {
+        CLog::Instance().Error(kNotDefined, name);
+        return nullptr;
+    }
+    orbResDefBase* definition = definitions_[defined->second].definition.get();
+    if (definition->GetType() != type) {
+        CLog::Instance().Error(kTypeMismatch, name);
+        return nullptr;
+    }
+    // The caller's name may sit in a buffer the object's loader reuses.
+    const std::string key(name);
+    orbRefCounter* object = definition->Create(this);
+    if (!object) return nullptr;
+    if (entries_.count(key) || objects_.count(object)) {
+        // Only a game's creation hook could have registered this name or object meanwhile: keep what
+        // is registered and hand out nothing twice.
+        object->Release();
+        return nullptr;
+    }
+    AddEntry(object, key, type);
+    Trace("GetRes->Create:%s;  RefCount:%d", key.c_str(), object->refCount);
+    return object;
+}
+
+void orbResManagerImp::AddEntry(orbRefCounter* object, const std::string& name, int type)
+{
+    auto entry = std::make_unique<orbResBufInfo>();
+    entry->type = type;
+    entry->object = object;
+    entry->name = name;
+    entry->serial = nextSerial_++;
+    Trace("orbResBufInfo:%s", entry->name.c_str());
+    object->releaseHandler = &deleter_;
+    orbResBufInfo* raw = entry.get();
+    objects_.emplace(object, std::move(entry));
+    entries_.emplace(std::string_view(raw->name), raw);
+    object->AddRef();  // the manager's own reference
+}
+
+orbTexture* orbResManagerImp::GetTexture(const char* name)
+{
+    return static_cast<orbTexture*>(GetRes(name, ORB_RES_TEXTURE));
+}
+
+orbTexture* orbResManagerImp::GetTexture(const char* name, const char* file, unsigned int colorKey)
+{
+    if (!name || !file) return nullptr;
+    if (!IsDefined(name)) InsertDefinition(name, std::make_unique<FileTextureRes>(file, colorKey));
+    return GetTexture(name);
+}
+
+// No definition kind makes music, sounds or shaders yet, so no entry of these types can exist and the
+// lookup ends in its report and null.
+orbMusic* orbResManagerImp::GetMusic(const char* name)
+{
+    orbRefCounter* object = GetRes(name, ORB_RES_MUSIC);
+    assert(!object);
+    (void)object;
+    return nullptr;
+}
+
+orbMusic* orbResManagerImp::GetMusic(const char* name, const char* file)
+{
+    if (!name || !file) return nullptr;
+    if (!IsDefined(name)) InsertDefinition(name, std::make_unique<MusicRes>(file));
+    return GetMusic(name);
+}
+
+orbSound* orbResManagerImp::GetSound(const char* name)
+{
+    orbRefCounter* object = GetRes(name, ORB_RES_SOUND);
+    assert(!object);
+    (void)object;
+    return nullptr;
+}
+
+orbSound* orbResManagerImp::GetSound(const char* name, const char* file, bool stream)
+{
+    if (!name || !file) return nullptr;
+    if (!IsDefined(name)) InsertDefinition(name, std::make_unique<SoundRes>(file, stream));
+    return GetSound(name);
+}
+
+orbShader* orbResManagerImp::GetShader(const char* name)
+{
+    orbRefCounter* object = GetRes(name, ORB_RES_SHADER);
+    assert(!object);
+    (void)object;
+    return nullptr;
+}
+
+orbSprite* orbResManagerImp::GetSprite(const char* name)
+{
+    return static_cast<orbSprite*>(GetRes(name, ORB_RES_SPRITE));
+}
+
+orbAnimation* orbResManagerImp::GetAnimation(const char* name)
+{
+    return static_cast<orbAnimation*>(GetRes(name, ORB_RES_ANIMATION));
+}
+
+orbFont* orbResManagerImp::GetFont(const char* name)
+{
+    return static_cast<orbFont*>(GetRes(name, ORB_RES_FONT));
+}
+
+orbFont* orbResManagerImp::GetFont(const char* name, const char* face, unsigned int size, bool bold, bool border)
+{
+    if (!name || !face) return nullptr;
+    if (!IsDefined(name)) InsertDefinition(name, std::make_unique<FontRes>(face, size, bold, border));
+    return GetFont(name);
+}
+
+orbParticle* orbResManagerImp::GetParticle(const char* name)
+{
+    return static_cast<orbParticle*>(GetRes(name, ORB_RES_PARTICLE));
+}
+
+orbMesh* orbResManagerImp::GetMesh(const char* name)
+{
+    return static_cast<orbMesh*>(GetRes(name, ORB_RES_MESH));
+}
+
+orbImage* orbResManagerImp::GetImage(const char* name)
+{
+    return static_cast<orbImage*>(GetRes(name, ORB_RES_IMAGE));
+}
+
+orbImage* orbResManagerImp::GetImage(const char* name, const char* file, unsigned int colorKey)
+{
+    if (!name || !file) return nullptr;
+    if (!IsDefined(name)) InsertDefinition(name, std::make_unique<ImageRes>(file, colorKey));
+    return GetImage(name);
+}
+
+// [release and cache]
+void orbResManagerImp::HandleRelease(orbRefCounter* object)
+{
+    Trace("FreeRes RefCount:%d", object->refCount);
+    if (object->refCount > 1) return;
+    auto found = objects_.find(object);
+    if (found == objects_.end()) return;
+    orbResBufInfo* entry = found->second.get();
+    const double now = Now();
+    entry->expiry = now + double(overdueTime_);
+    if (entry->cached) UnlinkCached(entry);  // released again while cached: it moves to the end
+    LinkCached(entry);
+    Trace("FreeRes:%s;  RefCount:%d;  OverdueTime:%f", entry->name.c_str(), object->refCount, now);
+}
+
+void orbResManagerImp::LinkCached(orbResBufInfo* entry)
+{
+    entry->cached = true;
+    entry->prevCached = cacheTail_;
+    entry->nextCached = nullptr;
+    (cacheTail_ ? cacheTail_->nextCached : cacheHead_) = entry;
+    cacheTail_ = entry;
+    ++cachedCount_;
+}
+
+void orbResManagerImp::UnlinkCached(orbResBufInfo* entry)
+{
+    (entry->prevCached ? entry->prevCached->nextCached : cacheHead_) = entry->nextCached;
+    (entry->nextCached ? entry->nextCached->prevCached : cacheTail_) = entry->prevCached;
+    entry->prevCached = entry->nextCached = nullptr;
+    entry->cached = false;
+    --cachedCount_;
+}
+
+bool orbResManagerImp::IsCached(const char* name) const
+{
+    auto found = entries_.find(std::string_view(name));
+    return found != entries_.end() && found->second->cached;
+}
+
+std::unique_ptr<orbResBufInfo> orbResManagerImp::Detach(orbResBufInfo* entry)
+{
+    if (entry->cached) UnlinkCached(entry);
+    entries_.erase(std::string_view(entry->name));
+    auto found = objects_.find(entry->object);
+    std::unique_ptr<orbResBufInfo> owned = std::move(found->second);
+    objects_.erase(found);
+    return owned;
+}
+
+void orbResManagerImp::FreeEntry(std::unique_ptr<orbResBufInfo> entry)
+{
+    orbRefCounter* object = entry->object;
+    Trace("~orbResBufInfo:%s  RefCount:%d", entry->name.c_str(), object->refCount);
+    object->releaseHandler = nullptr;
+    object->Release();
+}
+
+// [collection]
+void orbResManagerImp::GarbageCollect()
+{
+    const double now = Now();
+    std::vector<std::unique_ptr<orbResBufInfo>> doomed;
+    if (timedPassOn_ && now > nextCollectTime_) {
+        for (orbResBufInfo* entry = cacheHead_; entry;) {
+            orbResBufInfo* next = entry->nextCached;
+            if (entry->expiry < now) {
+                Trace("GarbageCollect1:%s; Time:%f", entry->name.c_str(), now);
+                doomed.push_back(Detach(entry));
+            }
+            entry = next;
+        }
+        nextCollectTime_ = now + double(overdueTime_);
+    }
+    // Low memory: the entry released longest ago goes first; one per frame, and never the last one.
+    if (cachedCount_ >= 2 && platform::AvailableMemoryBytes() / kMiB + 1 < kLowMemoryMiB) {
+        Trace("GarbageCollect2:%s", cacheHead_->name.c_str());
+        doomed.push_back(Detach(cacheHead_));
+    }
+    if (doomed.empty()) return;
+    SelfHold hold(this);
+    for (auto& entry : doomed) FreeEntry(std::move(entry));
+}
+
+void orbResManagerImp::SetOverdueTime(float seconds)
+{
+    if (!(seconds >= 0)) return;  // negative or NaN
+    overdueTime_ = seconds;
+    nextCollectTime_ = Now() + double(seconds);
+    timedPassOn_ = true;
+}
+
+void orbResManagerImp::FreeAllRes()
+{
+    SelfHold hold(this);
+    FreeEverything();
+}
+
+void orbResManagerImp::FreeEverything()
+{
+    std::vector<std::unique_ptr<orbResBufInfo>> doomed;
+    doomed.reserve(objects_.size());
+    for (auto& [object, entry] : objects_) doomed.push_back(std::move(entry));
+    std::sort(doomed.begin(), doomed.end(), [](const auto& a, const auto& b) { return a->serial < b->serial; });
+    entries_.clear();
+    objects_.clear();
+    cacheHead_ = cacheTail_ = nullptr;
+    cachedCount_ = 0;
+    definitionIndex_.clear();
+    std::deque<Definition> definitions;
+    definitions.swap(definitions_);
+    strings_.clear();
+    loading_ = false;
+    loadCursor_ = 0;
+    for (auto& entry : doomed) {
+        entry->cached = false;
+        FreeEntry(std::move(entry));
+    }
+}
+
+// [definitions and strings]
+void orbResManagerImp::InsertDefinition(const char* name, std::unique_ptr<orbResDefBase> definition, bool quiet)
+{
+    if (!name || !definition) return;
+    if (IsDefined(name)) {
+        if (!quiet) CLog::Instance().WriteVerbose("忽略重复的资源定义[%s].", name);
+    } else {
+        definitions_.push_back(Definition{name, std::move(definition)});
+        definitionIndex_.emplace(std::string_view(definitions_.back().name), definitions_.size() - 1);
+    }
+    if (!quiet) Trace("InsertResDef:%s", name);
+}
+
+void orbResManagerImp::SetString(const char* name, const char* value)
+{
+    strings_[name ? name : ""] = value ? value : "";
+}
+
+const char* orbResManagerImp::GetString(const char* name)
+{
+    if (!name) return nullptr;
+    auto found = strings_.find(name);
+    return found == strings_.end() ? nullptr : found->second.c_str();
+}
+
+bool orbResManagerImp::LoadResFile(const char* file)
+{
+    if (!file) return false;
+    loading_ = false;
+    orbXmlDocument* document = Xml_Create();
+    if (!document) return false;
+    if (!document->LoadFromFile(file)) {
+        document->Release();
+        return false;
+    }
+    orbXmlNode root = document->GetRootNode();
+    for (orbXmlNode group = root.GetFirstChild(); group.IsValid(); group = group.GetNextNode()) {
+        ReadResGroup(*this, group);
+    }
+    document->Release();
+    CLog::Instance().WriteVerbose("载入资源文件[%s]成功.", file);
+    return true;
+}
+
+void orbResManagerImp::LoadAllRes()
+{
+    for (std::size_t i = 0; i < definitions_.size(); ++i) {
+        const std::string name = definitions_[i].name;
+        orbRefCounter* object = GetRes(name.c_str(), definitions_[i].definition->GetType());
+        if (object) object->Release();
+    }
+}
+
+// [incremental loading] The cursor is a position in file order, so definitions added between calls
+// only lengthen the walk.
+int orbResManagerImp::BeginLoadRes()
+{
+    loading_ = true;
+    loadCursor_ = 0;
+    return int(std::min<std::size_t>(definitions_.size(), INT_MAX));
+}
+
+bool orbResManagerImp::LoadNextRes()
+{
+    if (!loading_ || loadCursor_ >= definitions_.size()) return false;
+    const std::string name = definitions_[loadCursor_].name;
+    const int type = definitions_[loadCursor_].definition->GetType();
+    ++loadCursor_;
+    orbRefCounter* object = GetRes(name.c_str(), type);
+    if (!object) return false;
+    object->Release();
+    return true;
+}
+
+// [custom resources]
+void orbResManagerImp::AddCustomRes(const char* name, orbRefCounter* object)
+{
+    if (!name || !object) return;
+    auto found = entries_.find(std::string_view(name));
+    if (found != entries_.end()) {  // a cached entry stays cached: nobody took it
+        CLog::Instance().Error("添加自定义资源失败，资源[%s]已存在", name);
+        return;
+    }
+    // An object already handled by a manager (this one under another name, or another one) would
+    // lose that manager's release handler and be freed twice.
+    if (object->releaseHandler) {
+        CLog::Instance().Error("添加自定义资源失败，资源[%s]已存在", name);
+        return;
+    }
+    AddEntry(object, name, ORB_RES_CUSTOM);
+    Trace("GetRes->AddCustomRes:%s;  RefCount:%d", name, object->refCount);
+}
+
+orbRefCounter* orbResManagerImp::GetCustomRes(const char* name)
+{
+    return GetRes(name, ORB_RES_CUSTOM);
+}
+
+// [export]
+ORB_API orbResManager* ResManager_Create()
+{
+    return GuardExport("ResManager_Create", [&]() -> orbResManager* { return new orbResManagerImp(); });
+}
+
+}  // namespace orb

@@ -1,0 +1,130 @@
+// The resource manager: definitions by name in file order, entries for every object it made or was
+// given, a cache of released entries in release order, and the release handler that moves an object
+// into that cache when the game lets go of it. Trace lines go to the platform's debug output.
+#pragma once
+
+#include <orbanix/resmanager.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "resource/res_manager_registry.h"
+
+namespace orb {
+
+/// How to make one named resource; owned by the manager.
+class orbResDefBase {
+public:
+    virtual ~orbResDefBase() {}
+    /// The new object with one reference, or null (the object's creator reports why).
+    virtual orbRefCounter* Create(orbResManager* manager) = 0;
+    virtual int GetType() { return -1; }
+};
+
+/// One object the manager holds a reference to.
+struct orbResBufInfo {
+    int type = 0;
+    orbRefCounter* object = nullptr;
+    double expiry = 0;  ///< seconds of the manager's clock; 0 until first cached
+    std::string name;
+    std::uint64_t serial = 0;  ///< creation order, for deterministic bulk frees
+    bool cached = false;
+    orbResBufInfo* prevCached = nullptr;  ///< cache list in release order, oldest first
+    orbResBufInfo* nextCached = nullptr;
+};
+
+class orbResManagerImp final : public orbResManager, public IGarbageCollected {
+public:
+    orbResManagerImp();
+    ~orbResManagerImp() override;
+
+    bool LoadResFile(const char* file) override;
+    void LoadAllRes() override;
+    void FreeAllRes() override;
+    int BeginLoadRes() override;
+    bool LoadNextRes() override;
+    void SetOverdueTime(float seconds) override;
+    void GarbageCollect() override;
+
+    orbTexture* GetTexture(const char* name) override;
+    orbTexture* GetTexture(const char* name, const char* file, unsigned int colorKey) override;
+    orbMusic* GetMusic(const char* name) override;
+    orbMusic* GetMusic(const char* name, const char* file) override;
+    orbSound* GetSound(const char* name) override;
+    orbSound* GetSound(const char* name, const char* file, bool stream) override;
+    orbSprite* GetSprite(const char* name) override;
+    orbAnimation* GetAnimation(const char* name) override;
+    orbFont* GetFont(const char* name) override;
+    orbFont* GetFont(const char* name, const char* face, unsigned int size, bool bold, bool border) override;
+    orbParticle* GetParticle(const char* name) override;
+    orbMesh* GetMesh(const char* name) override;
+    orbImage* GetImage(const char* name) override;
+    orbImage* GetImage(const char* name, const char* file, unsigned int colorKey) override;
+    orbShader* GetShader(const char* name) override;
+    const char* GetString(const char* name) override;
+    void AddCustomRes(const char* name, orbRefCounter* object) override;
+    orbRefCounter* GetCustomRes(const char* name) override;
+
+    // Used by the definition-file reader.
+    /// Adds a definition unless `name` is defined: then the new one is dropped, with the verbose line
+    /// unless `quiet`. The trace line follows unless `quiet`.
+    void InsertDefinition(const char* name, std::unique_ptr<orbResDefBase> definition, bool quiet = false);
+    bool IsDefined(std::string_view name) const { return definitionIndex_.count(name) != 0; }
+    void SetString(const char* name, const char* value);
+
+    // Introspection for tests and benchmarks.
+    std::size_t DefinitionCount() const { return definitions_.size(); }
+    std::size_t EntryCount() const { return objects_.size(); }
+    std::size_t CachedCount() const { return cachedCount_; }
+    bool IsCached(const char* name) const;
+
+    /// Seconds of the platform tick clock, extended past its 32-bit millisecond wrap.
+    static double Now();
+
+private:
+    class orbResDeleter final : public orbResReleaseHandler {
+    public:
+        explicit orbResDeleter(orbResManagerImp* manager) : manager_(manager) {}
+        void HandleRelease(orbRefCounter* object) override { manager_->HandleRelease(object); }
+
+    private:
+        orbResManagerImp* manager_;
+    };
+    struct Definition {
+        std::string name;
+        std::unique_ptr<orbResDefBase> definition;
+    };
+
+    orbRefCounter* GetRes(const char* name, int type);
+    void HandleRelease(orbRefCounter* object);
+    void AddEntry(orbRefCounter* object, const std::string& name, int type);
+    void LinkCached(orbResBufInfo* entry);
+    void UnlinkCached(orbResBufInfo* entry);
+    /// Takes the entry out of every map and list; the caller frees it.
+    std::unique_ptr<orbResBufInfo> Detach(orbResBufInfo* entry);
+    void FreeEntry(std::unique_ptr<orbResBufInfo> entry);
+    void FreeEverything();
+
+    float overdueTime_ = 60.0f;
+    bool timedPassOn_ = false;
+    double nextCollectTime_ = 0;
+    bool loading_ = false;
+    std::size_t loadCursor_ = 0;
+    std::deque<Definition> definitions_;  // file order; deque keeps the names' storage in place
+    std::unordered_map<std::string_view, std::size_t> definitionIndex_;
+    std::unordered_map<std::string_view, orbResBufInfo*> entries_;  // in use and cached, keyed by entry name
+    std::unordered_map<orbRefCounter*, std::unique_ptr<orbResBufInfo>> objects_;
+    std::unordered_map<std::string, std::string> strings_;
+    orbResBufInfo* cacheHead_ = nullptr;
+    orbResBufInfo* cacheTail_ = nullptr;
+    std::size_t cachedCount_ = 0;
+    std::uint64_t nextSerial_ = 0;
+    orbResDeleter deleter_;
+};
+
+}  // namespace orb
