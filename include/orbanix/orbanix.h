@@ -27,6 +27,7 @@
 #include <orbanix/font.h>
 #include <orbanix/particle.h>
 #include <orbanix/mesh.h>
+#include <orbanix/shader.h>
 #include <orbanix/resmanager.h>
 #include <orbanix/video.h>
 
