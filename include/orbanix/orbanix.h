@@ -18,6 +18,7 @@
 #include <orbanix/input.h>
 #include <orbanix/resource.h>
 #include <orbanix/xml.h>
+#include <orbanix/gui.h>
 #include <orbanix/graph.h>
 #include <orbanix/texture.h>
 #include <orbanix/image.h>
