@@ -109,6 +109,11 @@ struct GlApi {
 /// The process's GL entry points (one GL context family per process).
 GlApi& Gl();
 
+// ---- Error reports (observers: gpu_device.h) ----
+/// Turns on the driver's debug output for errors in the current context, so every failing call is
+/// reported as it happens. False where the driver lacks it: then only ORB_GL_CHECK sees errors, in
+/// debug builds.
+bool EnableGlErrorReports();
 /// Reports a pending GL error with the call site (debug builds only).
 void CheckGlError(const char* call, const char* file, int line);
 

@@ -279,7 +279,11 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     d.settings = settings;
     d.generation = ++gDeviceGeneration;
     GlApi& gl = Gl();
-    d.program = gl.Load() ? LinkProgram(kVertexShader, kFragmentShader) : 0;
+    const bool loaded = gl.Load();
+    if (loaded) {
+        EnableGlErrorReports();
+    }
+    d.program = loaded ? LinkProgram(kVertexShader, kFragmentShader) : 0;
     d.presentProgram = d.program ? LinkProgram(kPresentVertexShader, kPresentFragmentShader) : 0;
     if (!d.presentProgram) {
         Destroy();

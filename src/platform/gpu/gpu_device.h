@@ -93,6 +93,12 @@ struct GlStateBlock {
     bool captured = false;
 };
 
+/// Receives the text of every GL error seen, on the thread that made the failing call.
+using GlErrorObserver = void (*)(const char* message);
+/// Adds an observer (once; at most four). Without any, GL errors go to standard error.
+void AddGlErrorObserver(GlErrorObserver observer);
+void RemoveGlErrorObserver(GlErrorObserver observer);
+
 class CGpuDevice {
 public:
     CGpuDevice();
