@@ -18,6 +18,7 @@
 #include <orbanix/input.h>
 #include <orbanix/resource.h>
 #include <orbanix/xml.h>
+#include <orbanix/gui.h>
 #include <orbanix/graph.h>
 #include <orbanix/texture.h>
 #include <orbanix/image.h>
@@ -28,6 +29,7 @@
 #include <orbanix/mesh.h>
 #include <orbanix/shader.h>
 #include <orbanix/resmanager.h>
+#include <orbanix/sound.h>
 #include <orbanix/video.h>
 
 #endif
