@@ -48,11 +48,7 @@ void CPcmVoice::Start(bool loop)
 {
     loop_ = loop || ring_;
     playing_ = frames_ > 0;
-    if (ring_ && playing_) {
-        // The position is in a half now: its notification is due (the refill of the other half).
-        half_ = Frame() / halfFrames_;
-        if (listener_) listener_->OnRingNotification(static_cast<int>(half_));
-    }
+    if (ring_) half_ = Frame() / halfFrames_;
 }
 
 void CPcmVoice::EnterHalf(unsigned half)
