@@ -6,7 +6,7 @@
 //    /dev/null, counted by a post-mix hook.
 // 2. 256 pitched, panned voices: share of one core for one second of output.
 // 3. Decoding: the Ogg and compressed-WAV readers against plain vorbisfile / libsndfile loops over
-//    the same memory.
+//    the same memory (ten seconds of a tone that libsndfile encodes at start-up).
 // 4. One second of MIDI music: the MIDI reader against FluidSynth driven directly.
 #include <fluidsynth.h>
 #include <sndfile.h>
@@ -230,13 +230,31 @@ double OursDecode(const std::string& file)
 {
     std::vector<char> out(65536);
     return BestTime([&] {
-        for (int rep = 0; rep < 20; ++rep) {
+        for (int rep = 0; rep < 2; ++rep) {
             auto reader = orb::OpenWaveReader(file.data(), unsigned(file.size()));
             unsigned got = 0;
             do reader->Read(out.data(), unsigned(out.size()), &got);
             while (got > 0);
         }
     });
+}
+
+/// Ten seconds of a 22050 Hz mono tone encoded by libsndfile in `format`, as file bytes.
+std::string EncodedTone(int format)
+{
+    const std::string path = "/tmp/orbanix_audio_bench.tmp";
+    SF_INFO info{};
+    info.samplerate = kSourceRate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!out) return {};
+    const std::vector<int16_t> tone = Tone(kSourceRate * 10, 3);
+    sf_writef_short(out, tone.data(), sf_count_t(tone.size()));
+    sf_close(out);
+    std::string bytes = ReadFile(path);
+    std::remove(path.c_str());
+    return bytes;
 }
 
 struct MemFile {
@@ -265,7 +283,7 @@ double VorbisDecode(const std::string& file)
     };
     cb.tell_func = [](void* src) -> long { return long(static_cast<MemFile*>(src)->pos); };
     return BestTime([&] {
-        for (int rep = 0; rep < 20; ++rep) {
+        for (int rep = 0; rep < 2; ++rep) {
             MemFile mem{&file, 0};
             OggVorbis_File vf;
             ov_open_callbacks(&mem, &vf, nullptr, 0, cb);
@@ -298,7 +316,7 @@ double SndfileDecode(const std::string& file)
     io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
     io.tell = [](void* u) -> sf_count_t { return sf_count_t(static_cast<MemFile*>(u)->pos); };
     return BestTime([&] {
-        for (int rep = 0; rep < 20; ++rep) {
+        for (int rep = 0; rep < 2; ++rep) {
             MemFile mem{&file, 0};
             SF_INFO info{};
             SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &mem);
@@ -404,15 +422,18 @@ int main(int argc, char** argv)
     const double many = OursMix(256, frames);
     std::printf("256 voices: %.3f ms per second of output = %.2f%% of one core (target < 10%%)\n", many * 1e3, many * 100);
 
-    std::printf("Decoding (20 passes over each fixture):\n");
-    const std::string dir = std::string(ORB_FIXTURE_DIR) + "/audio/";
-    for (const char* name : {"tone_22k.ogg", "tone_48k_stereo.ogg"}) {
-        const std::string file = ReadFile(dir + name);
-        Ratio((std::string("  ") + name + " vs vorbisfile").c_str(), OursDecode(file), VorbisDecode(file));
-    }
-    for (const char* name : {"ima_adpcm.wav", "ms_adpcm.wav", "gsm.wav", "alaw.wav"}) {
-        const std::string file = ReadFile(dir + name);
-        Ratio((std::string("  ") + name + " vs libsndfile").c_str(), OursDecode(file), SndfileDecode(file));
+    std::printf("Decoding ten seconds of a tone written by libsndfile in each format:\n");
+    const struct { const char* name; int format; } kinds[] = {
+        {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS}, {"IMA ADPCM WAV", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM},
+        {"MS ADPCM WAV", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM}, {"GSM 6.10 WAV", SF_FORMAT_WAV | SF_FORMAT_GSM610},
+        {"A-law WAV", SF_FORMAT_WAV | SF_FORMAT_ALAW},
+    };
+    for (const auto& kind : kinds) {
+        const std::string file = EncodedTone(kind.format);
+        if (file.empty()) continue;
+        const bool ogg = (kind.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
+        Ratio((std::string("  ") + kind.name + (ogg ? " vs vorbisfile" : " vs libsndfile")).c_str(), OursDecode(file),
+              ogg ? VorbisDecode(file) : SndfileDecode(file));
     }
     const std::string song = MidiSong();
     Ratio("One second of MIDI vs FluidSynth direct", OursMidi(song), FluidMidi(song));

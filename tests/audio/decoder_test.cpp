@@ -138,6 +138,10 @@ TEST(Decoders, DamagedFilesAreRefused)
     for (const std::string* data : {&truncated, &noFmt}) {
         EXPECT_EQ(OpenWaveReader(data->data(), unsigned(data->size())), nullptr);
     }
+    // A damaged chunk that libsndfile's parser loops on forever never reaches it.
+    const std::string looping = FixtureBytes("list_loop.wav");
+    ASSERT_FALSE(looping.empty());
+    if (auto reader = OpenWaveReader(looping.data(), unsigned(looping.size()))) ReaderDecode(*reader);
     // Damage inside the stream: the reader decodes what it can and stops, without reading beyond.
     std::string garbled = ogg;
     for (size_t i = ogg.size() / 2; i < ogg.size(); i += 7) garbled[i] = char(garbled[i] ^ 0x5A);
