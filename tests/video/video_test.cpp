@@ -76,6 +76,8 @@ public:
         GraphicsTest::TearDown();
         platform::SetClock(nullptr);
     }
+    // No mixer: the clip's sound track is dropped and the tick clock the test drives moves the picture.
+    void ConfigureBeforeInitiate() override { System_SetState(ORB_AUDIO, false); }
 
     static orbVideoManager& Player() { return orbVideoManager::Instance(); }
 
