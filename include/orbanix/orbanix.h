@@ -29,6 +29,7 @@
 #include <orbanix/mesh.h>
 #include <orbanix/shader.h>
 #include <orbanix/resmanager.h>
+#include <orbanix/sound.h>
 #include <orbanix/video.h>
 
 #endif
