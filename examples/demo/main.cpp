@@ -1,8 +1,8 @@
 // The demo game: shows what the engine does. Run it with scripts/demo. A two-second intro movie
 // (intro.mp4 beside the program; any key skips it), then a ring of rotating, colour-tinted textured
-// quads over a field of lines; Escape ends it. With --headless it saves intro.png half-way through the
-// intro, then draws a fixed number of frames, saves demo.png (and demo.jpg) into the current folder and
-// ends.
+// quads over a field of lines; Escape ends it. With --headless it saves intro.png (and intro.bmp)
+// half-way through the intro, then draws a fixed number of frames, saves demo.png (and demo.jpg) into
+// the current folder and ends.
 #include <orbanix/orbanix.h>
 
 #include "../common/exe_folder.h"
@@ -65,7 +65,9 @@ void IntroFrame()
     orb::Graph_EndScene();
     if (gHeadless && !gIntroSaved && orb::Video_GetPlayingTime() >= 1.0) {
         orb::Graph_Snapshot("intro.png", orb::ORB_IMAGE_PNG);
-        std::printf("orbanix demo: saved intro.png at %.2f s of the intro\n", orb::Video_GetPlayingTime());
+        orb::Graph_Snapshot("intro.bmp", orb::ORB_IMAGE_BMP);
+        std::printf("orbanix demo: saved intro.png and intro.bmp at %.2f s of the intro\n",
+                    orb::Video_GetPlayingTime());
         gIntroSaved = true;
     }
     if (!orb::Video_IsPlaying() || orb::Input_GetKey() > 0) {
