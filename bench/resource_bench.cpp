@@ -16,7 +16,10 @@ namespace {
 
 constexpr int kMembers = 10000;
 
-std::string MemberName(int i) { return "sprites/unit_" + std::to_string(i) + "/Frame.PNG"; }
+std::string MemberName(int i)
+{
+    return "sprites/unit_" + std::to_string(i) + "/Frame.PNG";
+}
 
 // Builds the pack once per process with minizip's writer.
 const std::string& PackPath()
@@ -75,7 +78,8 @@ void BM_RawMinizipLocateAndRead(benchmark::State& state)
         unzLocateFile(archive, names[next].c_str(), 0);
         unzOpenCurrentFile(archive);
         unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-        benchmark::DoNotOptimize(unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(info.uncompressed_size)));
+        benchmark::DoNotOptimize(
+            unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(info.uncompressed_size)));
         unzCloseCurrentFile(archive);
         next = (next + 1) % names.size();
     }
@@ -101,7 +105,8 @@ void BM_RawMinizipReadAtKnownPosition(benchmark::State& state)
         unzGoToFilePos64(archive, &positions[(next * 7919) % positions.size()]);
         unzOpenCurrentFile(archive);
         unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-        benchmark::DoNotOptimize(unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(info.uncompressed_size)));
+        benchmark::DoNotOptimize(
+            unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(info.uncompressed_size)));
         unzCloseCurrentFile(archive);
         next = (next + 1) % positions.size();
     }

@@ -40,10 +40,10 @@ double CpuSeconds()
 
 bool MakeClip(const std::string& path, int seconds)
 {
-    const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=30:duration=" +
-                                std::to_string(seconds) + " -f lavfi -i sine=frequency=440:duration=" +
-                                std::to_string(seconds) + " -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac '" +
-                                path + "'";
+    const std::string command =
+        "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=30:duration=" +
+        std::to_string(seconds) + " -f lavfi -i sine=frequency=440:duration=" + std::to_string(seconds) +
+        " -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac '" + path + "'";
     return std::system(command.c_str()) == 0;
 }
 
@@ -202,8 +202,8 @@ int main(int argc, char** argv)
     }
     const double upload = UploadSeconds();
     const double perPicture = 1e3 / pictures;
-    std::printf("640x480 H.264, %d pictures, best of %d alternating runs (open, probe and decode included)\n",
-                pictures, kRuns);
+    std::printf("640x480 H.264, %d pictures, best of %d alternating runs (open, probe and decode included)\n", pictures,
+                kRuns);
     std::printf("decode+convert real  orbanix %6.3f ms/picture   ffmpeg -benchmark %6.3f ms/picture   ratio %.2f\n",
                 ours.real * perPicture, ffmpeg.real * perPicture, ours.real / ffmpeg.real);
     std::printf("decode+convert CPU   orbanix %6.3f ms/picture   ffmpeg -benchmark %6.3f ms/picture   ratio %.2f\n",
@@ -212,8 +212,9 @@ int main(int argc, char** argv)
                 upload * 1e3, (ours.real + upload * pictures) / ffmpeg.real);
     const double idle = PlaybackCpuShare(clip, seconds, false);
     const double playing = PlaybackCpuShare(clip, seconds, true);
-    std::printf("CPU share at 60 fps: frame loop alone %.1f %%, playing the movie %.1f %% (movie adds %.1f %% of one core)\n",
-                idle * 100, playing * 100, (playing - idle) * 100);
+    std::printf(
+        "CPU share at 60 fps: frame loop alone %.1f %%, playing the movie %.1f %% (movie adds %.1f %% of one core)\n",
+        idle * 100, playing * 100, (playing - idle) * 100);
     std::remove(clip.c_str());
     return 0;
 }

@@ -48,7 +48,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double g_seconds = 1.0;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
 
 /// Best time per call of `body` over repeated runs lasting about g_seconds.
 double BestTime(const std::function<void()>& body)
@@ -85,8 +88,13 @@ std::vector<int16_t> Tone(int frames, int voice)
 
 std::string Wav(const std::vector<int16_t>& pcm)
 {
-    auto put32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i))); };
-    auto put16 = [](std::string& s, uint16_t v) { s.push_back(char(v)); s.push_back(char(v >> 8)); };
+    auto put32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
+    };
+    auto put16 = [](std::string& s, uint16_t v) {
+        s.push_back(char(v));
+        s.push_back(char(v >> 8));
+    };
     std::string f = "RIFF";
     put32(f, uint32_t(36 + pcm.size() * 2));
     f += "WAVEfmt ";
@@ -103,8 +111,14 @@ std::string Wav(const std::vector<int16_t>& pcm)
     return f;
 }
 
-float Pitch(int voice) { return 0.8f + 0.4f * float(voice % 17) / 16.0f; }
-int Pan(int voice) { return (voice * 37) % 201 - 100; }
+float Pitch(int voice)
+{
+    return 0.8f + 0.4f * float(voice % 17) / 16.0f;
+}
+int Pan(int voice)
+{
+    return (voice * 37) % 201 - 100;
+}
 
 /// Seconds our mixer needs for `frames` output frames of `voices` voices.
 double OursMix(int voices, int frames)
@@ -134,13 +148,23 @@ double OursMix(int voices, int frames)
 #ifdef ORB_BENCH_HAVE_OPENAL
 double OpenAlMix(int voices, int frames)
 {
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openLoopback || !render) return -1;
     ALCdevice* device = openLoopback(nullptr);
     if (!device) return -1;
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, kRate, ALC_MONO_SOURCES, voices + 16, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,
+                            kRate,
+                            ALC_MONO_SOURCES,
+                            voices + 16,
+                            ALC_HRTF_SOFT,
+                            ALC_FALSE,
+                            0};
     ALCcontext* context = alcCreateContext(device, attrs);
     alcMakeContextCurrent(context);
     std::vector<ALuint> buffers(static_cast<size_t>(voices)), sources(static_cast<size_t>(voices));
@@ -174,7 +198,10 @@ double OpenAlMix(int voices, int frames)
 
 #ifdef ORB_BENCH_HAVE_SDL_MIXER
 std::atomic<long long> g_mixedBytes{0};
-void CountMixed(void*, Uint8*, int len) { g_mixedBytes += len; }
+void CountMixed(void*, Uint8*, int len)
+{
+    g_mixedBytes += len;
+}
 
 /// Seconds SDL_mixer needs for `frames` frames, from the frames it mixes in a wall-clock window.
 double SdlMixerMix(int voices, int frames)
@@ -275,7 +302,9 @@ double VorbisDecode(const std::string& file)
     };
     cb.seek_func = [](void* src, ogg_int64_t off, int whence) -> int {
         auto* f = static_cast<MemFile*>(src);
-        const long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (long long)f->pos : (long long)f->data->size();
+        const long long base = whence == SEEK_SET   ? 0
+                               : whence == SEEK_CUR ? (long long)f->pos
+                                                    : (long long)f->data->size();
         const long long t = base + off;
         if (t < 0 || t > (long long)f->data->size()) return -1;
         f->pos = size_t(t);
@@ -302,7 +331,9 @@ double SndfileDecode(const std::string& file)
     io.get_filelen = [](void* u) -> sf_count_t { return sf_count_t(static_cast<MemFile*>(u)->data->size()); };
     io.seek = [](sf_count_t off, int whence, void* u) -> sf_count_t {
         auto* f = static_cast<MemFile*>(u);
-        const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? sf_count_t(f->pos) : sf_count_t(f->data->size());
+        const sf_count_t base = whence == SEEK_SET   ? 0
+                                : whence == SEEK_CUR ? sf_count_t(f->pos)
+                                                     : sf_count_t(f->data->size());
         f->pos = size_t(base + off);
         return sf_count_t(f->pos);
     };
@@ -409,7 +440,8 @@ int main(int argc, char** argv)
     const int frames = kRate;  // one second of output
     const int voices = 64;
 
-    std::printf("Mixer: %d mono %d Hz voices, pitched and panned, one second at %d Hz stereo\n", voices, kSourceRate, kRate);
+    std::printf("Mixer: %d mono %d Hz voices, pitched and panned, one second at %d Hz stereo\n", voices, kSourceRate,
+                kRate);
     // Rounds alternate between the mixers and each keeps its best: load from other processes on a
     // shared machine then hits both alike.
     double ours = 1e30, openAl = 1e30, sdlMixer = 1e30;
@@ -433,11 +465,15 @@ int main(int argc, char** argv)
     Ratio("  vs SDL_mixer (panned, no pitch)", ours, sdlMixer);
 #endif
     const double many = OursMix(256, frames);
-    std::printf("256 voices: %.3f ms per second of output = %.2f%% of one core (target < 10%%)\n", many * 1e3, many * 100);
+    std::printf("256 voices: %.3f ms per second of output = %.2f%% of one core (target < 10%%)\n", many * 1e3,
+                many * 100);
 
     std::printf("Decoding ten seconds of a tone written by libsndfile in each format:\n");
-    const struct { const char* name; int format; } kinds[] = {
-        {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS}, {"IMA ADPCM WAV", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM},
+    const struct {
+        const char* name;
+        int format;
+    } kinds[] = {
+        {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS},     {"IMA ADPCM WAV", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM},
         {"MS ADPCM WAV", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM}, {"GSM 6.10 WAV", SF_FORMAT_WAV | SF_FORMAT_GSM610},
         {"A-law WAV", SF_FORMAT_WAV | SF_FORMAT_ALAW},
     };

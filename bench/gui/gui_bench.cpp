@@ -51,8 +51,18 @@ namespace {
 class MovingMouse : public orb::CGuiInput {
 public:
     int frame = 0;
-    float MouseX() override { float x, y; MouseAt(frame, &x, &y); return x; }
-    float MouseY() override { float x, y; MouseAt(frame, &x, &y); return y; }
+    float MouseX() override
+    {
+        float x, y;
+        MouseAt(frame, &x, &y);
+        return x;
+    }
+    float MouseY() override
+    {
+        float x, y;
+        MouseAt(frame, &x, &y);
+        return y;
+    }
     int Wheel() override { return 0; }
     bool IsMouseDown(int) override { return false; }
     bool IsMousePress(int) override { return false; }
@@ -246,7 +256,8 @@ int main(int argc, char** argv)
                     r = Measure(*peer, widgets, frames);
                 }
                 if (r.ok && (!best[slot].ok || r.cpuMs < best[slot].cpuMs)) {
-                    const double route = best[slot].routes && best[slot].routeMs < r.routeMs ? best[slot].routeMs : r.routeMs;
+                    const double route =
+                        best[slot].routes && best[slot].routeMs < r.routeMs ? best[slot].routeMs : r.routeMs;
                     best[slot] = r;
                     best[slot].routeMs = route;
                 }
@@ -266,8 +277,10 @@ int main(int argc, char** argv)
             }
             std::printf("%-20s %12.3f %12.3f %11ld %17ld", r.name.c_str(), r.cpuMs, r.wallMs, r.counts.drawCalls,
                         r.counts.textureSwitches);
-            if (imgui.ok) std::printf(" %13.2fx\n", r.cpuMs / imgui.cpuMs);
-            else std::printf(" %14s\n", "-");
+            if (imgui.ok)
+                std::printf(" %13.2fx\n", r.cpuMs / imgui.cpuMs);
+            else
+                std::printf(" %14s\n", "-");
         }
         if (best[0].ok && best[0].routes && imgui.ok) {
             std::printf("%-20s %12.3f %12s %11s %17s %13.2fx  (routing alone vs ImGui's whole frame)\n",
@@ -278,4 +291,7 @@ int main(int argc, char** argv)
     return 0;
 }
 
-std::unique_ptr<bench::GuiPeer> bench::MakeEnginePeer() { return std::make_unique<bench::EnginePeer>(); }
+std::unique_ptr<bench::GuiPeer> bench::MakeEnginePeer()
+{
+    return std::make_unique<bench::EnginePeer>();
+}

@@ -135,6 +135,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GuiPeer> MakeImGuiPeer() { return std::make_unique<ImGuiPeer>(); }
+std::unique_ptr<GuiPeer> MakeImGuiPeer()
+{
+    return std::make_unique<ImGuiPeer>();
+}
 
 }  // namespace bench

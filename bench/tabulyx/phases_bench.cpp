@@ -56,10 +56,22 @@ void RunPhase(benchmark::State& state, Phase timed)
     std::remove(xml.c_str());
 }
 
-void BM_Load(benchmark::State& state) { RunPhase(state, Phase::Load); }
-void BM_BuildDocument(benchmark::State& state) { RunPhase(state, Phase::Build); }
-void BM_SaveDocument(benchmark::State& state) { RunPhase(state, Phase::Save); }
-void BM_ReleaseDocument(benchmark::State& state) { RunPhase(state, Phase::Release); }
+void BM_Load(benchmark::State& state)
+{
+    RunPhase(state, Phase::Load);
+}
+void BM_BuildDocument(benchmark::State& state)
+{
+    RunPhase(state, Phase::Build);
+}
+void BM_SaveDocument(benchmark::State& state)
+{
+    RunPhase(state, Phase::Save);
+}
+void BM_ReleaseDocument(benchmark::State& state)
+{
+    RunPhase(state, Phase::Release);
+}
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildDocument)->Unit(benchmark::kMillisecond)->Iterations(5);

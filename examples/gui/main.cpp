@@ -3,8 +3,8 @@
 // candidate window follows its caret) and a list box. The dialog hears its children through
 // OnChildMsg and shows the last event in a status line. Tab and the arrow keys move the focus;
 // Escape quits. The skin texture is drawn by the program itself, so the sample needs no files.
-#include <orbanix/orbanix.h>
 #include <orbanix/gui_widgets.h>
+#include <orbanix/orbanix.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,8 +46,9 @@ orb::orbTexture* MakeSkin()
             p[(96 + y) * pitch + x] = d < 2 ? 0xFF101820 : d < 8 ? 0xFF506070 - unsigned(d) * 0x020202u : 0xFF2C3C4C;
         }
     }
-    for (int y = 0; y < 64; ++y) {                              // picture: a colour wheel-ish gradient
-        for (int x = 0; x < 64; ++x) p[(96 + y) * pitch + 128 + x] = 0xFF000000u | unsigned(x * 4) << 16 | unsigned(y * 4) << 8 | 0x80;
+    for (int y = 0; y < 64; ++y) {  // picture: a colour wheel-ish gradient
+        for (int x = 0; x < 64; ++x)
+            p[(96 + y) * pitch + 128 + x] = 0xFF000000u | unsigned(x * 4) << 16 | unsigned(y * 4) << 8 | 0x80;
     }
     skin->Unlock();
     return skin;
@@ -63,7 +64,8 @@ public:
         char line[160];
         switch (msg) {
         case orb::ORB_CHILD_VALUECHANGE:
-            std::snprintf(line, sizeof line, "滑块 %d: %.0f", child->GetID(), static_cast<orb::orbGuiSlider*>(child)->GetValue());
+            std::snprintf(line, sizeof line, "滑块 %d: %.0f", child->GetID(),
+                          static_cast<orb::orbGuiSlider*>(child)->GetValue());
             break;
         case orb::ORB_CHILD_SELCHANGE: {
             auto* list = static_cast<orb::orbGuiListBox*>(child);
@@ -159,8 +161,8 @@ void Build()
     list->SetFont(gFont);
     list->SetBGColor(0xFF3070B0);
     list->SetHighLightColor(0xFFFFE080);
-    const char* items[] = {"长剑 Long sword", "盾牌 Shield", "药水 Potion", "地图 Map", "钥匙 Key", "金币 Gold",
-                           "弓 Bow", "箭 Arrows", "斗篷 Cloak", "戒指 Ring", "卷轴 Scroll", "灯笼 Lantern"};
+    const char* items[] = {"长剑 Long sword", "盾牌 Shield", "药水 Potion", "地图 Map",  "钥匙 Key",    "金币 Gold",
+                           "弓 Bow",          "箭 Arrows",   "斗篷 Cloak",  "戒指 Ring", "卷轴 Scroll", "灯笼 Lantern"};
     for (const char* item : items) list->AddItem(item);
     list->SetSelectedItem(0);
     dialog->AddCtrl(list, true);

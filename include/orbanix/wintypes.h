@@ -18,8 +18,14 @@ using LPARAM = std::intptr_t;   ///< second message parameter
 using LRESULT = std::intptr_t;  ///< result of a window procedure
 
 /// Low and high 16-bit words of a message parameter.
-inline unsigned LOWORD_OF(std::uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
-inline unsigned HIWORD_OF(std::uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
+inline unsigned LOWORD_OF(std::uintptr_t v)
+{
+    return static_cast<unsigned>(v & 0xFFFF);
+}
+inline unsigned HIWORD_OF(std::uintptr_t v)
+{
+    return static_cast<unsigned>((v >> 16) & 0xFFFF);
+}
 /// Packs two 16-bit values into an LPARAM (low word first), as mouse messages carry x and y.
 inline LPARAM MAKE_LPARAM(int low, int high)
 {

@@ -65,8 +65,14 @@ void CAudioDevice::StopAll()
     Sound_StopAll();
 }
 
-bool CAudioDevice::IsPlayable() const { return enabled && IsOpen(); }
+bool CAudioDevice::IsPlayable() const
+{
+    return enabled && IsOpen();
+}
 
-bool CAudioDevice::IsOpen() const { return output_ != nullptr && CMixer::Instance().IsOpen(); }
+bool CAudioDevice::IsOpen() const
+{
+    return output_ != nullptr && CMixer::Instance().IsOpen();
+}
 
 }  // namespace orb

@@ -11,8 +11,14 @@ namespace orb {
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Be32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 constexpr uint32_t kDefaultTempo = 500000;  // 120 beats per minute
 
@@ -138,7 +144,8 @@ bool ParseMidiSong(const void* data, uint32_t size, MidiSong* song)
     if (found == 0) return false;
     std::stable_sort(song->tempos.begin(), song->tempos.end(),
                      [](const MidiSong::Tempo& a, const MidiSong::Tempo& b) { return a.tick < b.tick; });
-    if (song->tempos.empty() || song->tempos.front().tick != 0) song->tempos.insert(song->tempos.begin(), {0, kDefaultTempo});
+    if (song->tempos.empty() || song->tempos.front().tick != 0)
+        song->tempos.insert(song->tempos.begin(), {0, kDefaultTempo});
     for (auto& tempo : song->tempos) {
         if (tempo.microsPerQuarter == 0) tempo.microsPerQuarter = kDefaultTempo;
     }

@@ -21,14 +21,14 @@ struct MidiSong {
     const uint8_t* smf = nullptr;  ///< the MThd chunk onwards (inside the caller's block)
     uint32_t smfSize = 0;
     unsigned format = 0;
-    unsigned division = 0;       ///< ticks per quarter note (SMPTE divisions: ticks per second)
+    unsigned division = 0;  ///< ticks per quarter note (SMPTE divisions: ticks per second)
     bool smpte = false;
-    uint64_t lastTick = 0;       ///< the end of the longest track
+    uint64_t lastTick = 0;  ///< the end of the longest track
     struct Tempo {
         uint64_t tick;
         uint32_t microsPerQuarter;
     };
-    std::vector<Tempo> tempos;   ///< in tick order, starting at tick 0
+    std::vector<Tempo> tempos;  ///< in tick order, starting at tick 0
 
     /// Microseconds from the start to `tick`.
     double MicrosAt(uint64_t tick) const;

@@ -88,8 +88,14 @@ void CMusicPlayer::Resume()
     if (buffer_.Reader()->Seek(startFrame_)) buffer_.PlayFromReader(loop_);
 }
 
-void CMusicPlayer::SetVolume(int volume) { buffer_.SetVolume(volume); }
-void CMusicPlayer::SetPan(int pan) { buffer_.SetPan(pan); }
+void CMusicPlayer::SetVolume(int volume)
+{
+    buffer_.SetVolume(volume);
+}
+void CMusicPlayer::SetPan(int pan)
+{
+    buffer_.SetPan(pan);
+}
 
 // --- music object --------------------------------------------------------------------------------
 
@@ -123,7 +129,10 @@ bool orbMusicImp::Load(void* data, unsigned size, void (*freeData)(void*))
     return true;
 }
 
-bool orbMusicImp::Play(bool loop) { return CAudioDevice::Instance().IsPlayable() && player_->Play(loop); }
+bool orbMusicImp::Play(bool loop)
+{
+    return CAudioDevice::Instance().IsPlayable() && player_->Play(loop);
+}
 
 bool orbMusicImp::PlayEx(int volume, int pan, bool loop)
 {
@@ -133,12 +142,30 @@ bool orbMusicImp::PlayEx(int volume, int pan, bool loop)
     return player_->Play(loop);
 }
 
-bool orbMusicImp::IsPlaying() { return player_->IsPlaying(); }
-bool orbMusicImp::Stop() { return player_->Stop(); }
-bool orbMusicImp::Pause() { return player_->Pause(); }
-void orbMusicImp::Resume() { player_->Resume(); }
-void orbMusicImp::SetPan(int pan) { player_->SetPan(pan); }
-void orbMusicImp::SetVolume(int volume) { player_->SetVolume(volume); }
+bool orbMusicImp::IsPlaying()
+{
+    return player_->IsPlaying();
+}
+bool orbMusicImp::Stop()
+{
+    return player_->Stop();
+}
+bool orbMusicImp::Pause()
+{
+    return player_->Pause();
+}
+void orbMusicImp::Resume()
+{
+    player_->Resume();
+}
+void orbMusicImp::SetPan(int pan)
+{
+    player_->SetPan(pan);
+}
+void orbMusicImp::SetVolume(int volume)
+{
+    player_->SetVolume(volume);
+}
 
 void StopAllMusic()
 {
@@ -149,8 +176,14 @@ void StopAllMusic()
 
 namespace {
 
-void FreeCopy(void* data) { std::free(data); }
-void FreeResource(void* data) { Resource_Free(data); }
+void FreeCopy(void* data)
+{
+    std::free(data);
+}
+void FreeResource(void* data)
+{
+    Resource_Free(data);
+}
 
 void ReportMusicFailure(const char* name, unsigned long size)
 {

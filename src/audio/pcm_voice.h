@@ -52,15 +52,15 @@ private:
     void EnterHalf(unsigned half);
 
     const uint8_t* pcm_ = nullptr;
-    uint32_t frames_ = 0;     // static: the sound; ring: both halves
-    uint32_t halfFrames_ = 0; // ring only
+    uint32_t frames_ = 0;      // static: the sound; ring: both halves
+    uint32_t halfFrames_ = 0;  // ring only
     unsigned channels_ = 1;
     bool eight_ = false;
     bool ring_ = false;
     bool ready_[2] = {false, false};
-    unsigned half_ = 0;       // ring half the position is in
+    unsigned half_ = 0;  // ring half the position is in
     CRingListener* listener_ = nullptr;
-    uint64_t pos_ = 0;        // 32.32 source frames
+    uint64_t pos_ = 0;  // 32.32 source frames
     uint64_t step_ = uint64_t(1) << 32;
     uint64_t played_ = 0;
     int gainLeft_ = 1 << 16;

@@ -92,7 +92,10 @@ bool orbSoundImp::StartMain(bool useStored, bool loop)
     return useStored ? main_->PlayEx(volume_, pan_, pitch_, loop) : main_->Play(loop);
 }
 
-bool orbSoundImp::Play(bool loop) { return StartMain(false, loop); }
+bool orbSoundImp::Play(bool loop)
+{
+    return StartMain(false, loop);
+}
 
 bool orbSoundImp::PlayEx(int volume, int pan, float pitch, bool loop)
 {
@@ -162,8 +165,14 @@ void orbSoundImp::SetPitch(float pitch)
 
 namespace {
 
-void FreeCopy(void* data) { std::free(data); }
-void FreeResource(void* data) { Resource_Free(data); }
+void FreeCopy(void* data)
+{
+    std::free(data);
+}
+void FreeResource(void* data)
+{
+    Resource_Free(data);
+}
 
 void ReportSoundFailure(const char* name, unsigned long size)
 {

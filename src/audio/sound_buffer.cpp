@@ -20,14 +20,18 @@ constexpr auto kWorkerTick = std::chrono::milliseconds(20);
 bool Playable(const WaveFormat& f)
 {
     return (f.channels == 1 || f.channels == 2) && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
-           f.blockAlign == f.channels * f.bitsPerSample / 8 && f.samplesPerSec >= kMinRate && f.samplesPerSec <= kMaxRate;
+           f.blockAlign == f.channels * f.bitsPerSample / 8 && f.samplesPerSec >= kMinRate &&
+           f.samplesPerSec <= kMaxRate;
 }
 
 }  // namespace
 
 CSoundBuffer::CSoundBuffer() = default;
 
-CSoundBuffer::~CSoundBuffer() { Destroy(); }
+CSoundBuffer::~CSoundBuffer()
+{
+    Destroy();
+}
 
 unsigned CSoundBuffer::BufferSize() const
 {
@@ -125,7 +129,7 @@ bool CSoundBuffer::StartLocked(bool loop, bool fromReader)
     CMixer& mixer = CMixer::Instance();
     if (streaming_) {
         StopVoice();
-        pending_ = 0;  // notifications of an earlier playback are void,
+        pending_ = 0;   // notifications of an earlier playback are void,
         ++generation_;  // also those the worker has taken but not handled yet
         reader_->loopCount = loop ? -1 : 0;
         reader_->loopStart = 0;

@@ -14,19 +14,40 @@ CStreamVoice::CStreamVoice(unsigned capacityFrames) : gain_(kUnityGain)
     mask_ = size - 1;
 }
 
-CStreamVoice::~CStreamVoice() { Detach(); }
+CStreamVoice::~CStreamVoice()
+{
+    Detach();
+}
 
-bool CStreamVoice::Attach() { return CMixer::Instance().Attach(this); }
+bool CStreamVoice::Attach()
+{
+    return CMixer::Instance().Attach(this);
+}
 
-void CStreamVoice::Detach() { CMixer::Instance().Detach(this); }
+void CStreamVoice::Detach()
+{
+    CMixer::Instance().Detach(this);
+}
 
-bool CStreamVoice::IsActive() { return CMixer::Instance().IsOpen(); }
+bool CStreamVoice::IsActive()
+{
+    return CMixer::Instance().IsOpen();
+}
 
-int CStreamVoice::Frequency() { return CMixer::Instance().Frequency(); }
+int CStreamVoice::Frequency()
+{
+    return CMixer::Instance().Frequency();
+}
 
-unsigned CStreamVoice::QueuedFrames() const { return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire); }
+unsigned CStreamVoice::QueuedFrames() const
+{
+    return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire);
+}
 
-unsigned CStreamVoice::FreeFrames() const { return mask_ + 1 - QueuedFrames(); }
+unsigned CStreamVoice::FreeFrames() const
+{
+    return mask_ + 1 - QueuedFrames();
+}
 
 unsigned CStreamVoice::Write(const int16_t* frames, unsigned count)
 {
@@ -42,7 +63,10 @@ unsigned CStreamVoice::Write(const int16_t* frames, unsigned count)
     return n;
 }
 
-void CStreamVoice::Clear() { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
+void CStreamVoice::Clear()
+{
+    tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
+}
 
 void CStreamVoice::SetVolume(int units)
 {

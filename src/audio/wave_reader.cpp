@@ -12,20 +12,30 @@ namespace orb {
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
-bool FormatUsable(const WaveFormat& format) { return format.blockAlign != 0 && format.channels != 0 && format.samplesPerSec != 0; }
+bool FormatUsable(const WaveFormat& format)
+{
+    return format.blockAlign != 0 && format.channels != 0 && format.samplesPerSec != 0;
+}
 
 }  // namespace
 
-bool WalkWaveChunks(const CMemoryLoader& loader, WaveChunks* chunks) { return FindWaveChunk(loader, "data", chunks); }
+bool WalkWaveChunks(const CMemoryLoader& loader, WaveChunks* chunks)
+{
+    return FindWaveChunk(loader, "data", chunks);
+}
 
 bool FindWaveChunk(const CMemoryLoader& loader, const char* id, WaveChunks* chunks)
 {
     const uint8_t* data = loader.Data();
     const uint64_t size = loader.Size();
     if (!data || size < 20) return false;
-    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0 || std::memcmp(data + 12, "fmt ", 4) != 0)
+    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0 ||
+        std::memcmp(data + 12, "fmt ", 4) != 0)
         return false;
     chunks->fmtSize = Le32(data + 16);
     const uint64_t end = std::min<uint64_t>(uint64_t(Le32(data + 4)) + 8, size);

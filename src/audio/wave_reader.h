@@ -39,7 +39,10 @@ public:
     virtual ~CWaveReader() { delete loader; }
 
     /// Forgets the data: the reader's own clean-up, then the loader is emptied.
-    virtual void Close() { if (loader) loader->Clear(); }
+    virtual void Close()
+    {
+        if (loader) loader->Clear();
+    }
     /// Attaches the data; the reader owns `newLoader` from now on.
     virtual void SetLoader(CMemoryLoader* newLoader)
     {

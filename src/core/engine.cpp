@@ -5,8 +5,8 @@
 
 #include <orbanix/random.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 #include "audio/audio_device.h"
 #include "core/log.h"
@@ -189,8 +189,7 @@ LRESULT CEngine::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 {
     bool handled = states_.msgFunc && states_.msgFunc(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_CREATE:
-        return 0;
+    case WM_CREATE: return 0;
     case WM_DESTROY:
         if (!handled) platform::PostQuitMessage(0);
         return 0;
@@ -203,8 +202,7 @@ LRESULT CEngine::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             platform::SetCursorHidden(active_ && overClient && states_.hideCursor);
         }
         return 0;
-    case WM_SYSCOMMAND:
-        return HandleSysCommand(hwnd, handled, wParam, lParam);
+    case WM_SYSCOMMAND: return HandleSysCommand(hwnd, handled, wParam, lParam);
     default:
         if (HandleInputMessage(msg, wParam, lParam)) return 0;
         break;
@@ -247,15 +245,20 @@ bool CEngine::HandleInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         input.HandleMouseMove(x, y);
     };
     switch (msg) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: input.HandleKeyDown(static_cast<int>(wParam)); return true;
-    case WM_KEYUP: case WM_SYSKEYUP: input.HandleKeyUp(); return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: input.HandleKeyDown(static_cast<int>(wParam)); return true;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: input.HandleKeyUp(); return true;
     case WM_CHAR: input.HandleChar(static_cast<char>(wParam & 0xFF)); return true;
     case WM_MOUSEMOVE: input.HandleMouseMove(x, y); return true;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: button(0, true); return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: button(0, true); return true;
     case WM_LBUTTONUP: button(0, false); return true;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: button(1, true); return true;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: button(1, true); return true;
     case WM_RBUTTONUP: button(1, false); return true;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: button(2, true); return true;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: button(2, true); return true;
     case WM_MBUTTONUP: button(2, false); return true;
     case WM_MOUSEWHEEL: input.HandleMouseWheel(static_cast<std::int16_t>((wParam >> 16) & 0xFFFF)); return true;
     default: return false;
@@ -274,8 +277,12 @@ void CEngine::SetState(ORB_STATE_INT state, int value)
     case ORB_SCREEN_WIDTH: device.SetWidth(value); break;
     case ORB_SCREEN_HEIGHT: device.SetHeight(value); break;
     case ORB_SCREEN_BPP: device.SetBpp(value); break;
-    case ORB_AUDIO_BITS: if (!initiated_) audio.bits = value; break;
-    case ORB_AUDIO_FREQUENCY: if (!initiated_) audio.frequency = value; break;
+    case ORB_AUDIO_BITS:
+        if (!initiated_) audio.bits = value;
+        break;
+    case ORB_AUDIO_FREQUENCY:
+        if (!initiated_) audio.frequency = value;
+        break;
     default: break;  // read-only or unknown
     }
 }

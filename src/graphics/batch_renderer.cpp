@@ -183,8 +183,7 @@ void CBatchRenderer::RenderLine(float x1, float y1, float x2, float y2, unsigned
         return;
     }
     // Lines are never shaded: a shader still cached from quads starts a new draw too.
-    if (primType_ != PRIM_LINES || primCount_ >= kMaxLines || curTexture_ || curBlend_ != BLEND_DEFAULT ||
-        curShader_) {
+    if (primType_ != PRIM_LINES || primCount_ >= kMaxLines || curTexture_ || curBlend_ != BLEND_DEFAULT || curShader_) {
         Flush();
         primType_ = PRIM_LINES;
         SetBlend(BLEND_DEFAULT);

@@ -140,8 +140,8 @@ bool orbShaderImp::Upload(const Constant& constant)
     }
     std::vector<int> ints(constant.values.size());
     for (size_t i = 0; i < ints.size(); ++i) {
-        ints[i] = info.kind == platform::ShaderConstant::Kind::Bool ? constant.values[i] != 0.0f
-                                                                     : int(constant.values[i]);
+        ints[i] =
+            info.kind == platform::ShaderConstant::Kind::Bool ? constant.values[i] != 0.0f : int(constant.values[i]);
     }
     return gpu.SetUniformInts(program_.get(), constant.location, info.components, info.elements * info.rows,
                               ints.data());
@@ -254,7 +254,9 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
             }
             return shader;
         },
-        [&] { CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file ? file : "", function ? function : "", ""); });
+        [&] {
+            CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file ? file : "", function ? function : "", "");
+        });
 }
 
 }  // namespace orb

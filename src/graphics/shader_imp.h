@@ -36,7 +36,7 @@ private:
     struct Constant {
         platform::ShaderConstant info;
         int location = -1;
-        std::vector<float> values;   // all components, current
+        std::vector<float> values;      // all components, current
         orbTexture* texture = nullptr;  // samplers: referenced
         bool filter = false;
     };

@@ -46,14 +46,10 @@ private:
 gpu::PixelFormat FromLayout(image::PixelLayout layout)
 {
     switch (layout) {
-        case image::PixelLayout::Dxt1:
-            return gpu::PixelFormat::Dxt1;
-        case image::PixelLayout::Dxt3:
-            return gpu::PixelFormat::Dxt3;
-        case image::PixelLayout::Dxt5:
-            return gpu::PixelFormat::Dxt5;
-        case image::PixelLayout::Argb8:
-            break;
+    case image::PixelLayout::Dxt1: return gpu::PixelFormat::Dxt1;
+    case image::PixelLayout::Dxt3: return gpu::PixelFormat::Dxt3;
+    case image::PixelLayout::Dxt5: return gpu::PixelFormat::Dxt5;
+    case image::PixelLayout::Argb8: break;
     }
     return gpu::PixelFormat::Argb8;
 }

@@ -9,18 +9,41 @@
 namespace orb {
 
 orbGuiButton::orbGuiButton(int id_, const orbGuiLayout& layout)
-    : orbGuiControl(id_, layout), text(DuplicateText("")), mode(false), state(false), pressed(false),
-      mouseOver(false), sprite(nullptr), font(nullptr), textColor(0xFFFFFFFF), pressColor(0xFFFFFFFF),
-      disableColor(0xFF404040), mouseOverColor(0xFFFFFFFF), borderColor(0xFF000000), texX(0), texY(0)
+    : orbGuiControl(id_, layout),
+      text(DuplicateText("")),
+      mode(false),
+      state(false),
+      pressed(false),
+      mouseOver(false),
+      sprite(nullptr),
+      font(nullptr),
+      textColor(0xFFFFFFFF),
+      pressColor(0xFFFFFFFF),
+      disableColor(0xFF404040),
+      mouseOverColor(0xFFFFFFFF),
+      borderColor(0xFF000000),
+      texX(0),
+      texY(0)
 {
     EnsureSprite(sprite);
 }
 
 orbGuiButton::orbGuiButton(const orbGuiButton& o)
-    : orbGuiControl(o), text(DuplicateText(o.text)), mode(o.mode), state(o.state), pressed(false),
-      mouseOver(false), sprite(CloneSprite(o.sprite)), font(nullptr), textColor(o.textColor),
-      pressColor(o.pressColor), disableColor(o.disableColor), mouseOverColor(o.mouseOverColor),
-      borderColor(o.borderColor), texX(o.texX), texY(o.texY)
+    : orbGuiControl(o),
+      text(DuplicateText(o.text)),
+      mode(o.mode),
+      state(o.state),
+      pressed(false),
+      mouseOver(false),
+      sprite(CloneSprite(o.sprite)),
+      font(nullptr),
+      textColor(o.textColor),
+      pressColor(o.pressColor),
+      disableColor(o.disableColor),
+      mouseOverColor(o.mouseOverColor),
+      borderColor(o.borderColor),
+      texX(o.texX),
+      texY(o.texY)
 {
     HoldFont(font, o.font);
 }
@@ -53,7 +76,10 @@ orbGuiButton::~orbGuiButton()
     delete[] text;
 }
 
-int orbGuiButton::GetType() { return ORB_GUI_BUTTON; }
+int orbGuiButton::GetType()
+{
+    return ORB_GUI_BUTTON;
+}
 
 void orbGuiButton::OnRender()
 {
@@ -100,9 +126,18 @@ void orbGuiButton::OnMouseOver(bool over)
     if (!over && !mode) state = false;
 }
 
-void orbGuiButton::SetMode(bool toggle) { mode = toggle; }
-bool orbGuiButton::GetMode() { return mode; }
-void orbGuiButton::SetState(bool s) { state = s; }
+void orbGuiButton::SetMode(bool toggle)
+{
+    mode = toggle;
+}
+bool orbGuiButton::GetMode()
+{
+    return mode;
+}
+void orbGuiButton::SetState(bool s)
+{
+    state = s;
+}
 
 bool orbGuiButton::GetState()
 {
@@ -114,10 +149,22 @@ bool orbGuiButton::GetState()
     return false;
 }
 
-void orbGuiButton::SetText(const char* t) { AssignText(text, t); }
-const char* orbGuiButton::GetText() { return text; }
-void orbGuiButton::SetFont(orbFont* f) { HoldFont(font, f); }
-orbFont* orbGuiButton::GetFont() { return font; }
+void orbGuiButton::SetText(const char* t)
+{
+    AssignText(text, t);
+}
+const char* orbGuiButton::GetText()
+{
+    return text;
+}
+void orbGuiButton::SetFont(orbFont* f)
+{
+    HoldFont(font, f);
+}
+orbFont* orbGuiButton::GetFont()
+{
+    return font;
+}
 
 void orbGuiButton::SetTexture(orbTexture* tex)
 {
@@ -136,16 +183,49 @@ void orbGuiButton::GetTexturePos(float* x, float* y)
     if (y) *y = texY;
 }
 
-void orbGuiButton::SetTextColor(unsigned int c) { textColor = c; }
-unsigned int orbGuiButton::GetTextColor() { return textColor; }
-void orbGuiButton::SetPressColor(unsigned int c) { pressColor = c; }
-unsigned int orbGuiButton::GetPressColor() { return pressColor; }
-void orbGuiButton::SetMouseOverColor(unsigned int c) { mouseOverColor = c; }
-unsigned int orbGuiButton::GetMouseOverColor() { return mouseOverColor; }
-void orbGuiButton::SetDisableColor(unsigned int c) { disableColor = c; }
-unsigned int orbGuiButton::GetDisableColor() { return disableColor; }
-void orbGuiButton::SetBorderColor(unsigned int c) { borderColor = c; }
-unsigned int orbGuiButton::GetBorderColor() { return borderColor; }
-orbSprite* orbGuiButton::GetSprite() { return EnsureSprite(sprite); }
+void orbGuiButton::SetTextColor(unsigned int c)
+{
+    textColor = c;
+}
+unsigned int orbGuiButton::GetTextColor()
+{
+    return textColor;
+}
+void orbGuiButton::SetPressColor(unsigned int c)
+{
+    pressColor = c;
+}
+unsigned int orbGuiButton::GetPressColor()
+{
+    return pressColor;
+}
+void orbGuiButton::SetMouseOverColor(unsigned int c)
+{
+    mouseOverColor = c;
+}
+unsigned int orbGuiButton::GetMouseOverColor()
+{
+    return mouseOverColor;
+}
+void orbGuiButton::SetDisableColor(unsigned int c)
+{
+    disableColor = c;
+}
+unsigned int orbGuiButton::GetDisableColor()
+{
+    return disableColor;
+}
+void orbGuiButton::SetBorderColor(unsigned int c)
+{
+    borderColor = c;
+}
+unsigned int orbGuiButton::GetBorderColor()
+{
+    return borderColor;
+}
+orbSprite* orbGuiButton::GetSprite()
+{
+    return EnsureSprite(sprite);
+}
 
 }  // namespace orb

@@ -15,16 +15,34 @@
 namespace orb {
 
 orbGuiEditBox::orbGuiEditBox(int id_, const orbGuiLayout& layout)
-    : orbGuiControl(id_, layout), text(DuplicateText("")), font(nullptr), maxChars(0xFFFF), focused(false),
-      center(false), caretTime(0), caretPos(0), textColor(0xFFFFFFFF), borderColor(0xFF000000),
-      caretColor(0xFF000000), length_(0)
+    : orbGuiControl(id_, layout),
+      text(DuplicateText("")),
+      font(nullptr),
+      maxChars(0xFFFF),
+      focused(false),
+      center(false),
+      caretTime(0),
+      caretPos(0),
+      textColor(0xFFFFFFFF),
+      borderColor(0xFF000000),
+      caretColor(0xFF000000),
+      length_(0)
 {
 }
 
 orbGuiEditBox::orbGuiEditBox(const orbGuiEditBox& o)
-    : orbGuiControl(o), text(DuplicateText(o.text)), font(nullptr), maxChars(o.maxChars), focused(false),
-      center(o.center), caretTime(0), caretPos(o.caretPos), textColor(o.textColor), borderColor(o.borderColor),
-      caretColor(o.caretColor), length_(o.length_)
+    : orbGuiControl(o),
+      text(DuplicateText(o.text)),
+      font(nullptr),
+      maxChars(o.maxChars),
+      focused(false),
+      center(o.center),
+      caretTime(0),
+      caretPos(o.caretPos),
+      textColor(o.textColor),
+      borderColor(o.borderColor),
+      caretColor(o.caretColor),
+      length_(o.length_)
 {
     HoldFont(font, o.font);
 }
@@ -49,7 +67,10 @@ orbGuiEditBox::~orbGuiEditBox()
     delete[] text;
 }
 
-int orbGuiEditBox::GetType() { return ORB_GUI_EDITBOX; }
+int orbGuiEditBox::GetType()
+{
+    return ORB_GUI_EDITBOX;
+}
 
 // --- text ---------------------------------------------------------------------------------------
 
@@ -79,9 +100,18 @@ void orbGuiEditBox::SetText(const char* t)
     caretPos = length_ ? CharStartAt(text, length_, length_ - 1) : 0;
 }
 
-const char* orbGuiEditBox::GetText() { return text; }
-unsigned int orbGuiEditBox::GetTextLength() { return length_; }
-bool orbGuiEditBox::IsEmpty() { return length_ == 0; }
+const char* orbGuiEditBox::GetText()
+{
+    return text;
+}
+unsigned int orbGuiEditBox::GetTextLength()
+{
+    return length_;
+}
+bool orbGuiEditBox::IsEmpty()
+{
+    return length_ == 0;
+}
 
 void orbGuiEditBox::Clear()
 {
@@ -99,7 +129,10 @@ void orbGuiEditBox::SetMaxCharNum(unsigned int bytes)
     }
 }
 
-unsigned int orbGuiEditBox::GetMaxCharNum() { return maxChars; }
+unsigned int orbGuiEditBox::GetMaxCharNum()
+{
+    return maxChars;
+}
 
 void orbGuiEditBox::SetCurPos(unsigned int pos)
 {
@@ -107,7 +140,10 @@ void orbGuiEditBox::SetCurPos(unsigned int pos)
     caretPos = CharStartAt(text, length_, pos);
 }
 
-unsigned int orbGuiEditBox::GetCurPos() { return caretPos; }
+unsigned int orbGuiEditBox::GetCurPos()
+{
+    return caretPos;
+}
 
 // --- events -------------------------------------------------------------------------------------
 
@@ -123,7 +159,10 @@ void orbGuiEditBox::OnUpdate(float dt)
     if (focused) caretTime += dt;
 }
 
-bool orbGuiEditBox::OnMouseLButton(bool) { return true; }
+bool orbGuiEditBox::OnMouseLButton(bool)
+{
+    return true;
+}
 
 bool orbGuiEditBox::OnKeyClick(int key, const char* typed)
 {
@@ -156,7 +195,8 @@ bool orbGuiEditBox::OnKeyClick(int key, const char* typed)
     if (typed && typed[0]) {
         const std::size_t n = std::strlen(typed);
         unsigned room = length_ < maxChars ? maxChars - length_ : 0;
-        unsigned bytes = n <= room ? unsigned(n) : CutAtCharBoundary(typed, unsigned(n > 0xFFFFFFFEu ? 0xFFFFFFFEu : n), room);
+        unsigned bytes =
+            n <= room ? unsigned(n) : CutAtCharBoundary(typed, unsigned(n > 0xFFFFFFFEu ? 0xFFFFFFFEu : n), room);
         if (bytes > 0) {
             Replace(caretPos, 0, typed, bytes);
             caretPos += bytes;
@@ -191,15 +231,45 @@ void orbGuiEditBox::OnRender()
 
 // --- settings -----------------------------------------------------------------------------------
 
-void orbGuiEditBox::SetFont(orbFont* f) { HoldFont(font, f); }
-orbFont* orbGuiEditBox::GetFont() { return font; }
-void orbGuiEditBox::SetCenter(bool c) { center = c; }
-bool orbGuiEditBox::IsCenter() { return center; }
-void orbGuiEditBox::SetTextColor(unsigned int c) { textColor = c; }
-unsigned int orbGuiEditBox::GetTextColor() { return textColor; }
-void orbGuiEditBox::SetBorderColor(unsigned int c) { borderColor = c; }
-unsigned int orbGuiEditBox::GetBorderColor() { return borderColor; }
-void orbGuiEditBox::SetCurColor(unsigned int c) { caretColor = c; }
-unsigned int orbGuiEditBox::GetCurColor() { return caretColor; }
+void orbGuiEditBox::SetFont(orbFont* f)
+{
+    HoldFont(font, f);
+}
+orbFont* orbGuiEditBox::GetFont()
+{
+    return font;
+}
+void orbGuiEditBox::SetCenter(bool c)
+{
+    center = c;
+}
+bool orbGuiEditBox::IsCenter()
+{
+    return center;
+}
+void orbGuiEditBox::SetTextColor(unsigned int c)
+{
+    textColor = c;
+}
+unsigned int orbGuiEditBox::GetTextColor()
+{
+    return textColor;
+}
+void orbGuiEditBox::SetBorderColor(unsigned int c)
+{
+    borderColor = c;
+}
+unsigned int orbGuiEditBox::GetBorderColor()
+{
+    return borderColor;
+}
+void orbGuiEditBox::SetCurColor(unsigned int c)
+{
+    caretColor = c;
+}
+unsigned int orbGuiEditBox::GetCurColor()
+{
+    return caretColor;
+}
 
 }  // namespace orb

@@ -22,7 +22,12 @@ orbGuiImage::orbGuiImage(int id_, const orbGuiLayout& layout)
 }
 
 orbGuiImage::orbGuiImage(const orbGuiImage& o)
-    : orbGuiControl(o), sprite(CloneSprite(o.sprite)), texX(o.texX), texY(o.texY), texW(o.texW), texH(o.texH),
+    : orbGuiControl(o),
+      sprite(CloneSprite(o.sprite)),
+      texX(o.texX),
+      texY(o.texY),
+      texW(o.texW),
+      texH(o.texH),
       extend(o.extend)
 {
 }
@@ -39,9 +44,15 @@ orbGuiImage& orbGuiImage::operator=(const orbGuiImage& o)
     return *this;
 }
 
-orbGuiImage::~orbGuiImage() { ReleaseSprite(sprite); }
+orbGuiImage::~orbGuiImage()
+{
+    ReleaseSprite(sprite);
+}
 
-int orbGuiImage::GetType() { return ORB_GUI_IMAGE; }
+int orbGuiImage::GetType()
+{
+    return ORB_GUI_IMAGE;
+}
 
 void orbGuiImage::OnRender()
 {
@@ -75,9 +86,18 @@ void orbGuiImage::GetTextureRect(float* x, float* y, float* w, float* h)
     if (h) *h = texH;
 }
 
-void orbGuiImage::SetExtend(bool e) { extend = e; }
-bool orbGuiImage::IsExtend() { return extend; }
-orbSprite* orbGuiImage::GetSprite() { return EnsureSprite(sprite); }
+void orbGuiImage::SetExtend(bool e)
+{
+    extend = e;
+}
+bool orbGuiImage::IsExtend()
+{
+    return extend;
+}
+orbSprite* orbGuiImage::GetSprite()
+{
+    return EnsureSprite(sprite);
+}
 
 // --- tile image ---------------------------------------------------------------------------------
 
@@ -85,7 +105,10 @@ namespace {
 
 using i64 = std::int64_t;
 
-i64 FloorDiv(i64 a, i64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+i64 FloorDiv(i64 a, i64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 /// Indices i in [0, count) of tiles at origin + i * step (each `step` wide) that meet [lo, hi).
 void VisibleTiles(i64 origin, i64 step, i64 count, i64 lo, i64 hi, i64* first, i64* last)
@@ -116,8 +139,13 @@ orbGuiTileImage::orbGuiTileImage(int id_, const orbGuiLayout& layout)
 }
 
 orbGuiTileImage::orbGuiTileImage(const orbGuiTileImage& o)
-    : orbGuiControl(o), sprite(CloneSprite(o.sprite)), texX(o.texX), texY(o.texY), cornerWidth(o.cornerWidth),
-      centerWidth(o.centerWidth), centerHeight(o.centerHeight)
+    : orbGuiControl(o),
+      sprite(CloneSprite(o.sprite)),
+      texX(o.texX),
+      texY(o.texY),
+      cornerWidth(o.cornerWidth),
+      centerWidth(o.centerWidth),
+      centerHeight(o.centerHeight)
 {
 }
 
@@ -133,9 +161,15 @@ orbGuiTileImage& orbGuiTileImage::operator=(const orbGuiTileImage& o)
     return *this;
 }
 
-orbGuiTileImage::~orbGuiTileImage() { ReleaseSprite(sprite); }
+orbGuiTileImage::~orbGuiTileImage()
+{
+    ReleaseSprite(sprite);
+}
 
-int orbGuiTileImage::GetType() { return ORB_GUI_TILEIMAGE; }
+int orbGuiTileImage::GetType()
+{
+    return ORB_GUI_TILEIMAGE;
+}
 
 void orbGuiTileImage::OnRender()
 {
@@ -150,10 +184,14 @@ void orbGuiTileImage::OnRender()
 
     const i64 c = std::min(C, W / 2), e = std::min(C, H / 2);
     i64 mw = 0, mh = 0, fx = 0, fy = 0;
-    if (W > 2 * C) mw = W - 2 * C;
-    else if (W % 2) W -= 1, fx = 1;
-    if (H > 2 * C) mh = H - 2 * C;
-    else if (H % 2) H -= 1, fy = 1;
+    if (W > 2 * C)
+        mw = W - 2 * C;
+    else if (W % 2)
+        W -= 1, fx = 1;
+    if (H > 2 * C)
+        mh = H - 2 * C;
+    else if (H % 2)
+        H -= 1, fy = 1;
 
     const i64 rightTx = TX + 2 * C + CW - c - fx, bottomTy = TY + 2 * C + CH - e - fy;
     const i64 rightX = PX + c + mw, bottomY = PY + e + mh;
@@ -232,7 +270,13 @@ void orbGuiTileImage::SetCornerWidth(unsigned int width)
     SetTextureRect(x, y, w, h);
 }
 
-unsigned int orbGuiTileImage::GetCornerWidth() { return cornerWidth; }
-orbSprite* orbGuiTileImage::GetSprite() { return EnsureSprite(sprite); }
+unsigned int orbGuiTileImage::GetCornerWidth()
+{
+    return cornerWidth;
+}
+orbSprite* orbGuiTileImage::GetSprite()
+{
+    return EnsureSprite(sprite);
+}
 
 }  // namespace orb

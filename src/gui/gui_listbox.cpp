@@ -24,20 +24,38 @@ public:
 };
 
 namespace {
-CGuiItemList* NewList() { return new CGuiItemList(); }
+CGuiItemList* NewList()
+{
+    return new CGuiItemList();
+}
 }  // namespace
 
 orbGuiListBox::orbGuiListBox(int id_, const orbGuiLayout& layout)
-    : orbGuiControl(id_, layout), items(NewList()), barSprite(nullptr), font(nullptr), itemColor(0xFFFFFFFF),
-      highlightColor(0xFFFFFFFF), borderColor(0xFF000000), selected(-1), topItem(0), bgColor_(0)
+    : orbGuiControl(id_, layout),
+      items(NewList()),
+      barSprite(nullptr),
+      font(nullptr),
+      itemColor(0xFFFFFFFF),
+      highlightColor(0xFFFFFFFF),
+      borderColor(0xFF000000),
+      selected(-1),
+      topItem(0),
+      bgColor_(0)
 {
     Bar();
 }
 
 orbGuiListBox::orbGuiListBox(const orbGuiListBox& o)
-    : orbGuiControl(o), items(new CGuiItemList(*o.items)), barSprite(CloneSprite(o.barSprite)), font(nullptr),
-      itemColor(o.itemColor), highlightColor(o.highlightColor), borderColor(o.borderColor), selected(o.selected),
-      topItem(o.topItem), bgColor_(o.bgColor_)
+    : orbGuiControl(o),
+      items(new CGuiItemList(*o.items)),
+      barSprite(CloneSprite(o.barSprite)),
+      font(nullptr),
+      itemColor(o.itemColor),
+      highlightColor(o.highlightColor),
+      borderColor(o.borderColor),
+      selected(o.selected),
+      topItem(o.topItem),
+      bgColor_(o.bgColor_)
 {
     HoldFont(font, o.font);
 }
@@ -63,7 +81,10 @@ orbGuiListBox::~orbGuiListBox()
     delete items;
 }
 
-int orbGuiListBox::GetType() { return ORB_GUI_LISTBOX; }
+int orbGuiListBox::GetType()
+{
+    return ORB_GUI_LISTBOX;
+}
 
 orbSprite* orbGuiListBox::Bar()
 {
@@ -74,7 +95,10 @@ orbSprite* orbGuiListBox::Bar()
     return barSprite;
 }
 
-float orbGuiListBox::RowHeight() { return font ? font->GetFontSize(false) : 0.0f; }
+float orbGuiListBox::RowHeight()
+{
+    return font ? font->GetFontSize(false) : 0.0f;
+}
 
 // --- items --------------------------------------------------------------------------------------
 
@@ -99,7 +123,10 @@ void orbGuiListBox::Clear()
     selected = -1;
 }
 
-int orbGuiListBox::GetNumItems() { return int(items->items.size()); }
+int orbGuiListBox::GetNumItems()
+{
+    return int(items->items.size());
+}
 
 const char* orbGuiListBox::GetItemText(int index)
 {
@@ -127,7 +154,10 @@ void orbGuiListBox::SetSelectedItem(int index)
     selected = index < 0 ? 0 : index > count - 1 ? count - 1 : index;
 }
 
-int orbGuiListBox::GetSelectedItem() { return selected; }
+int orbGuiListBox::GetSelectedItem()
+{
+    return selected;
+}
 
 void orbGuiListBox::SetTopItem(int top)
 {
@@ -135,7 +165,10 @@ void orbGuiListBox::SetTopItem(int top)
     topItem = top;
 }
 
-int orbGuiListBox::GetTopItem() { return topItem; }
+int orbGuiListBox::GetTopItem()
+{
+    return topItem;
+}
 
 int orbGuiListBox::GetNumRows()
 {
@@ -224,13 +257,34 @@ void orbGuiListBox::SetFont(orbFont* f)
     if (font && barSprite) barSprite->SetTextureRect(0, 0, GetWidth(), font->GetFontSize(false));
 }
 
-orbFont* orbGuiListBox::GetFont() { return font; }
-void orbGuiListBox::SetItemColor(unsigned int c) { itemColor = c; }
-unsigned int orbGuiListBox::GetItemColor() { return itemColor; }
-void orbGuiListBox::SetHighLightColor(unsigned int c) { highlightColor = c; }
-unsigned int orbGuiListBox::GetHighLightColor() { return highlightColor; }
-void orbGuiListBox::SetBorderColor(unsigned int c) { borderColor = c; }
-unsigned int orbGuiListBox::GetBorderColor() { return borderColor; }
+orbFont* orbGuiListBox::GetFont()
+{
+    return font;
+}
+void orbGuiListBox::SetItemColor(unsigned int c)
+{
+    itemColor = c;
+}
+unsigned int orbGuiListBox::GetItemColor()
+{
+    return itemColor;
+}
+void orbGuiListBox::SetHighLightColor(unsigned int c)
+{
+    highlightColor = c;
+}
+unsigned int orbGuiListBox::GetHighLightColor()
+{
+    return highlightColor;
+}
+void orbGuiListBox::SetBorderColor(unsigned int c)
+{
+    borderColor = c;
+}
+unsigned int orbGuiListBox::GetBorderColor()
+{
+    return borderColor;
+}
 
 void orbGuiListBox::SetBGColor(unsigned int c)
 {

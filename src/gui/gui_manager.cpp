@@ -31,10 +31,22 @@ void orbGuiManagerImp::Release()
 
 // --- state --------------------------------------------------------------------------------------
 
-void orbGuiManagerImp::SetRootWnd(orbGuiWindow* wnd) { rootWnd = wnd; }
-orbGuiWindow* orbGuiManagerImp::GetRootWnd() { return rootWnd; }
-void orbGuiManagerImp::SetMouseEnabled(bool enabled) { mouseEnabled = enabled; }
-orbGuiControl* orbGuiManagerImp::GetFocusCtrl() { return focusCtrl; }
+void orbGuiManagerImp::SetRootWnd(orbGuiWindow* wnd)
+{
+    rootWnd = wnd;
+}
+orbGuiWindow* orbGuiManagerImp::GetRootWnd()
+{
+    return rootWnd;
+}
+void orbGuiManagerImp::SetMouseEnabled(bool enabled)
+{
+    mouseEnabled = enabled;
+}
+orbGuiControl* orbGuiManagerImp::GetFocusCtrl()
+{
+    return focusCtrl;
+}
 
 void orbGuiManagerImp::SetFocusCtrl(orbGuiControl* ctrl)
 {

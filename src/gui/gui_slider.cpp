@@ -11,16 +11,35 @@
 namespace orb {
 
 orbGuiSlider::orbGuiSlider(int id_, const orbGuiLayout& layout)
-    : orbGuiControl(id_, layout), mouseOver(false), dragging(false), vertical(false), mode(ORB_SLIDER_THUMB),
-      minValue(0), maxValue(0), value(0), halfWidth(0), halfHeight(0), texRect(), sprite(nullptr)
+    : orbGuiControl(id_, layout),
+      mouseOver(false),
+      dragging(false),
+      vertical(false),
+      mode(ORB_SLIDER_THUMB),
+      minValue(0),
+      maxValue(0),
+      value(0),
+      halfWidth(0),
+      halfHeight(0),
+      texRect(),
+      sprite(nullptr)
 {
     EnsureSprite(sprite);
 }
 
 orbGuiSlider::orbGuiSlider(const orbGuiSlider& o)
-    : orbGuiControl(o), mouseOver(false), dragging(false), vertical(o.vertical), mode(o.mode),
-      minValue(o.minValue), maxValue(o.maxValue), value(o.value), halfWidth(o.halfWidth),
-      halfHeight(o.halfHeight), texRect(o.texRect), sprite(CloneSprite(o.sprite))
+    : orbGuiControl(o),
+      mouseOver(false),
+      dragging(false),
+      vertical(o.vertical),
+      mode(o.mode),
+      minValue(o.minValue),
+      maxValue(o.maxValue),
+      value(o.value),
+      halfWidth(o.halfWidth),
+      halfHeight(o.halfHeight),
+      texRect(o.texRect),
+      sprite(CloneSprite(o.sprite))
 {
 }
 
@@ -39,9 +58,15 @@ orbGuiSlider& orbGuiSlider::operator=(const orbGuiSlider& o)
     return *this;
 }
 
-orbGuiSlider::~orbGuiSlider() { ReleaseSprite(sprite); }
+orbGuiSlider::~orbGuiSlider()
+{
+    ReleaseSprite(sprite);
+}
 
-int orbGuiSlider::GetType() { return ORB_GUI_SLIDER; }
+int orbGuiSlider::GetType()
+{
+    return ORB_GUI_SLIDER;
+}
 
 void orbGuiSlider::OnRender()
 {
@@ -88,12 +113,16 @@ void orbGuiSlider::OnRender()
         }
         break;
     case ORB_SLIDER_BAR:
-        if (vertical) r.Set(rect.x1, rect.y1, rect.x2, ty);
-        else r.Set(rect.x1, rect.y1, tx, rect.y2);
+        if (vertical)
+            r.Set(rect.x1, rect.y1, rect.x2, ty);
+        else
+            r.Set(rect.x1, rect.y1, tx, rect.y2);
         break;
     default:
-        if (vertical) r.Set(rect.x1, (rect.y1 + rect.y2) / 2, rect.x2, ty);
-        else r.Set((rect.x1 + rect.x2) / 2, rect.y1, tx, rect.y2);
+        if (vertical)
+            r.Set(rect.x1, (rect.y1 + rect.y2) / 2, rect.x2, ty);
+        else
+            r.Set((rect.x1 + rect.x2) / 2, rect.y1, tx, rect.y2);
         break;
     }
     r.clean = false;
@@ -129,16 +158,28 @@ bool orbGuiSlider::OnMouseMove(float x, float y)
     return true;
 }
 
-void orbGuiSlider::OnMouseOver(bool over) { mouseOver = over; }
-void orbGuiSlider::SetVertical(bool v) { vertical = v; }
-bool orbGuiSlider::IsVertical() { return vertical; }
+void orbGuiSlider::OnMouseOver(bool over)
+{
+    mouseOver = over;
+}
+void orbGuiSlider::SetVertical(bool v)
+{
+    vertical = v;
+}
+bool orbGuiSlider::IsVertical()
+{
+    return vertical;
+}
 
 void orbGuiSlider::SetMode(int m)
 {
     if (m == ORB_SLIDER_THUMB || m == ORB_SLIDER_BAR || m == ORB_SLIDER_CENTERBAR) mode = m;
 }
 
-int orbGuiSlider::GetMode() { return mode; }
+int orbGuiSlider::GetMode()
+{
+    return mode;
+}
 
 void orbGuiSlider::SetRange(float min, float max)
 {
@@ -158,7 +199,10 @@ void orbGuiSlider::SetValue(float v)
     value = v < lo ? lo : v > hi ? hi : v;
 }
 
-float orbGuiSlider::GetValue() { return value; }
+float orbGuiSlider::GetValue()
+{
+    return value;
+}
 
 void orbGuiSlider::SetTexture(orbTexture* tex)
 {
@@ -187,6 +231,9 @@ void orbGuiSlider::GetTextureRect(float* x, float* y, float* w, float* h)
     if (h) *h = texRect.y2;
 }
 
-orbSprite* orbGuiSlider::GetSprite() { return EnsureSprite(sprite); }
+orbSprite* orbGuiSlider::GetSprite()
+{
+    return EnsureSprite(sprite);
+}
 
 }  // namespace orb

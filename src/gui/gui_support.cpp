@@ -86,7 +86,13 @@ void RenderTargetSize(int* width, int* height)
     }
 }
 
-float GuiMouseX() { return GuiInput().MouseX(); }
-float GuiMouseY() { return GuiInput().MouseY(); }
+float GuiMouseX()
+{
+    return GuiInput().MouseX();
+}
+float GuiMouseY()
+{
+    return GuiInput().MouseY();
+}
 
 }  // namespace orb

@@ -11,7 +11,10 @@ class orbSprite;
 class orbFont;
 
 /// A byte of 0x80 or more starts a two-byte character (the font's rule).
-inline bool StartsDoubleByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+inline bool StartsDoubleByte(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x80;
+}
 
 /// Size of the character at byte `i` of a text of `len` bytes: 2 for a lead byte followed by a byte,
 /// else 1 (a lone lead byte at the end counts as one).

@@ -8,14 +8,22 @@
 namespace orb {
 
 orbGuiText::orbGuiText(int id_, const orbGuiLayout& layout)
-    : orbGuiControl(id_, layout), text(DuplicateText("")), font(nullptr), mode(ORB_TEXT_LEFT),
-      textColor(0xFFFFFFFF), borderColor(0xFF000000)
+    : orbGuiControl(id_, layout),
+      text(DuplicateText("")),
+      font(nullptr),
+      mode(ORB_TEXT_LEFT),
+      textColor(0xFFFFFFFF),
+      borderColor(0xFF000000)
 {
     bStatic = true;
 }
 
 orbGuiText::orbGuiText(const orbGuiText& o)
-    : orbGuiControl(o), text(DuplicateText(o.text)), font(nullptr), mode(o.mode), textColor(o.textColor),
+    : orbGuiControl(o),
+      text(DuplicateText(o.text)),
+      font(nullptr),
+      mode(o.mode),
+      textColor(o.textColor),
       borderColor(o.borderColor)
 {
     HoldFont(font, o.font);
@@ -39,7 +47,10 @@ orbGuiText::~orbGuiText()
     delete[] text;
 }
 
-int orbGuiText::GetType() { return ORB_GUI_TEXT; }
+int orbGuiText::GetType()
+{
+    return ORB_GUI_TEXT;
+}
 
 void orbGuiText::OnRender()
 {
@@ -55,15 +66,45 @@ void orbGuiText::OnRender()
     font->SetAlign(align);
 }
 
-void orbGuiText::SetText(const char* t) { AssignText(text, t); }
-const char* orbGuiText::GetText() { return text; }
-void orbGuiText::SetFont(orbFont* f) { HoldFont(font, f); }
-orbFont* orbGuiText::GetFont() { return font; }
-void orbGuiText::SetMode(int align) { mode = align; }
-int orbGuiText::GetMode() { return mode; }
-void orbGuiText::SetTextColor(unsigned int c) { textColor = c; }
-unsigned int orbGuiText::GetTextColor() { return textColor; }
-void orbGuiText::SetBorderColor(unsigned int c) { borderColor = c; }
-unsigned int orbGuiText::GetBorderColor() { return borderColor; }
+void orbGuiText::SetText(const char* t)
+{
+    AssignText(text, t);
+}
+const char* orbGuiText::GetText()
+{
+    return text;
+}
+void orbGuiText::SetFont(orbFont* f)
+{
+    HoldFont(font, f);
+}
+orbFont* orbGuiText::GetFont()
+{
+    return font;
+}
+void orbGuiText::SetMode(int align)
+{
+    mode = align;
+}
+int orbGuiText::GetMode()
+{
+    return mode;
+}
+void orbGuiText::SetTextColor(unsigned int c)
+{
+    textColor = c;
+}
+unsigned int orbGuiText::GetTextColor()
+{
+    return textColor;
+}
+void orbGuiText::SetBorderColor(unsigned int c)
+{
+    borderColor = c;
+}
+unsigned int orbGuiText::GetBorderColor()
+{
+    return borderColor;
+}
 
 }  // namespace orb

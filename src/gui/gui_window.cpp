@@ -18,7 +18,10 @@
 namespace orb {
 namespace {
 
-orbGuiManagerImp& Manager() { return orbGuiManagerImp::Instance(); }
+orbGuiManagerImp& Manager()
+{
+    return orbGuiManagerImp::Instance();
+}
 
 bool IsCandidate(orbGuiControl* c, float mx, float my)
 {
@@ -113,7 +116,10 @@ orbGuiWindow::~orbGuiWindow()
     }
 }
 
-int orbGuiWindow::GetType() { return ORB_GUI_WINDOW; }
+int orbGuiWindow::GetType()
+{
+    return ORB_GUI_WINDOW;
+}
 
 // --- list ---------------------------------------------------------------------------------------
 
@@ -126,7 +132,10 @@ bool orbGuiWindow::AddCtrl(orbGuiControl* ctrl, bool relative)
     ctrl->parent = this;
     ctrl->prev = last;
     ctrl->next = nullptr;
-    if (last) last->next = ctrl; else first = ctrl;
+    if (last)
+        last->next = ctrl;
+    else
+        first = ctrl;
     last = ctrl;
     CGuiLifetime::Instance().NoteChanged();
     if (relative) ctrl->SetPos(ctrl->rect.x1 + rect.x1, ctrl->rect.y1 + rect.y1);
@@ -136,8 +145,14 @@ bool orbGuiWindow::AddCtrl(orbGuiControl* ctrl, bool relative)
 void orbGuiWindow::RemoveCtrl(orbGuiControl* ctrl)
 {
     if (!ctrl || ctrl->parent != this) return;
-    if (ctrl->prev) ctrl->prev->next = ctrl->next; else first = ctrl->next;
-    if (ctrl->next) ctrl->next->prev = ctrl->prev; else last = ctrl->prev;
+    if (ctrl->prev)
+        ctrl->prev->next = ctrl->next;
+    else
+        first = ctrl->next;
+    if (ctrl->next)
+        ctrl->next->prev = ctrl->prev;
+    else
+        last = ctrl->prev;
     ctrl->parent = nullptr;
     ctrl->next = ctrl->prev = nullptr;
     CGuiLifetime::Instance().NoteChanged();
@@ -152,12 +167,18 @@ orbGuiControl* orbGuiWindow::FindCtrl(int wantedId)
     return nullptr;
 }
 
-bool orbGuiWindow::IsChild(orbGuiControl* ctrl) { return ctrl && ctrl->parent == this; }
+bool orbGuiWindow::IsChild(orbGuiControl* ctrl)
+{
+    return ctrl && ctrl->parent == this;
+}
 
 void orbGuiWindow::SetTopCtrl(orbGuiControl* ctrl)
 {
     if (!IsChild(ctrl) || ctrl == last) return;
-    if (ctrl->prev) ctrl->prev->next = ctrl->next; else first = ctrl->next;
+    if (ctrl->prev)
+        ctrl->prev->next = ctrl->next;
+    else
+        first = ctrl->next;
     ctrl->next->prev = ctrl->prev;
     ctrl->prev = last;
     ctrl->next = nullptr;
@@ -185,10 +206,22 @@ bool orbGuiWindow::SendChildMsg(int msg, void* data)
     return false;
 }
 
-orbGuiControl* orbGuiWindow::GetFirstCtrl() { return first; }
-orbGuiControl* orbGuiWindow::GetLastCtrl() { return last; }
-int orbGuiWindow::GetNavMode() { return navMode; }
-void orbGuiWindow::SetNavMode(int mode) { navMode = mode; }
+orbGuiControl* orbGuiWindow::GetFirstCtrl()
+{
+    return first;
+}
+orbGuiControl* orbGuiWindow::GetLastCtrl()
+{
+    return last;
+}
+int orbGuiWindow::GetNavMode()
+{
+    return navMode;
+}
+void orbGuiWindow::SetNavMode(int mode)
+{
+    navMode = mode;
+}
 
 // --- update and render --------------------------------------------------------------------------
 
@@ -362,12 +395,27 @@ bool orbGuiWindow::OnKeyClick(int key, const char* text)
 
 void orbGuiWindow::OnWndUpdate(float) {}
 void orbGuiWindow::OnWndRender() {}
-bool orbGuiWindow::OnWndKeyClick(int, const char*) { return false; }
+bool orbGuiWindow::OnWndKeyClick(int, const char*)
+{
+    return false;
+}
 void orbGuiWindow::OnWndMouseOver(bool) {}
-bool orbGuiWindow::OnWndMouseMove(float, float) { return false; }
-bool orbGuiWindow::OnWndMouseLButton(bool) { return false; }
-bool orbGuiWindow::OnWndMouseRButton(bool) { return false; }
-bool orbGuiWindow::OnWndMouseWheel(int) { return false; }
+bool orbGuiWindow::OnWndMouseMove(float, float)
+{
+    return false;
+}
+bool orbGuiWindow::OnWndMouseLButton(bool)
+{
+    return false;
+}
+bool orbGuiWindow::OnWndMouseRButton(bool)
+{
+    return false;
+}
+bool orbGuiWindow::OnWndMouseWheel(int)
+{
+    return false;
+}
 void orbGuiWindow::OnChildMsg(CHILD_MESSAGE_TYPE, orbGuiControl*) {}
 
 }  // namespace orb

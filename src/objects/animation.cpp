@@ -17,30 +17,24 @@ enum class EndAction { Wrap, Stop, TurnRound };
 EndAction PastLastFrame(int mode)
 {
     switch (mode) {
-        case 0:
-        case 3:
-            return EndAction::Stop;
-        case 2:
-        case 6:
-        case 7:
-            return EndAction::TurnRound;
-        default:
-            return EndAction::Wrap;
+    case 0:
+    case 3: return EndAction::Stop;
+    case 2:
+    case 6:
+    case 7: return EndAction::TurnRound;
+    default: return EndAction::Wrap;
     }
 }
 
 EndAction BelowFirstFrame(int mode)
 {
     switch (mode) {
-        case 1:
-        case 2:
-            return EndAction::Stop;
-        case 3:
-        case 6:
-        case 7:
-            return EndAction::TurnRound;
-        default:
-            return EndAction::Wrap;
+    case 1:
+    case 2: return EndAction::Stop;
+    case 3:
+    case 6:
+    case 7: return EndAction::TurnRound;
+    default: return EndAction::Wrap;
     }
 }
 

@@ -65,10 +65,7 @@ public:
         if (orbVertex* v = Vertex(col, row)) v->col = color;
     }
     void SetDisplacement(int col, int row, float dx, float dy, int ref) override;
-    void SetShader(orbShader* shader) override
-    {
-        HoldRef(shader_, shader);
-    }
+    void SetShader(orbShader* shader) override { HoldRef(shader_, shader); }
     orbTexture* GetTexture() override { return quad_.tex; }
     void GetTextureRect(float* x, float* y, float* w, float* h) override
     {

@@ -91,10 +91,7 @@ public:
     void Transpose(float x, float y) override { transposition_ = orbVector(x, y); }
     void TrackBoundingBox(bool track) override { updateBoundingBox_ = track; }
     void SetParticleInfo(const orbParticleInfo& info) override { info_ = info; }
-    void SetSprite(orbSprite* sprite) override
-    {
-        HoldRef(sprite_, sprite);
-    }
+    void SetSprite(orbSprite* sprite) override { HoldRef(sprite_, sprite); }
     void SetListener(orbParticleListener* listener) override { listener_ = listener; }
     int GetParticlesAlive() override { return count_; }
     float GetAge() override { return age_; }

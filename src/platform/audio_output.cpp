@@ -50,8 +50,14 @@ private:
 
 }  // namespace
 
-void SetAudioOutputKind(AudioOutputKind kind) { g_kind = kind; }
-AudioOutputKind GetAudioOutputKind() { return g_kind; }
+void SetAudioOutputKind(AudioOutputKind kind)
+{
+    g_kind = kind;
+}
+AudioOutputKind GetAudioOutputKind()
+{
+    return g_kind;
+}
 
 std::unique_ptr<AudioOutput> CreateAudioOutput()
 {

@@ -10,10 +10,10 @@ namespace orb::platform {
 /// What the fatal signal says about the fault.
 struct CrashInfo {
     int signal = 0;
-    int code = 0;                  ///< si_code
-    const void* address = nullptr; ///< faulting address (si_addr)
-    const void* pc = nullptr;      ///< instruction pointer at the fault, when known
-    const void* sp = nullptr;      ///< stack pointer at the fault, when known
+    int code = 0;                   ///< si_code
+    const void* address = nullptr;  ///< faulting address (si_addr)
+    const void* pc = nullptr;       ///< instruction pointer at the fault, when known
+    const void* sp = nullptr;       ///< stack pointer at the fault, when known
 };
 
 using CrashCallback = void (*)(const CrashInfo& info);

@@ -12,10 +12,10 @@ namespace orb::platform {
 
 /// What the file holds, known once it is open.
 struct MovieInfo {
-    int width = 0, height = 0;     // picture size in pixels
-    double durationSeconds = 0;    // the container's duration; 0 when it does not say
-    double frameSeconds = 0;       // nominal time between pictures (1/25 when the file does not say)
-    bool hasSound = false;         // a sound track that can be decoded
+    int width = 0, height = 0;   // picture size in pixels
+    double durationSeconds = 0;  // the container's duration; 0 when it does not say
+    double frameSeconds = 0;     // nominal time between pictures (1/25 when the file does not say)
+    bool hasSound = false;       // a sound track that can be decoded
 };
 
 /// Why a movie could not be opened.

@@ -20,10 +20,10 @@ struct ShaderConstant {
     std::string name;         ///< the HLSL name the game sets it by
     std::string uniformName;  ///< the GLSL uniform to look up (element 0 for arrays)
     Kind kind = Kind::Float;
-    int components = 1;       ///< per row: 1 to 4
-    int rows = 1;             ///< matrices: number of columns GL stores (1 for scalars and vectors)
-    int elements = 1;         ///< array length, 1 for a single value
-    int unit = -1;            ///< samplers: the texture unit
+    int components = 1;           ///< per row: 1 to 4
+    int rows = 1;                 ///< matrices: number of columns GL stores (1 for scalars and vectors)
+    int elements = 1;             ///< array length, 1 for a single value
+    int unit = -1;                ///< samplers: the texture unit
     std::vector<float> defaults;  ///< initial values from the global's initialiser (all components), else 0
 };
 

@@ -125,7 +125,10 @@ bool CZipPack::Locate(const char* name)
     return unzGoToFilePos64(archive_, &position) == UNZ_OK;
 }
 
-bool CZipPack::HasMember(const char* name) { return Locate(name); }
+bool CZipPack::HasMember(const char* name)
+{
+    return Locate(name);
+}
 
 bool CZipPack::SizeIsPlausible() const
 {
@@ -151,8 +154,8 @@ bool CZipPack::OpenEncrypted()
     keys_ = std::make_unique<CZipCryptKeys>(password_);
     if (unzReadCurrentFile(archive_, header, kEncryptionHeaderSize) == kEncryptionHeaderSize) {
         keys_->Decode(header, kEncryptionHeaderSize);
-        const unsigned long expected = (entryInfo_.flag & kDataDescriptorFlag) ? (entryInfo_.dosDate >> 8) & 0xFF
-                                                                               : (entryInfo_.crc >> 24) & 0xFF;
+        const unsigned long expected =
+            (entryInfo_.flag & kDataDescriptorFlag) ? (entryInfo_.dosDate >> 8) & 0xFF : (entryInfo_.crc >> 24) & 0xFF;
         if (header[kEncryptionHeaderSize - 1] == expected) return true;
     }
     CloseMember();
@@ -225,8 +228,10 @@ bool CZipPack::ReadDecrypted(unsigned char* buffer, unsigned long size)
             stream.avail_out = static_cast<uInt>(size - produced);
             const int result = inflate(&stream, Z_NO_FLUSH);
             produced = size - stream.avail_out;
-            if (result == Z_STREAM_END) ended = true;
-            else if (result != Z_OK) ok = false;
+            if (result == Z_STREAM_END)
+                ended = true;
+            else if (result != Z_OK)
+                ok = false;
         }
     }
     if (deflated) inflateEnd(&stream);

@@ -30,7 +30,7 @@ struct CMoviePicture {
     enum class State { Free, Filling, Ready, Taken };
     uint32_t* pixels = nullptr;  // height rows of pitchPixels pixels, bottom row first
     int pitchPixels = 0;
-    double seconds = 0;          // presentation time from the start of the movie
+    double seconds = 0;  // presentation time from the start of the movie
     State state = State::Free;
 };
 
@@ -81,10 +81,10 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    bool stopRequested_ = false;  // under mutex_
-    bool decoderEnded_ = false;   // under mutex_
-    bool waitingForSound_ = false;  // under mutex_: the sink is full and the thread waits for room
-    double lastPictureSeconds_ = -1;  // under mutex_
+    bool stopRequested_ = false;            // under mutex_
+    bool decoderEnded_ = false;             // under mutex_
+    bool waitingForSound_ = false;          // under mutex_: the sink is full and the thread waits for room
+    double lastPictureSeconds_ = -1;        // under mutex_
     std::atomic<double> clockSeconds_{-1};  // the engine's clock at its last TakeDue
     std::thread thread_;
 };

@@ -210,8 +210,8 @@ void orbVideoManager::ShowDuePicture(double seconds)
     // Quads still queued from this texture must reach the GPU before its picture changes.
     if (device.Batch().Uses(back)) device.Flush();
     const platform::MovieInfo& info = stream_->Info();
-    const bool uploaded = device.Gpu().UploadPixels(back->GpuTexture(), 0, 0, info.width, info.height,
-                                                    picture->pixels, picture->pitchPixels);
+    const bool uploaded = device.Gpu().UploadPixels(back->GpuTexture(), 0, 0, info.width, info.height, picture->pixels,
+                                                    picture->pitchPixels);
     stream_->GiveBack(picture);
     if (uploaded) {
         showIndex_ = 1 - showIndex_;

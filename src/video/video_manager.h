@@ -56,7 +56,7 @@ private:
     bool loaded_ = false;
     bool playing_ = false;
     bool paused_ = false;
-    std::unique_ptr<CMovieSound> sound_;    // declared before the stream: the decode thread writes into it
+    std::unique_ptr<CMovieSound> sound_;  // declared before the stream: the decode thread writes into it
     std::unique_ptr<CMovieStream> stream_;
     orbTextureImp* textures_[2] = {nullptr, nullptr};
     int showIndex_ = 0;

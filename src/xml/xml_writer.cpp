@@ -129,42 +129,38 @@ bool HasSingleTextChild(const TiXmlNode& element)
 bool WriteNodeStart(Writer& out, const TiXmlNode& node, int depth)
 {
     switch (node.Type()) {
-        case TiXmlNode::TINYXML_ELEMENT: {
-            const TiXmlElement& element = *node.ToElement();
-            out.Indent(depth);
-            out.Put("<", 1);
-            out.Put(element.ValueStr());
-            WriteAttributes(out, element);
-            if (!element.FirstChild()) {
-                out.Put(" />", 3);
-                return false;
-            }
-            out.Put(">", 1);
-            if (!HasSingleTextChild(element)) return true;
-            WriteText(out, *element.FirstChild()->ToText(), depth + 1);
-            out.Put("</", 2);
-            out.Put(element.ValueStr());
-            out.Put(">", 1);
+    case TiXmlNode::TINYXML_ELEMENT: {
+        const TiXmlElement& element = *node.ToElement();
+        out.Indent(depth);
+        out.Put("<", 1);
+        out.Put(element.ValueStr());
+        WriteAttributes(out, element);
+        if (!element.FirstChild()) {
+            out.Put(" />", 3);
             return false;
         }
-        case TiXmlNode::TINYXML_TEXT:
-            WriteText(out, *node.ToText(), depth);
-            return false;
-        case TiXmlNode::TINYXML_COMMENT:
-            out.Indent(depth);
-            out.Put("<!--", 4);
-            out.Put(node.ValueStr());
-            out.Put("-->", 3);
-            return false;
-        case TiXmlNode::TINYXML_DECLARATION:
-            WriteDeclaration(out, *node.ToDeclaration());
-            return false;
-        default:  // unrecognised markup is written back as it was read
-            out.Indent(depth);
-            out.Put("<", 1);
-            out.Put(node.ValueStr());
-            out.Put(">", 1);
-            return false;
+        out.Put(">", 1);
+        if (!HasSingleTextChild(element)) return true;
+        WriteText(out, *element.FirstChild()->ToText(), depth + 1);
+        out.Put("</", 2);
+        out.Put(element.ValueStr());
+        out.Put(">", 1);
+        return false;
+    }
+    case TiXmlNode::TINYXML_TEXT: WriteText(out, *node.ToText(), depth); return false;
+    case TiXmlNode::TINYXML_COMMENT:
+        out.Indent(depth);
+        out.Put("<!--", 4);
+        out.Put(node.ValueStr());
+        out.Put("-->", 3);
+        return false;
+    case TiXmlNode::TINYXML_DECLARATION: WriteDeclaration(out, *node.ToDeclaration()); return false;
+    default:  // unrecognised markup is written back as it was read
+        out.Indent(depth);
+        out.Put("<", 1);
+        out.Put(node.ValueStr());
+        out.Put(">", 1);
+        return false;
     }
 }
 
@@ -185,33 +181,25 @@ void AppendEscaped(const char* text, size_t size, std::string& out)
         out.append(text + run, i - run);
         run = i + 1;
         switch (c) {
-            case '&':
-                if (const size_t reference = ReferenceLength(text + i, size - i)) {
-                    out.append(text + i, reference);
-                    i += reference - 1;
-                    run = i + 1;
-                } else {
-                    out.append("&amp;", 5);
-                }
-                break;
-            case '<':
-                out.append("&lt;", 4);
-                break;
-            case '>':
-                out.append("&gt;", 4);
-                break;
-            case '"':
-                out.append("&quot;", 6);
-                break;
-            case '\'':
-                out.append("&apos;", 6);
-                break;
-            default: {
-                static const char kHex[] = "0123456789ABCDEF";
-                const char reference[6] = {'&', '#', 'x', kHex[c >> 4], kHex[c & 15], ';'};
-                out.append(reference, 6);
-                break;
+        case '&':
+            if (const size_t reference = ReferenceLength(text + i, size - i)) {
+                out.append(text + i, reference);
+                i += reference - 1;
+                run = i + 1;
+            } else {
+                out.append("&amp;", 5);
             }
+            break;
+        case '<': out.append("&lt;", 4); break;
+        case '>': out.append("&gt;", 4); break;
+        case '"': out.append("&quot;", 6); break;
+        case '\'': out.append("&apos;", 6); break;
+        default: {
+            static const char kHex[] = "0123456789ABCDEF";
+            const char reference[6] = {'&', '#', 'x', kHex[c >> 4], kHex[c & 15], ';'};
+            out.append(reference, 6);
+            break;
+        }
         }
     }
     out.append(text + run, size - run);

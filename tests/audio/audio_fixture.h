@@ -19,8 +19,15 @@
 
 namespace orb::test {
 
-inline void Put32(std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i))); }
-inline void Put16(std::string& s, uint16_t v) { s.push_back(char(v)); s.push_back(char(v >> 8)); }
+inline void Put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
+}
+inline void Put16(std::string& s, uint16_t v)
+{
+    s.push_back(char(v));
+    s.push_back(char(v >> 8));
+}
 
 /// A RIFF WAVE file: fmt chunk (16 bytes, or `fmtSize` with zero padding), `before` (raw chunks
 /// placed between fmt and data), then the data chunk.
@@ -61,7 +68,10 @@ inline std::vector<int16_t> Ramp(size_t frames, int offset = 0)
     return v;
 }
 
-inline std::string FixtureBytes(const std::string& name) { return ReadFileBytes(std::string(ORB_FIXTURE_DIR) + "/audio/" + name); }
+inline std::string FixtureBytes(const std::string& name)
+{
+    return ReadFileBytes(std::string(ORB_FIXTURE_DIR) + "/audio/" + name);
+}
 
 /// The mixer open on a pull output of its own (no engine).
 class MixerTest : public ::testing::Test {

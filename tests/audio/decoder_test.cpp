@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
-#include <cmath>
 #include <vorbis/vorbisfile.h>
+#include <cmath>
 
 #include "audio/sound_buffer.h"
 #include "audio/wave_reader.h"
@@ -13,7 +13,10 @@
 namespace orb::test {
 namespace {
 
-std::string FixturePath(const std::string& name) { return std::string(ORB_FIXTURE_DIR) + "/audio/" + name; }
+std::string FixturePath(const std::string& name)
+{
+    return std::string(ORB_FIXTURE_DIR) + "/audio/" + name;
+}
 
 /// Everything libsndfile decodes from the file, as 16-bit samples. Float data is read as float and
 /// put on the 16-bit scale (1.0 = 32768, clipped): libsndfile's own short reads give float files
@@ -79,15 +82,17 @@ struct Decoded {
 };
 
 const Decoded kFiles[] = {
-    {"ima_adpcm.wav", false, 8000, 1, 0}, {"ms_adpcm.wav", false, 8000, 1, 0}, {"alaw.wav", false, 8000, 1, 0},
-    {"ulaw.wav", false, 8000, 1, 0},      {"gsm.wav", false, 8000, 1, 0},      {"float.wav", false, 8000, 1, 0},
+    {"ima_adpcm.wav", false, 8000, 1, 0}, {"ms_adpcm.wav", false, 8000, 1, 0},
+    {"alaw.wav", false, 8000, 1, 0},      {"ulaw.wav", false, 8000, 1, 0},
+    {"gsm.wav", false, 8000, 1, 0},       {"float.wav", false, 8000, 1, 0},
     {"tone_22k.ogg", true, 22050, 1, 0},  {"tone_48k_stereo.ogg", true, 48000, 2, 0},
 };
 
 void ExpectSame(const std::vector<int16_t>& ours, const std::vector<int16_t>& theirs, int tolerance, const char* what)
 {
     ASSERT_EQ(ours.size(), theirs.size()) << what;
-    for (size_t i = 0; i < ours.size(); ++i) ASSERT_LE(std::abs(ours[i] - theirs[i]), tolerance) << what << " sample " << i;
+    for (size_t i = 0; i < ours.size(); ++i)
+        ASSERT_LE(std::abs(ours[i] - theirs[i]), tolerance) << what << " sample " << i;
 }
 
 TEST(Decoders, PcmEqualsTheLibrariesOwnDecode)

@@ -4,10 +4,10 @@
 
 #include <orbanix/sound.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-#include <algorithm>
 
 #include "audio_fixture.h"
 
@@ -26,8 +26,10 @@ public:
     ~ScopedEnv()
     {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-            else unsetenv(it->name.c_str());
+            if (it->had)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
         }
     }
 

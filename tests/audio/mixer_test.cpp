@@ -17,9 +17,15 @@ struct Frame {
     int left, right;
     bool operator==(const Frame& o) const { return left == o.left && right == o.right; }
 };
-std::ostream& operator<<(std::ostream& os, const Frame& f) { return os << "(" << f.left << "," << f.right << ")"; }
+std::ostream& operator<<(std::ostream& os, const Frame& f)
+{
+    return os << "(" << f.left << "," << f.right << ")";
+}
 
-Frame At(const std::vector<int16_t>& out, size_t frame) { return {out[frame * 2], out[frame * 2 + 1]}; }
+Frame At(const std::vector<int16_t>& out, size_t frame)
+{
+    return {out[frame * 2], out[frame * 2 + 1]};
+}
 
 TEST_F(MixerTest, UnityGainCopiesMonoToBothChannels)
 {
@@ -37,7 +43,10 @@ TEST_F(MixerTest, UnityGainCopiesMonoToBothChannels)
 TEST_F(MixerTest, VolumeAndPanTable)
 {
     const std::string wav = Mono16({10000, -10000, 32767});
-    const struct { int volume, pan; Frame f0, f1, f2; } cases[] = {
+    const struct {
+        int volume, pan;
+        Frame f0, f1, f2;
+    } cases[] = {
         {100, 0, {10000, 10000}, {-10000, -10000}, {32767, 32767}},
         {50, 0, {563, 563}, {-564, -564}, {1844, 1844}},
         {0, 0, {0, 0}, {0, 0}, {0, 0}},
@@ -172,7 +181,9 @@ TEST_F(MixerTest, DestroyWhilePlayingTakesTheVoiceOff)
 
 TEST_F(MixerTest, RefusedFormatsMakeNoBuffer)
 {
-    const struct { unsigned channels, bits; } cases[] = {{3, 16}, {1, 24}, {2, 32}};
+    const struct {
+        unsigned channels, bits;
+    } cases[] = {{3, 16}, {1, 24}, {2, 32}};
     for (const auto& c : cases) {
         const std::string wav = MakeWav(44100, c.channels, c.bits, std::string(c.channels * c.bits / 8 * 4, '\1'));
         CSoundBuffer sound;

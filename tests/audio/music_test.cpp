@@ -18,7 +18,10 @@ class MusicTest : public AudioEngineTest {
 protected:
     void ConfigureBeforeInitiate() override { System_SetState(ORB_AUDIO_FREQUENCY, int(kRate)); }
 
-    orbMusicImp* LoadBytes(const std::string& bytes) { return static_cast<orbMusicImp*>(Music_Load(bytes.data(), bytes.size())); }
+    orbMusicImp* LoadBytes(const std::string& bytes)
+    {
+        return static_cast<orbMusicImp*>(Music_Load(bytes.data(), bytes.size()));
+    }
 
     /// Pulls `frames` device frames in chunks, letting each refill finish first; the left channel.
     std::vector<int16_t> PullMusic(orbMusicImp* music, unsigned frames)

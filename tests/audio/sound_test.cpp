@@ -160,7 +160,10 @@ TEST(SoundWithoutDevice, FailedDeviceSwitchesAudioOffAndNothingBreaks)
     ASSERT_TRUE(Engine_Create(37));
     System_SetState(ORB_LOGFILE, logPath.c_str());
     ASSERT_TRUE(System_Initiate());
-    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(System_GetState(ORB_AUDIO));
     const std::string log = ReadFileBytes(logPath);
     EXPECT_NE(log.find("Error:初始化DSound失败."), std::string::npos);

@@ -73,7 +73,9 @@ TEST_F(StreamingTest, EndOfDataStopsWithinASecond)
 
 TEST_F(StreamingTest, ShortSoundsAndEightBitPadding)
 {
-    const struct { unsigned bits; } cases[] = {{16}, {8}};
+    const struct {
+        unsigned bits;
+    } cases[] = {{16}, {8}};
     for (const auto& c : cases) {
         const unsigned frames = kRate / 5;  // shorter than half the ring
         std::string pcm;

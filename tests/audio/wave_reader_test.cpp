@@ -11,10 +11,24 @@ namespace {
 TEST(MemoryLoader, SeekTable)
 {
     const char data[10] = {};
-    const struct { uint32_t from; int offset, origin; uint32_t result; } cases[] = {
-        {0, 0, 0, 0}, {0, 10, 0, 10}, {0, 11, 0, 0xFFFFFFFF}, {0, -1, 0, 0xFFFFFFFF},
-        {4, 3, 1, 7}, {4, -4, 1, 0}, {4, -5, 1, 0xFFFFFFFF}, {4, 7, 1, 0xFFFFFFFF},
-        {4, 0, 2, 10}, {4, -10, 2, 0}, {4, -11, 2, 0xFFFFFFFF}, {4, 1, 2, 0xFFFFFFFF}, {4, 0, 3, 0xFFFFFFFF},
+    const struct {
+        uint32_t from;
+        int offset, origin;
+        uint32_t result;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {0, 10, 0, 10},
+        {0, 11, 0, 0xFFFFFFFF},
+        {0, -1, 0, 0xFFFFFFFF},
+        {4, 3, 1, 7},
+        {4, -4, 1, 0},
+        {4, -5, 1, 0xFFFFFFFF},
+        {4, 7, 1, 0xFFFFFFFF},
+        {4, 0, 2, 10},
+        {4, -10, 2, 0},
+        {4, -11, 2, 0xFFFFFFFF},
+        {4, 1, 2, 0xFFFFFFFF},
+        {4, 0, 3, 0xFFFFFFFF},
         {9, 0x7FFFFFFF, 1, 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
@@ -92,7 +106,10 @@ TEST(WaveReaders, SelectionByFirstBytes)
     const std::string plain = MakeWav(8000, 1, 16, Pcm16({1, 2}));
     std::string zeroAlign = plain;
     zeroAlign[32] = zeroAlign[33] = 0;  // block align 0
-    const struct { std::string data; bool opens; } cases[] = {
+    const struct {
+        std::string data;
+        bool opens;
+    } cases[] = {
         {plain, true},
         {zeroAlign, false},
         {std::string("RIFF\0\0\0\0WAVEfmt ", 16), false},

@@ -28,9 +28,18 @@ namespace {
 std::function<bool()> gFrame;
 std::function<bool()> gExit;
 std::function<bool(HWND, UINT, WPARAM, LPARAM)> gMessage;
-bool FrameTrampoline() { return gFrame(); }
-bool ExitTrampoline() { return gExit(); }
-bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l) { return gMessage(h, m, w, l); }
+bool FrameTrampoline()
+{
+    return gFrame();
+}
+bool ExitTrampoline()
+{
+    return gExit();
+}
+bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return gMessage(h, m, w, l);
+}
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -130,10 +139,17 @@ TEST_F(EngineTest, IntegerStatesFollowTheirRules)
         int expected;
     };
     const Case cases[] = {
-        {ORB_FPS, 60, 60},           {ORB_FPS, -5, -5},
-        {ORB_SCREEN_WIDTH, 800, 800}, {ORB_SCREEN_WIDTH, 0, 800}, {ORB_SCREEN_WIDTH, -3, 800},
-        {ORB_SCREEN_HEIGHT, 600, 600}, {ORB_SCREEN_BPP, 16, 16},  {ORB_SCREEN_BPP, 24, 16},
-        {ORB_AUDIO_BITS, 8, 8},       {ORB_AUDIO_FREQUENCY, 22050, 22050}, {ORB_ICON, 7, 7},
+        {ORB_FPS, 60, 60},
+        {ORB_FPS, -5, -5},
+        {ORB_SCREEN_WIDTH, 800, 800},
+        {ORB_SCREEN_WIDTH, 0, 800},
+        {ORB_SCREEN_WIDTH, -3, 800},
+        {ORB_SCREEN_HEIGHT, 600, 600},
+        {ORB_SCREEN_BPP, 16, 16},
+        {ORB_SCREEN_BPP, 24, 16},
+        {ORB_AUDIO_BITS, 8, 8},
+        {ORB_AUDIO_FREQUENCY, 22050, 22050},
+        {ORB_ICON, 7, 7},
     };
     for (const Case& c : cases) {
         System_SetState(c.state, c.value);
@@ -283,8 +299,14 @@ TEST_F(EngineTest, SecondInitiateIsRefused)
 
 // Activation follows the focus; a paused inactive engine runs no frames but keeps pumping.
 int gGained = 0, gLost = 0;
-bool CountGain() { return ++gGained, false; }
-bool CountLoss() { return ++gLost, false; }
+bool CountGain()
+{
+    return ++gGained, false;
+}
+bool CountLoss()
+{
+    return ++gLost, false;
+}
 
 class PauseClock final : public platform::IClock {
 public:
@@ -292,7 +314,8 @@ public:
     void SleepMs(std::uint32_t ms) override
     {
         now += ms;
-        if (ms == 100 && ++longSleeps == 3) test::PushFocusEvent(System_GetState(ORB_HWND), SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (ms == 100 && ++longSleeps == 3)
+            test::PushFocusEvent(System_GetState(ORB_HWND), SDL_WINDOWEVENT_FOCUS_GAINED);
     }
     std::uint32_t now = 1000000;
     int longSleeps = 0;

@@ -74,8 +74,8 @@ TEST_F(TimerTest, PacesFramesAndSleepsOnlyWhileMoreThanThreeMsRemain)
         bool due;
         bool sleeps;
     };
-    const Step steps[] = {{0, false, true}, {12, false, true}, {13, false, false}, {15, false, false},
-                          {16, true, false}};
+    const Step steps[] = {
+        {0, false, true}, {12, false, true}, {13, false, false}, {15, false, false}, {16, true, false}};
     for (const Step& s : steps) {
         clock_.nowMs = 100000 + s.elapsedMs;
         clock_.sleeps.clear();
@@ -93,7 +93,7 @@ TEST_F(TimerTest, DeltaIsClampedAfterStalls)
         std::uint32_t elapsedMs;
         float delta;
     };
-    const Case cases[] = {{0, 0, 0.0f}, {0, 7, 0.007f}, {0, 200, 0.2f}, {0, 201, 0.01f},
+    const Case cases[] = {{0, 0, 0.0f},    {0, 7, 0.007f},     {0, 200, 0.2f},  {0, 201, 0.01f},
                           {60, 40, 0.04f}, {60, 5000, 0.016f}, {25, 250, 0.04f}};
     for (const Case& c : cases) {
         CTimer& timer = CTimer::Instance();

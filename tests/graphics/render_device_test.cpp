@@ -256,7 +256,10 @@ bool ClearTargetThenBackBuffer(orbTexture* target)
     return true;
 }
 orbTexture* gLoopTarget = nullptr;
-bool ClearLoopTargetFrame() { return ClearTargetThenBackBuffer(gLoopTarget); }
+bool ClearLoopTargetFrame()
+{
+    return ClearTargetThenBackBuffer(gLoopTarget);
+}
 
 TEST_F(RenderDeviceTest, GpuObjectsWorkBetweenTheEndOfTheLoopAndEngineRelease)
 {

@@ -302,7 +302,8 @@ TEST_F(ShaderTest, CreationFailuresReportTheirLines)
          "Error:创建Shader[" + bad + "]:[main]失败!\n", "undefined_name"},
         {"missing file", [&] { return Shader_Load(missing.c_str(), "main", PS_2_0); },
          "Error:载入Shader文件[" + missing + "]失败!", ""},
-        {"unsupported input", [&] { return Shader_Create("float4 main(float2 p : VPOS) : COLOR { return p.xyxy; }", "main", PS_2_0); },
+        {"unsupported input",
+         [&] { return Shader_Create("float4 main(float2 p : VPOS) : COLOR { return p.xyxy; }", "main", PS_2_0); },
          "Error:创建Shader失败!\n", "VPOS"},
     };
     for (const Case& c : cases) {
@@ -450,8 +451,10 @@ TEST_F(ShaderTest, SpritesMeshesAndBatchesDrawWithTheirShader)
     BeginBlack();
     sprite->Render(10, 10);
     mesh->Render(20, 10);
-    orbVertex v[4] = {{30, 10, 0.5f, 0xFFFFFFFF, 0, 0}, {34, 10, 0.5f, 0xFFFFFFFF, 1, 0},
-                      {34, 14, 0.5f, 0xFFFFFFFF, 1, 1}, {30, 14, 0.5f, 0xFFFFFFFF, 0, 1}};
+    orbVertex v[4] = {{30, 10, 0.5f, 0xFFFFFFFF, 0, 0},
+                      {34, 10, 0.5f, 0xFFFFFFFF, 1, 0},
+                      {34, 14, 0.5f, 0xFFFFFFFF, 1, 1},
+                      {30, 14, 0.5f, 0xFFFFFFFF, 0, 1}};
     Graph_RenderBatch(PRIM_QUADS, v, 1, texture, BLEND_DEFAULT, false, red);
     Device().Flush();
     EXPECT_EQ(Rgb(Pixel(12, 12)), 0xFF0000u);

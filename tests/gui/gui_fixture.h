@@ -69,8 +69,10 @@ public:
     void OnUpdate(float dt) override
     {
         Note("update");
-        if (does.onUpdate) does.onUpdate();
-        else Base::OnUpdate(dt);
+        if (does.onUpdate)
+            does.onUpdate();
+        else
+            Base::OnUpdate(dt);
     }
     void OnRender() override
     {

@@ -98,8 +98,17 @@ TEST_F(LifetimeTest, ControlsDeletingThemselvesInEveryHandler)
         void (*script)(LifetimeTest&);
     } cases[] = {
         {"left press", [](LifetimeTest& t) { t.Press(); }},
-        {"key", [](LifetimeTest& t) { t.input.key = 'K'; t.input.chars = "k"; t.Frame(); }},
-        {"move while captured", [](LifetimeTest& t) { t.Press(); t.MoveTo(30, 30); }},
+        {"key",
+         [](LifetimeTest& t) {
+             t.input.key = 'K';
+             t.input.chars = "k";
+             t.Frame();
+         }},
+        {"move while captured",
+         [](LifetimeTest& t) {
+             t.Press();
+             t.MoveTo(30, 30);
+         }},
         {"focus", [](LifetimeTest& t) { t.Press(); }},
     };
     for (const Case& k : cases) {
@@ -125,9 +134,10 @@ TEST_F(LifetimeTest, ControlsDeletingThemselvesInEveryHandler)
                 c->does.onKey = kill;
             }
             if (name == "move while captured") c->does.onMove = kill;
-            if (name == "focus") c->does.onFocus = [&] {
-                if (victim) kill();
-            };
+            if (name == "focus")
+                c->does.onFocus = [&] {
+                    if (victim) kill();
+                };
             input.x = input.y = 10;
             Frame();
             k.script(*this);
@@ -305,17 +315,22 @@ TEST_F(LifetimeTest, RandomAddDeleteMoveStress)
             case 0: c->SetTop(); break;
             case 1: c->SetFocus(); break;
             case 2:
-                if (c->GetType() == ORB_GUI_WINDOW) static_cast<orbGuiWindow*>(c)->MoveWnd(float(rng() % 150), float(rng() % 150));
+                if (c->GetType() == ORB_GUI_WINDOW)
+                    static_cast<orbGuiWindow*>(c)->MoveWnd(float(rng() % 150), float(rng() % 150));
                 break;
             default: c->SetPos(float(rng() % 150), float(rng() % 150));
             }
         }
         input.x = float(rng() % 200);
         input.y = float(rng() % 200);
-        if (rng() % 5 == 0) input.wentDown[0] = input.held[0] = true;
-        else if (rng() % 4 == 0) input.held[0] = false;
-        if (rng() % 6 == 0) input.wentDown[1] = input.held[1] = true;
-        else if (rng() % 4 == 0) input.held[1] = false;
+        if (rng() % 5 == 0)
+            input.wentDown[0] = input.held[0] = true;
+        else if (rng() % 4 == 0)
+            input.held[0] = false;
+        if (rng() % 6 == 0)
+            input.wentDown[1] = input.held[1] = true;
+        else if (rng() % 4 == 0)
+            input.held[1] = false;
         if (rng() % 5 == 0) input.key = int(0x25 + rng() % 4);
         input.wheel = int(rng() % 3) - 1;
         Frame();

@@ -223,7 +223,7 @@ TEST_F(TextWidgetsTest, ListBoxClicksSelectRows)
     wnd->AddCtrl(list, false);
     list->SetFont(font);
     for (int i = 0; i < 5; ++i) list->AddItem("x");
-    list->topItem = 1;  // SetTopItem refuses it: 5 items fit in the 6 rows
+    list->topItem = 1;          // SetTopItem refuses it: 5 items fit in the 6 rows
     input.y = 20 + 16 * 2 + 3;  // third row: item 3
     EXPECT_TRUE(list->OnMouseLButton(true));
     EXPECT_EQ(list->GetSelectedItem(), 3);

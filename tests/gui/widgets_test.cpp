@@ -14,7 +14,10 @@ namespace orb::test {
 namespace {
 
 /// Colour of texel (x, y) of CoordTexture: red x, green y, so every texel of a 256 x 256 block is unique.
-uint32_t Coord(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x11; }
+uint32_t Coord(int x, int y)
+{
+    return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x11;
+}
 
 /// A texture whose texel (x, y) has the colour Coord(x, y).
 orbTexture* CoordTexture(int width, int height)
@@ -209,8 +212,8 @@ TEST_F(WidgetsTest, CopiesOwnTheirSpriteTextAndFontReference)
 // --- tile image ---------------------------------------------------------------------------------
 
 struct TileProbe {
-    int x, y;       // screen pixel, relative to the tile image's top left
-    int tx, ty;     // expected texel, or -1 for background
+    int x, y;    // screen pixel, relative to the tile image's top left
+    int tx, ty;  // expected texel, or -1 for background
 };
 
 void ExpectTiles(orbGuiTileImage& tile, std::initializer_list<TileProbe> probes)
@@ -232,19 +235,19 @@ TEST_F(WidgetsTest, TileImagePiecesSitWhereTheirSizesPutThem)
     tile.SetTextureRect(2, 3, 46, 46);
     Draw([&] { tile.OnRender(); });
     ExpectTiles(tile, {
-        {0, 0, 2, 3},      // top-left corner
-        {99, 0, 47, 3},    // top-right corner, last column of the block
-        {8, 0, 10, 3},     // first whole top tile
-        {38, 0, 10, 3},    // second whole top tile
-        {67, 0, 39, 3},    // end of the second tile
-        {68, 0, 10, 3},    // the 24-pixel rest starts at PX + 68 with the piece's left part
-        {91, 0, 33, 3},
-        {0, 8, 2, 11},     // left edge: a 24-pixel rest (the middle row is 30)
-        {0, 39, 2, 48},    // bottom-left corner ends on the block's last row
-        {8, 8, 10, 11},    // middle
-        {60, 31, 32, 34},  // middle, second column, last row of the 24-pixel rest
-        {100, 0, -1, 0},   // outside
-    });
+                          {0, 0, 2, 3},    // top-left corner
+                          {99, 0, 47, 3},  // top-right corner, last column of the block
+                          {8, 0, 10, 3},   // first whole top tile
+                          {38, 0, 10, 3},  // second whole top tile
+                          {67, 0, 39, 3},  // end of the second tile
+                          {68, 0, 10, 3},  // the 24-pixel rest starts at PX + 68 with the piece's left part
+                          {91, 0, 33, 3},
+                          {0, 8, 2, 11},     // left edge: a 24-pixel rest (the middle row is 30)
+                          {0, 39, 2, 48},    // bottom-left corner ends on the block's last row
+                          {8, 8, 10, 11},    // middle
+                          {60, 31, 32, 34},  // middle, second column, last row of the 24-pixel rest
+                          {100, 0, -1, 0},   // outside
+                      });
 
     orbGuiTileImage narrow(2, {10, 60, 7, 20});
     narrow.SetTexture(tex);
@@ -252,11 +255,13 @@ TEST_F(WidgetsTest, TileImagePiecesSitWhereTheirSizesPutThem)
     narrow.SetTextureRect(0, 0, 38, 38);  // corners 4, middle 30
     Draw([&] { narrow.OnRender(); });
     ExpectTiles(narrow, {
-        {0, 0, 0, 0}, {2, 0, 2, 0},      // left corner, 3 pixels
-        {3, 0, 34, 0}, {5, 0, 36, 0},    // right corner from TX + 2C + CW - c - fx = 34
-        {6, 0, -1, 0},                   // the seventh column stays empty
-        {1, 5, 1, 5},                    // left edge, no top or bottom edge between the corners
-    });
+                            {0, 0, 0, 0},
+                            {2, 0, 2, 0},  // left corner, 3 pixels
+                            {3, 0, 34, 0},
+                            {5, 0, 36, 0},  // right corner from TX + 2C + CW - c - fx = 34
+                            {6, 0, -1, 0},  // the seventh column stays empty
+                            {1, 5, 1, 5},   // left edge, no top or bottom edge between the corners
+                        });
 
     orbGuiTileImage none(3, {10, 10, 50, 50});
     none.SetTexture(tex);

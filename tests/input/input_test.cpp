@@ -32,7 +32,10 @@ bool RunStep()
     gSteps[gNext++]();
     return gNext == gSteps.size();
 }
-bool FocusLost() { return gFocusLostCalled = true; }
+bool FocusLost()
+{
+    return gFocusLostCalled = true;
+}
 bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (test::DropForeignActivation(m)) return true;
@@ -41,7 +44,10 @@ bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l)
 
 // --- event pushers -------------------------------------------------------------------------------
 
-Uint32 WindowId() { return SDL_GetWindowID(System_GetState(ORB_HWND)); }
+Uint32 WindowId()
+{
+    return SDL_GetWindowID(System_GetState(ORB_HWND));
+}
 
 void PushKey(SDL_Scancode code, bool down, bool repeat = false)
 {

@@ -225,11 +225,9 @@ TEST_F(FontTest, MeasuringTexts)
         int count;
         float width, height;
     } cases[] = {
-        {"a\nbbb", 0, 0, 0, 4, 24, 32},
-        {"中文", 0, 2, 0, 2, 36, 16},
-        {"a\nb", 0, 0, 5, 2, 8, 37},
-        {"abcdefgh", 40, 0, 0, 8, 48, 32},
-        {"ab\xB0", 0, 0, 0, 3, 32, 16},  // a lone lead byte at the end is a double-byte character
+        {"a\nbbb", 0, 0, 0, 4, 24, 32},    {"中文", 0, 2, 0, 2, 36, 16},   {"a\nb", 0, 0, 5, 2, 8, 37},
+        {"abcdefgh", 40, 0, 0, 8, 48, 32}, {"ab\xB0", 0, 0, 0, 3, 32, 16},  // a lone lead byte at the end is a
+                                                                            // double-byte character
     };
     for (const auto& c : cases) {
         font->SetLineWidth(c.lineWidth);

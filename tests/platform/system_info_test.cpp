@@ -13,9 +13,12 @@ TEST(SystemInfoTest, ParsesKernelRelease)
         long major, minor, patch;
     };
     const Case cases[] = {
-        {"6.1.0-13-amd64", 6, 1, 0}, {"5.15.153.1-microsoft-standard-WSL2", 5, 15, 153},
-        {"4.19", 4, 19, 0},          {"", 0, 0, 0},
-        {"abc", 0, 0, 0},            {"3.10.0.1160.el7", 3, 10, 0},
+        {"6.1.0-13-amd64", 6, 1, 0},
+        {"5.15.153.1-microsoft-standard-WSL2", 5, 15, 153},
+        {"4.19", 4, 19, 0},
+        {"", 0, 0, 0},
+        {"abc", 0, 0, 0},
+        {"3.10.0.1160.el7", 3, 10, 0},
     };
     for (const Case& c : cases) {
         OsVersion v = ParseKernelRelease(c.release);

@@ -131,8 +131,8 @@ TEST(WindowMessagesTest, MouseAndWindowEvents)
         bool down;
         UINT code;
     };
-    const ButtonCase buttons[] = {{SDL_BUTTON_LEFT, true, WM_LBUTTONDOWN},  {SDL_BUTTON_LEFT, false, WM_LBUTTONUP},
-                                  {SDL_BUTTON_RIGHT, true, WM_RBUTTONDOWN}, {SDL_BUTTON_RIGHT, false, WM_RBUTTONUP},
+    const ButtonCase buttons[] = {{SDL_BUTTON_LEFT, true, WM_LBUTTONDOWN},   {SDL_BUTTON_LEFT, false, WM_LBUTTONUP},
+                                  {SDL_BUTTON_RIGHT, true, WM_RBUTTONDOWN},  {SDL_BUTTON_RIGHT, false, WM_RBUTTONUP},
                                   {SDL_BUTTON_MIDDLE, true, WM_MBUTTONDOWN}, {SDL_BUTTON_MIDDLE, false, WM_MBUTTONUP}};
     for (const ButtonCase& b : buttons) {
         SDL_Event e{};

@@ -131,9 +131,9 @@ TEST_F(ResManagerTest, TimedCollectionFreesOnlyAfterExpiryAndTheNextPass)
         bool alive;
     };
     const Step steps[] = {
-        {102.5, true},   // the pass runs (past 102) but the entry has not expired; next pass after 104.5
-        {103.5, true},   // expired, but no pass before 104.5
-        {104.5, true},   // not strictly later than the next pass time
+        {102.5, true},  // the pass runs (past 102) but the entry has not expired; next pass after 104.5
+        {103.5, true},  // expired, but no pass before 104.5
+        {104.5, true},  // not strictly later than the next pass time
         {104.501, false},
     };
     for (const Step& step : steps) {
@@ -176,7 +176,7 @@ TEST_F(ResManagerTest, LowMemoryFreesTheOldestReleaseOnePerFrameUntilOneIsLeft)
     Probe* third = AddProbe("third");
     second->Release();
     third->Release();
-    first->Release();  // release order: second, third, first
+    first->Release();                   // release order: second, third, first
     memory_.bytes = 31u * 1024 * 1024;  // exactly 31 MiB: not low
     platform::SetMemorySource(&memory_);
     manager_->GarbageCollect();
@@ -370,7 +370,11 @@ TEST_F(ResManagerReportTest, ErrorsGoToLogAndMessageBox)
         {"undefined name", [&]() -> void* { return manager_->GetSprite("ghost"); }, "资源[ghost]不存在."},
         {"custom name asked as a texture", [&]() -> void* { return manager_->GetTexture("custom"); },
          "[custom]的资源类型与返回类型不一致."},
-        {"name taken", [&]() -> void* { manager_->AddCustomRes("custom", refused); return nullptr; },
+        {"name taken",
+         [&]() -> void* {
+             manager_->AddCustomRes("custom", refused);
+             return nullptr;
+         },
          "添加自定义资源失败，资源[custom]已存在"},
     };
     for (const Case& c : cases) {

@@ -41,10 +41,9 @@ TEST(CellText, NumbersAsAStandardStreamWritesThem)
         const char* text;
     };
     const Case cases[] = {
-        {Integer(30), "30"},          {Integer(-7), "-7"},           {Integer(INT_MIN), "-2147483648"},
-        {Float(3.5), "3.5"},          {Float(100), "100"},           {Float(0.125), "0.125"},
-        {Float(1234567), "1.23457e+06"}, {Float(1e-7), "1e-07"},     {Float(-2.5), "-2.5"},
-        {Float(1e100), "1e+100"},     {Float(0.1 + 0.2), "0.3"},     {Float(123456), "123456"},
+        {Integer(30), "30"},   {Integer(-7), "-7"},      {Integer(INT_MIN), "-2147483648"}, {Float(3.5), "3.5"},
+        {Float(100), "100"},   {Float(0.125), "0.125"},  {Float(1234567), "1.23457e+06"},   {Float(1e-7), "1e-07"},
+        {Float(-2.5), "-2.5"}, {Float(1e100), "1e+100"}, {Float(0.1 + 0.2), "0.3"},         {Float(123456), "123456"},
     };
     CCellText text;
     for (const Case& c : cases) EXPECT_STREQ(text.Convert(c.cell), c.text);
@@ -68,9 +67,9 @@ TEST(CellText, StringsKeepOrConvertTheirBytes)
         {u"plain ascii", "plain ascii"},
         {u"中文", "\xD6\xD0\xCE\xC4"},
         {u"€", "\x80"},
-        {u"aก b", "a? b"},                   // Thai is not in GBK
-        {u"x😀y", "x?y"},                    // a surrogate pair is one character
-        {u"x\xD800y", "x?y"},                // a lone surrogate
+        {u"aก b", "a? b"},     // Thai is not in GBK
+        {u"x😀y", "x?y"},       // a surrogate pair is one character
+        {u"x\xD800y", "x?y"},  // a lone surrogate
         {u"中\xDC00", "\xD6\xD0?"},
     };
     for (const Case& c : cases) EXPECT_EQ(std::string(text.Convert(Wide(c.wide))), c.gbk);

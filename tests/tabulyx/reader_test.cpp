@@ -21,33 +21,33 @@ using test::ReadBytes;
 struct ExpectedCell {
     uint32_t row, column;
     CellKind kind;
-    double value;             // Integer and Float
-    const char* narrow;       // NarrowString
-    const char16_t* wide;     // WideString
+    double value;          // Integer and Float
+    const char* narrow;    // NarrowString
+    const char16_t* wide;  // WideString
 };
 
 const ExpectedCell kBasicCells[] = {
     {0, 0, CellKind::NarrowString, 0, "Name", nullptr},
     {1, 0, CellKind::NarrowString, 0, "Alice", nullptr},
-    {1, 1, CellKind::Integer, 30, nullptr, nullptr},           // RK integer
-    {1, 2, CellKind::Float, 3.5, nullptr, nullptr},            // RK integer scaled by 100
+    {1, 1, CellKind::Integer, 30, nullptr, nullptr},  // RK integer
+    {1, 2, CellKind::Float, 3.5, nullptr, nullptr},   // RK integer scaled by 100
     {1, 3, CellKind::NarrowString, 0, "a<b & \"c\"", nullptr},
-    {1, 4, CellKind::Integer, 1, nullptr, nullptr},            // boolean true
-    {1, 5, CellKind::Float, 1234567890, nullptr, nullptr},     // NUMBER: too large for an RK integer
-    {2, 0, CellKind::NarrowString, 0, "caf\xE9", nullptr},     // 8-bit bytes unchanged
+    {1, 4, CellKind::Integer, 1, nullptr, nullptr},         // boolean true
+    {1, 5, CellKind::Float, 1234567890, nullptr, nullptr},  // NUMBER: too large for an RK integer
+    {2, 0, CellKind::NarrowString, 0, "caf\xE9", nullptr},  // 8-bit bytes unchanged
     {2, 1, CellKind::Integer, -7, nullptr, nullptr},
     {2, 2, CellKind::Float, 1.25, nullptr, nullptr},
     {2, 3, CellKind::WideString, 0, nullptr, u"中文ก😀"},
-    {2, 4, CellKind::Integer, 0, nullptr, nullptr},            // boolean false
+    {2, 4, CellKind::Integer, 0, nullptr, nullptr},  // boolean false
     {2, 5, CellKind::Float, 1234567.5, nullptr, nullptr},
-    {3, 0, CellKind::Empty, 0, nullptr, nullptr},              // formatted blank (MULBLANK)
+    {3, 0, CellKind::Empty, 0, nullptr, nullptr},  // formatted blank (MULBLANK)
     {3, 5, CellKind::Empty, 0, nullptr, nullptr},
-    {4, 0, CellKind::Empty, 0, nullptr, nullptr},              // no record at all
+    {4, 0, CellKind::Empty, 0, nullptr, nullptr},  // no record at all
     {4, 2, CellKind::Float, 1e-7, nullptr, nullptr},
-    {5, 0, CellKind::Empty, 0, nullptr, nullptr},              // formula
-    {5, 1, CellKind::Empty, 0, nullptr, nullptr},              // error value
+    {5, 0, CellKind::Empty, 0, nullptr, nullptr},  // formula
+    {5, 1, CellKind::Empty, 0, nullptr, nullptr},  // error value
     {5, 2, CellKind::Float, -2.5, nullptr, nullptr},
-    {5, 3, CellKind::Empty, 0, nullptr, nullptr},              // BLANK
+    {5, 3, CellKind::Empty, 0, nullptr, nullptr},  // BLANK
 };
 
 void ExpectCell(const CWorksheet& sheet, const ExpectedCell& e)
@@ -56,20 +56,11 @@ void ExpectCell(const CWorksheet& sheet, const ExpectedCell& e)
     Cell cell = sheet.GetCell(e.row, e.column);
     ASSERT_EQ(static_cast<int>(cell.kind), static_cast<int>(e.kind));
     switch (e.kind) {
-    case CellKind::Integer:
-        EXPECT_EQ(cell.integer, static_cast<int32_t>(e.value));
-        break;
-    case CellKind::Float:
-        EXPECT_EQ(cell.number, e.value);
-        break;
-    case CellKind::NarrowString:
-        EXPECT_STREQ(cell.narrow, e.narrow);
-        break;
-    case CellKind::WideString:
-        EXPECT_EQ(std::u16string(cell.wide), std::u16string(e.wide));
-        break;
-    case CellKind::Empty:
-        break;
+    case CellKind::Integer: EXPECT_EQ(cell.integer, static_cast<int32_t>(e.value)); break;
+    case CellKind::Float: EXPECT_EQ(cell.number, e.value); break;
+    case CellKind::NarrowString: EXPECT_STREQ(cell.narrow, e.narrow); break;
+    case CellKind::WideString: EXPECT_EQ(std::u16string(cell.wide), std::u16string(e.wide)); break;
+    case CellKind::Empty: break;
     }
 }
 
@@ -97,8 +88,8 @@ TEST(Reader, UsedRangeCountsCellsOfEveryKind)
         const char* file;
         uint32_t rows, columns;
     };
-    for (const Case& c : {Case{"title_only.xls", 1, 2}, Case{"one_column.xls", 4, 1},
-                          Case{"numeric_title.xls", 2, 2}, Case{"empty_title.xls", 2, 3}}) {
+    for (const Case& c : {Case{"title_only.xls", 1, 2}, Case{"one_column.xls", 4, 1}, Case{"numeric_title.xls", 2, 2},
+                          Case{"empty_title.xls", 2, 3}}) {
         SCOPED_TRACE(c.file);
         CWorkbook book;
         ASSERT_TRUE(book.Load(Fixture(c.file).c_str()));
@@ -162,7 +153,8 @@ TEST(Reader, WorkbookOverSevenMegabytesUsesDifatSectors)
         EXPECT_EQ(sheet.GetCell(r, 4).integer, static_cast<int32_t>(r * 7 + 4));
         EXPECT_EQ(sheet.GetCell(r, 5).number, r + 0.25);
         EXPECT_EQ(sheet.GetCell(r, 6).number, r / 7.0);
-        EXPECT_EQ(std::string(sheet.GetCell(r, 7).narrow), "t" + std::to_string(r) + "_7abcdefghijklmnopqrstuvwxyzabcd");
+        EXPECT_EQ(std::string(sheet.GetCell(r, 7).narrow),
+                  "t" + std::to_string(r) + "_7abcdefghijklmnopqrstuvwxyzabcd");
     }
 }
 
@@ -175,8 +167,14 @@ uint32_t U32At(const std::vector<uint8_t>& b, size_t at)
     return v;
 }
 
-void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
-void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); }
+void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    std::memcpy(b.data() + at, &v, 4);
+}
+void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v)
+{
+    std::memcpy(b.data() + at, &v, 2);
+}
 
 // File offset of the body of the `nth` record with `id` in basic.xls's Workbook stream.
 size_t RecordBody(const std::vector<uint8_t>& image, uint16_t id, int nth = 0)
@@ -223,7 +221,11 @@ TEST(Reader, DamagedFilesAreRefused)
              uint32_t start = U32At(b, test::DirEntryOffset(b, "Workbook") + 116);
              PutU32(b, test::FatEntryOffset(b, start + 1), start);
          }},
-        {"directory chain loops", [](auto& b) { uint32_t d = U32At(b, 48); PutU32(b, test::FatEntryOffset(b, d), d); }},
+        {"directory chain loops",
+         [](auto& b) {
+             uint32_t d = U32At(b, 48);
+             PutU32(b, test::FatEntryOffset(b, d), d);
+         }},
         {"FAT sector number past the end", [](auto& b) { PutU32(b, 76, 0x00FFFFFF); }},
         {"FAT sector count past the file", [](auto& b) { PutU32(b, 44, 5000); }},
         {"stream size past the end", [](auto& b) { PutU32(b, test::DirEntryOffset(b, "Workbook") + 120, 0x7FFFFFF0); }},

@@ -19,7 +19,10 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at)
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-size_t SectorOffset(uint32_t sector) { return (static_cast<size_t>(sector) + 1) * 512; }
+size_t SectorOffset(uint32_t sector)
+{
+    return (static_cast<size_t>(sector) + 1) * 512;
+}
 
 uint32_t NextSector(const std::vector<uint8_t>& image, uint32_t sector)
 {
@@ -28,7 +31,10 @@ uint32_t NextSector(const std::vector<uint8_t>& image, uint32_t sector)
 
 }  // namespace
 
-std::string Fixture(const std::string& name) { return std::string(TABULYX_FIXTURES) + "/" + name; }
+std::string Fixture(const std::string& name)
+{
+    return std::string(TABULYX_FIXTURES) + "/" + name;
+}
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
@@ -60,10 +66,11 @@ const std::string& BigWorkbook()
     // Never destroyed, so the exit handler that removes the file can still read the path.
     static const std::string* path = [] {
         // One file per process: CTest runs tests in parallel processes.
-        auto* out = new std::string((std::filesystem::temp_directory_path() /
-                                     ("tabulyx_test_big_" + std::to_string(getpid()) + ".xls")).string());
-        std::string command = std::string(TABULYX_PYTHON) + " " + TABULYX_FIXTURES + "/make_big.py " + *out +
-                              " 40000 8";
+        auto* out = new std::string(
+            (std::filesystem::temp_directory_path() / ("tabulyx_test_big_" + std::to_string(getpid()) + ".xls"))
+                .string());
+        std::string command =
+            std::string(TABULYX_PYTHON) + " " + TABULYX_FIXTURES + "/make_big.py " + *out + " 40000 8";
         if (std::system(command.c_str()) != 0) {
             out->clear();
         } else {
@@ -92,7 +99,8 @@ size_t DirEntryOffset(const std::vector<uint8_t>& image, const std::string& name
         for (size_t entry = 0; entry < 4; ++entry) {
             size_t at = SectorOffset(sector) + entry * 128;
             std::string entryName;
-            for (size_t i = 0; i < 32 && image[at + 2 * i]; ++i) entryName.push_back(static_cast<char>(image[at + 2 * i]));
+            for (size_t i = 0; i < 32 && image[at + 2 * i]; ++i)
+                entryName.push_back(static_cast<char>(image[at + 2 * i]));
             if (entryName == name) return at;
         }
     }

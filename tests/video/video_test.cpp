@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graphics_fixture.h"
 #include "audio/audio_device.h"
+#include "graphics/graphics_fixture.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "video/video_manager.h"
@@ -161,7 +161,8 @@ TEST_P(VideoPictureTest, TextureAndBackBufferMatchTheDecoderPictureByPicture)
         DrawFrame(30, 20);
         ASSERT_TRUE(Video_IsPlaying()) << "frame " << frame;
         if (frame != checked[next]) continue;
-        EXPECT_LE(MaxChannelDifference(reference[next], ShownPicture(), true), c.tolerance) << "texture, frame " << frame;
+        EXPECT_LE(MaxChannelDifference(reference[next], ShownPicture(), true), c.tolerance)
+            << "texture, frame " << frame;
         Picture drawn = DrawnPicture(30, 20);
         for (uint32_t& pixel : drawn) pixel |= 0xFF000000;
         EXPECT_LE(MaxChannelDifference(reference[next], drawn, false), c.tolerance) << "back buffer, frame " << frame;

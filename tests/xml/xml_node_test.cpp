@@ -26,7 +26,10 @@ DocumentPtr Parse(const char* text)
     return document;
 }
 
-std::string Id(const orbXmlNode& node) { return node.IsValid() ? node.GetString("id", "?") : "invalid"; }
+std::string Id(const orbXmlNode& node)
+{
+    return node.IsValid() ? node.GetString("id", "?") : "invalid";
+}
 
 static_assert(sizeof(orbXmlNode) == sizeof(void*), "orbXmlNode is passed by value as one pointer");
 
@@ -181,8 +184,8 @@ TEST(XmlNodeAttributeTest, TypedGettersReadLikeOneStreamExtraction)
     for (const IntCase& c : ushorts) {
         EXPECT_EQ(with(c.value).GetUShort("v", 65000), c.expected) << "GetUShort '" << c.value << "'";
     }
-    const IntCase uints[] = {{"-1", 4294967295u}, {"3.9", 3},         {"4294967297", 1}, {"abc", 4000000000u},
-                             {"1e300", 0},        {"-3.9", 4294967293u}};
+    const IntCase uints[] = {{"-1", 4294967295u},  {"3.9", 3},   {"4294967297", 1},
+                             {"abc", 4000000000u}, {"1e300", 0}, {"-3.9", 4294967293u}};
     for (const IntCase& c : uints) {
         EXPECT_EQ(with(c.value).GetUInt("v", 4000000000u), c.expected) << "GetUInt '" << c.value << "'";
     }

@@ -213,10 +213,8 @@ bool ParseGlobals(const std::vector<uint8_t>& stream, CStringTable& strings, siz
     bool haveStrings = false;
     while (reader.Next(r)) {
         switch (r.id) {
-        case kEof:
-            return haveSheet;
-        case kFilePass:
-            return false;  // encrypted workbook
+        case kEof: return haveSheet;
+        case kFilePass: return false;  // encrypted workbook
         case kBoundSheet:
             if (r.size < 6) return false;
             if (!haveSheet && r.data[5] == kSheetKindWorksheet) {
@@ -233,8 +231,7 @@ bool ParseGlobals(const std::vector<uint8_t>& stream, CStringTable& strings, siz
             if (!ReadSharedStrings(in, strings)) return false;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return false;  // no EOF: truncated or lying
@@ -291,10 +288,8 @@ bool CBiffParser::OnRecord(uint16_t id, const uint8_t* d, size_t size)
             return false;
         }
         return dimensionRows_ <= kMaxRows && dimensionColumns_ <= kMaxColumns;
-    case kNumber:
-        return size >= 14 && Add(d, CellKind::Float, 0, LoadF64(d + 6));
-    case kRk:
-        return size >= 10 && AddRk(d, LoadU16(d + 2), LoadU32(d + 6));
+    case kNumber: return size >= 14 && Add(d, CellKind::Float, 0, LoadF64(d + 6));
+    case kRk: return size >= 10 && AddRk(d, LoadU16(d + 2), LoadU32(d + 6));
     case kMulRk: {
         if (size < 6 || (size - 6) % 6 != 0) return false;
         size_t count = (size - 6) / 6;
@@ -329,10 +324,8 @@ bool CBiffParser::OnRecord(uint16_t id, const uint8_t* d, size_t size)
         }
         return AddString(d, strings.End());
     }
-    case kFormula:
-        return size >= 20 && Add(d, CellKind::Empty);
-    case kBlank:
-        return size >= 6 && Add(d, CellKind::Empty);
+    case kFormula: return size >= 20 && Add(d, CellKind::Empty);
+    case kBlank: return size >= 6 && Add(d, CellKind::Empty);
     case kMulBlank: {
         if (size < 6 || (size - 6) % 2 != 0) return false;
         size_t count = (size - 6) / 2;
@@ -343,8 +336,7 @@ bool CBiffParser::OnRecord(uint16_t id, const uint8_t* d, size_t size)
         }
         return true;
     }
-    default:
-        return true;  // formats, row records, the formula's cached STRING, drawings: no cell value
+    default: return true;  // formats, row records, the formula's cached STRING, drawings: no cell value
     }
 }
 

@@ -7,7 +7,10 @@
 
 namespace tabulyx {
 
-inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t LoadU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 inline uint32_t LoadU32(const uint8_t* p)
 {
@@ -15,7 +18,10 @@ inline uint32_t LoadU32(const uint8_t* p)
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-inline uint64_t LoadU64(const uint8_t* p) { return LoadU32(p) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32); }
+inline uint64_t LoadU64(const uint8_t* p)
+{
+    return LoadU32(p) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32);
+}
 
 inline double LoadF64(const uint8_t* p)
 {

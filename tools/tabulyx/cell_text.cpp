@@ -11,8 +11,14 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -26,18 +32,11 @@ CCellText::~CCellText()
 const char* CCellText::Convert(const Cell& cell)
 {
     switch (cell.kind) {
-    case CellKind::Empty:
-        return "";
-    case CellKind::Integer:
-        std::snprintf(number_, sizeof number_, "%d", cell.integer);
-        return number_;
-    case CellKind::Float:
-        std::snprintf(number_, sizeof number_, "%g", cell.number);
-        return number_;
-    case CellKind::NarrowString:
-        return cell.narrow;
-    case CellKind::WideString:
-        return FromWide(cell.wide);
+    case CellKind::Empty: return "";
+    case CellKind::Integer: std::snprintf(number_, sizeof number_, "%d", cell.integer); return number_;
+    case CellKind::Float: std::snprintf(number_, sizeof number_, "%g", cell.number); return number_;
+    case CellKind::NarrowString: return cell.narrow;
+    case CellKind::WideString: return FromWide(cell.wide);
     }
     return nullptr;
 }

@@ -18,7 +18,10 @@ constexpr size_t kDirEntrySize = 128;
 constexpr uint8_t kTypeStream = 2;
 constexpr uint8_t kTypeRoot = 5;
 
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+char16_t AsciiLower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
 
 bool SameName(std::u16string_view a, std::u16string_view b)
 {
@@ -189,8 +192,7 @@ bool CCompoundFile::CopyChain(const std::vector<uint32_t>& chain, uint64_t size,
     return out.size() == size;
 }
 
-bool CCompoundFile::CopyMiniChain(const std::vector<uint32_t>& chain, uint64_t size,
-                                  std::vector<uint8_t>& out) const
+bool CCompoundFile::CopyMiniChain(const std::vector<uint32_t>& chain, uint64_t size, std::vector<uint8_t>& out) const
 {
     size_t miniSize = size_t{1} << miniSectorShift_;
     if (static_cast<uint64_t>(chain.size()) * miniSize < size) return false;

@@ -24,7 +24,7 @@ public:
 private:
     struct DirEntry {
         std::u16string name;
-        uint8_t type = 0;          // 1 storage, 2 stream, 5 root
+        uint8_t type = 0;  // 1 storage, 2 stream, 5 root
         uint32_t left = 0, right = 0, child = 0;
         uint32_t start = 0;
         uint64_t size = 0;

@@ -22,9 +22,9 @@ namespace {
 constexpr size_t kGranule = 8;
 constexpr size_t kMaxSmall = 512;
 constexpr size_t kClasses = kMaxSmall / kGranule;  // class c holds blocks of (c + 1) * 8 bytes
-constexpr size_t kChunkBytes = size_t{1} << 16;   // each 64 KiB chunk serves one class
+constexpr size_t kChunkBytes = size_t{1} << 16;    // each 64 KiB chunk serves one class
 constexpr size_t kChunkHeader = 16;                // the chunk's class index, padded to 16 bytes
-constexpr size_t kRegionBytes = size_t{1} << 34;  // 16 GiB of address space, touched only as used
+constexpr size_t kRegionBytes = size_t{1} << 34;   // 16 GiB of address space, touched only as used
 
 class NodeHeap {
 public:
@@ -128,15 +128,45 @@ void* AllocateOrThrow(size_t size)
 
 }  // namespace
 
-void* operator new(size_t size) { return AllocateOrThrow(size); }
-void* operator new[](size_t size) { return AllocateOrThrow(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return g_heap.Allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return g_heap.Allocate(size); }
-void operator delete(void* p) noexcept { g_heap.Free(p); }
-void operator delete[](void* p) noexcept { g_heap.Free(p); }
-void operator delete(void* p, size_t) noexcept { g_heap.Free(p); }
-void operator delete[](void* p, size_t) noexcept { g_heap.Free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { g_heap.Free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { g_heap.Free(p); }
+void* operator new(size_t size)
+{
+    return AllocateOrThrow(size);
+}
+void* operator new[](size_t size)
+{
+    return AllocateOrThrow(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return g_heap.Allocate(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return g_heap.Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    g_heap.Free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    g_heap.Free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    g_heap.Free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    g_heap.Free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    g_heap.Free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    g_heap.Free(p);
+}
 
 #endif

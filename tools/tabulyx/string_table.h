@@ -38,7 +38,7 @@ private:
     std::string narrow_;
     std::u16string wide_;
     std::vector<Entry> entries_;
-    size_t start_ = 0;      // where the open string begins in its pool
+    size_t start_ = 0;       // where the open string begins in its pool
     bool openWide_ = false;  // the open string is kept in the wide pool
 };
 

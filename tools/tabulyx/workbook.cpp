@@ -43,20 +43,11 @@ Cell CWorksheet::GetCell(uint32_t row, uint32_t column) const
     if (it == last || it->key != key) return cell;
     cell.kind = it->kind;
     switch (it->kind) {
-    case CellKind::Integer:
-        cell.integer = it->integer;
-        break;
-    case CellKind::Float:
-        cell.number = it->number;
-        break;
-    case CellKind::NarrowString:
-        cell.narrow = strings_.Narrow(it->string);
-        break;
-    case CellKind::WideString:
-        cell.wide = strings_.Wide(it->string);
-        break;
-    case CellKind::Empty:
-        break;
+    case CellKind::Integer: cell.integer = it->integer; break;
+    case CellKind::Float: cell.number = it->number; break;
+    case CellKind::NarrowString: cell.narrow = strings_.Narrow(it->string); break;
+    case CellKind::WideString: cell.wide = strings_.Wide(it->string); break;
+    case CellKind::Empty: break;
     }
     return cell;
 }

@@ -195,8 +195,8 @@ bool CMovieDecoderFfmpeg::ReceiveSound()
         SwrContext* swr = nullptr;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         AVChannelLayout source = frame.ch_layout;  // the call takes it mutable; a shallow copy serves
-        if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, soundRate_, &source,
-                                AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr) < 0) {
+        if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, soundRate_, &source, AVSampleFormat(frame.format),
+                                frame.sample_rate, 0, nullptr) < 0) {
             return false;
         }
         resampler_.reset(swr);

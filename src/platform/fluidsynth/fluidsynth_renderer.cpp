@@ -22,8 +22,7 @@ const char* const kSoundFonts[] = {
 void SilenceFluidLog()
 {
     static const bool once = [] {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, nullptr, nullptr);
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
         return true;
     }();
     (void)once;
@@ -122,6 +121,9 @@ const char* MidiSoundFontPath()
     return "";
 }
 
-std::unique_ptr<MidiRenderer> CreateMidiRenderer() { return std::make_unique<FluidMidiRenderer>(); }
+std::unique_ptr<MidiRenderer> CreateMidiRenderer()
+{
+    return std::make_unique<FluidMidiRenderer>();
+}
 
 }  // namespace orb::platform

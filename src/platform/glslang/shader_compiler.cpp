@@ -115,8 +115,9 @@ std::vector<float> NumbersOf(const std::string& text)
         const bool negative = c == '-' && (previous == '=' || previous == ',' || previous == '(' || previous == '{');
         size_t j = negative ? i + 1 : i;
         while (negative && j < text.size() && std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-        if (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) ||
-                                (text[j] == '.' && j + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[j + 1]))))) {
+        if (j < text.size() &&
+            (std::isdigit(static_cast<unsigned char>(text[j])) ||
+             (text[j] == '.' && j + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[j + 1]))))) {
             char* end = nullptr;
             const float value = std::strtof(text.c_str() + j, &end);
             numbers.push_back(negative ? -value : value);
@@ -141,8 +142,8 @@ void ReadDeclaration(const std::string& statement, std::map<std::string, std::ve
     if (left.find('(') != std::string::npos && left.find("register") == std::string::npos) {
         return;  // a function or something else that is not a plain declaration
     }
-    left = left.substr(0, left.find(':'));   // semantic or register
-    left = left.substr(0, left.find('['));   // array size
+    left = left.substr(0, left.find(':'));  // semantic or register
+    left = left.substr(0, left.find('['));  // array size
     std::vector<std::string> words;
     for (size_t i = 0; i < left.size();) {
         if (IsIdentifierChar(left[i])) {
@@ -308,13 +309,10 @@ bool CompileToSpirv(const std::string& text, const char* entry, std::vector<uint
 ShaderConstant::Kind KindOf(const spirv_cross::SPIRType& type)
 {
     switch (type.basetype) {
-        case spirv_cross::SPIRType::Int:
-        case spirv_cross::SPIRType::UInt:
-            return ShaderConstant::Kind::Int;
-        case spirv_cross::SPIRType::Boolean:
-            return ShaderConstant::Kind::Bool;
-        default:
-            return ShaderConstant::Kind::Float;
+    case spirv_cross::SPIRType::Int:
+    case spirv_cross::SPIRType::UInt: return ShaderConstant::Kind::Int;
+    case spirv_cross::SPIRType::Boolean: return ShaderConstant::Kind::Bool;
+    default: return ShaderConstant::Kind::Float;
     }
 }
 
@@ -403,8 +401,7 @@ bool CrossCompile(std::vector<uint32_t> spirv, const std::string& text, Translat
     // Names are read back after compiling: GLSL keywords among HLSL names (output, input …) are renamed.
     for (const Member& member : members) {
         ShaderConstant& constant = out->constants[member.constant];
-        constant.uniformName =
-            std::string(kGlobalBlock) + "." + compiler.get_member_name(member.typeId, member.index);
+        constant.uniformName = std::string(kGlobalBlock) + "." + compiler.get_member_name(member.typeId, member.index);
         if (constant.elements > 1) constant.uniformName += "[0]";
     }
     for (const auto& [id, index] : samplers) {

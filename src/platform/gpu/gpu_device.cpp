@@ -227,18 +227,12 @@ bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
 static DisplayFormat FromSdlFormat(Uint32 format)
 {
     switch (format) {
-        case SDL_PIXELFORMAT_ARGB8888:
-            return DisplayFormat::A8R8G8B8;
-        case SDL_PIXELFORMAT_RGB888:
-            return DisplayFormat::X8R8G8B8;
-        case SDL_PIXELFORMAT_ARGB1555:
-            return DisplayFormat::A1R5G5B5;
-        case SDL_PIXELFORMAT_RGB555:
-            return DisplayFormat::X1R5G5B5;
-        case SDL_PIXELFORMAT_RGB565:
-            return DisplayFormat::R5G6B5;
-        default:
-            return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
+    case SDL_PIXELFORMAT_ARGB8888: return DisplayFormat::A8R8G8B8;
+    case SDL_PIXELFORMAT_RGB888: return DisplayFormat::X8R8G8B8;
+    case SDL_PIXELFORMAT_ARGB1555: return DisplayFormat::A1R5G5B5;
+    case SDL_PIXELFORMAT_RGB555: return DisplayFormat::X1R5G5B5;
+    case SDL_PIXELFORMAT_RGB565: return DisplayFormat::R5G6B5;
+    default: return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
     }
 }
 
@@ -549,8 +543,8 @@ bool CGpuDevice::PresentTextureInto(const Texture* source, SDL_Window* window, i
     gl.glClearColor(0, 0, 0, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT);
     // Source rows are stored top first, the window's bottom first: the blit turns them over.
-    ORB_GL_CHECK(gl.glBlitFramebuffer(srcX, srcY, srcX + width, srcY + height, dstX, windowHeight - dstY,
-                                      dstX + width, windowHeight - dstY - height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    ORB_GL_CHECK(gl.glBlitFramebuffer(srcX, srcY, srcX + width, srcY + height, dstX, windowHeight - dstY, dstX + width,
+                                      windowHeight - dstY - height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
     if (d.capturePresents) {
         // What the window shows, read before the swap (an X window's contents cannot be read back
         // reliably once it has been swapped).

@@ -19,16 +19,11 @@ struct GlFormat {
 GlFormat ToGl(PixelFormat format)
 {
     switch (format) {
-        case PixelFormat::Argb8:
-            return {GL_RGBA8, 0};
-        case PixelFormat::Xrgb8:
-            return {GL_RGB8, 0};
-        case PixelFormat::Dxt1:
-            return {0, 0x83F1};  // COMPRESSED_RGBA_S3TC_DXT1
-        case PixelFormat::Dxt3:
-            return {0, 0x83F2};
-        case PixelFormat::Dxt5:
-            return {0, 0x83F3};
+    case PixelFormat::Argb8: return {GL_RGBA8, 0};
+    case PixelFormat::Xrgb8: return {GL_RGB8, 0};
+    case PixelFormat::Dxt1: return {0, 0x83F1};  // COMPRESSED_RGBA_S3TC_DXT1
+    case PixelFormat::Dxt3: return {0, 0x83F2};
+    case PixelFormat::Dxt5: return {0, 0x83F3};
     }
     return {GL_RGBA8, 0};
 }

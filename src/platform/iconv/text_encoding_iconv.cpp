@@ -13,7 +13,10 @@ namespace {
 size_t Utf8SequenceLength(const char* s, size_t left)
 {
     const auto lead = static_cast<unsigned char>(s[0]);
-    const size_t want = lead >= 0xF0 && lead <= 0xF7 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
+    const size_t want = lead >= 0xF0 && lead <= 0xF7   ? 4
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                       : 1;
     size_t n = 1;
     while (n < want && n < left && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
     return n;

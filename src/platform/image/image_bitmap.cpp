@@ -225,21 +225,11 @@ bool BmpDecode(const uint8_t* data, size_t size, Image* out)
         uint32_t* dst = out->pixels.data() + size_t(y) * size_t(h.width);
         for (int64_t x = 0; x < h.width; ++x) {
             switch (h.bpp) {
-                case 1:
-                    dst[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1];
-                    break;
-                case 4:
-                    dst[x] = palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15];
-                    break;
-                case 8:
-                    dst[x] = palette[row[x]];
-                    break;
-                case 24:
-                    dst[x] = 0xFF000000u | ReadLe(row + 3 * x, 3);
-                    break;
-                default:
-                    dst[x] = masks.ToArgb(ReadLe(row + x * (h.bpp / 8), h.bpp / 8));
-                    break;
+            case 1: dst[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1]; break;
+            case 4: dst[x] = palette[(row[x / 2] >> (x % 2 ? 0 : 4)) & 15]; break;
+            case 8: dst[x] = palette[row[x]]; break;
+            case 24: dst[x] = 0xFF000000u | ReadLe(row + 3 * x, 3); break;
+            default: dst[x] = masks.ToArgb(ReadLe(row + x * (h.bpp / 8), h.bpp / 8)); break;
             }
         }
     }
@@ -338,18 +328,15 @@ bool ParseTga(const uint8_t* data, size_t size, TgaHeader* h)
 uint32_t TgaColor(const uint8_t* p, int bits, bool useAlphaBit)
 {
     switch (bits) {
-        case 8:
-            return 0xFF000000u | p[0] * 0x010101u;
-        case 15:
-        case 16: {
-            const uint32_t v = Le16(p);
-            const MaskSet masks{Channel(0x7C00), Channel(0x3E0), Channel(0x1F), Channel(useAlphaBit ? 0x8000 : 0)};
-            return masks.ToArgb(v);
-        }
-        case 24:
-            return 0xFF000000u | ReadLe(p, 3);
-        default:
-            return ReadLe(p, 4);
+    case 8: return 0xFF000000u | p[0] * 0x010101u;
+    case 15:
+    case 16: {
+        const uint32_t v = Le16(p);
+        const MaskSet masks{Channel(0x7C00), Channel(0x3E0), Channel(0x1F), Channel(useAlphaBit ? 0x8000 : 0)};
+        return masks.ToArgb(v);
+    }
+    case 24: return 0xFF000000u | ReadLe(p, 3);
+    default: return ReadLe(p, 4);
     }
 }
 

@@ -43,18 +43,12 @@ bool ReadImageInfo(const void* data, size_t size, int* width, int* height)
 {
     const auto* p = static_cast<const uint8_t*>(data);
     switch (DetectFileType(data, size)) {
-        case FileType::Png:
-            return PngInfo(p, size, width, height);
-        case FileType::Jpeg:
-            return JpegInfo(p, size, width, height);
-        case FileType::Bmp:
-            return BmpInfo(p, size, width, height);
-        case FileType::Tga:
-            return TgaInfo(p, size, width, height);
-        case FileType::Dds:
-            return DdsInfo(p, size, width, height);
-        case FileType::Unknown:
-            break;
+    case FileType::Png: return PngInfo(p, size, width, height);
+    case FileType::Jpeg: return JpegInfo(p, size, width, height);
+    case FileType::Bmp: return BmpInfo(p, size, width, height);
+    case FileType::Tga: return TgaInfo(p, size, width, height);
+    case FileType::Dds: return DdsInfo(p, size, width, height);
+    case FileType::Unknown: break;
     }
     return false;
 }
@@ -65,23 +59,12 @@ bool DecodeImage(const void* data, size_t size, bool keepCompressed, Image* out)
     *out = Image();
     bool ok = false;
     switch (DetectFileType(data, size)) {
-        case FileType::Png:
-            ok = PngDecode(p, size, out);
-            break;
-        case FileType::Jpeg:
-            ok = JpegDecode(p, size, out);
-            break;
-        case FileType::Bmp:
-            ok = BmpDecode(p, size, out);
-            break;
-        case FileType::Tga:
-            ok = TgaDecode(p, size, out);
-            break;
-        case FileType::Dds:
-            ok = DdsDecode(p, size, keepCompressed, out);
-            break;
-        case FileType::Unknown:
-            break;
+    case FileType::Png: ok = PngDecode(p, size, out); break;
+    case FileType::Jpeg: ok = JpegDecode(p, size, out); break;
+    case FileType::Bmp: ok = BmpDecode(p, size, out); break;
+    case FileType::Tga: ok = TgaDecode(p, size, out); break;
+    case FileType::Dds: ok = DdsDecode(p, size, keepCompressed, out); break;
+    case FileType::Unknown: break;
     }
     if (!ok) {
         *out = Image();
@@ -110,14 +93,10 @@ bool EncodeImage(SaveFormat format, const uint32_t* pixels, int width, int heigh
         return false;
     }
     switch (format) {
-        case SaveFormat::Jpeg:
-            return JpegEncode(pixels, width, height, pitchPixels, out);
-        case SaveFormat::Png:
-            return PngEncode(pixels, width, height, pitchPixels, out);
-        case SaveFormat::Bmp:
-            return BmpEncode(pixels, width, height, pitchPixels, out);
-        case SaveFormat::Tga:
-            return TgaEncode(pixels, width, height, pitchPixels, out);
+    case SaveFormat::Jpeg: return JpegEncode(pixels, width, height, pitchPixels, out);
+    case SaveFormat::Png: return PngEncode(pixels, width, height, pitchPixels, out);
+    case SaveFormat::Bmp: return BmpEncode(pixels, width, height, pitchPixels, out);
+    case SaveFormat::Tga: return TgaEncode(pixels, width, height, pitchPixels, out);
     }
     return false;
 }

@@ -60,7 +60,8 @@ std::uint64_t CgroupV2Headroom(const std::string& selfCgroup)
     for (;;) {
         std::string dir = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
         std::string limit = ReadSmallFile(dir + "/memory.max");
-        if (!limit.empty()) headroom = std::min(headroom, CgroupHeadroom(limit, ReadSmallFile(dir + "/memory.current")));
+        if (!limit.empty())
+            headroom = std::min(headroom, CgroupHeadroom(limit, ReadSmallFile(dir + "/memory.current")));
         if (path.empty() || path == "/") break;
         std::string::size_type slash = path.find_last_of('/');
         path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);

@@ -89,8 +89,7 @@ void CInputSource::Feed(HWND window, const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
         if (event.window.event == SDL_WINDOWEVENT_ENTER) pointerInside_ = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -89,6 +89,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> CreateSdlAudioOutput() { return std::make_unique<SdlAudioOutput>(); }
+std::unique_ptr<AudioOutput> CreateSdlAudioOutput()
+{
+    return std::make_unique<SdlAudioOutput>();
+}
 
 }  // namespace orb::platform

@@ -53,7 +53,6 @@ WindowRecord* FindRecord(HWND window)
     return nullptr;
 }
 
-
 // --- event translation -------------------------------------------------------------------------
 
 WPARAM MouseKeyFlags(std::uint32_t buttons)
@@ -91,11 +90,13 @@ void TranslateKey(const SDL_KeyboardEvent& key, std::vector<Message>& out)
     // carry them.
     if (down && !system) {
         switch (codes.virtualKey) {
-        case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE:
+        case VK_BACK:
+        case VK_TAB:
+        case VK_RETURN:
+        case VK_ESCAPE:
             out.push_back({WM_CHAR, static_cast<WPARAM>(codes.virtualKey), static_cast<LPARAM>(lParam)});
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -155,11 +156,13 @@ std::uint32_t EventWindowId(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_WINDOWEVENT: return event.window.windowID;
-    case SDL_KEYDOWN: case SDL_KEYUP: return event.key.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
     case SDL_TEXTINPUT: return event.text.windowID;
     case SDL_TEXTEDITING: return event.edit.windowID;
     case SDL_MOUSEMOTION: return event.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
     case SDL_MOUSEWHEEL: return event.wheel.windowID;
     default: return 0;
     }
@@ -168,11 +171,14 @@ std::uint32_t EventWindowId(const SDL_Event& event)
 bool IsInputEvent(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
-        return true;
-    default:
-        return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: return true;
+    default: return false;
     }
 }
 
@@ -192,13 +198,15 @@ bool StartVideo()
 void TranslateEvent(const SDL_Event& event, std::vector<Message>& out)
 {
     switch (event.type) {
-    case SDL_KEYDOWN: case SDL_KEYUP: TranslateKey(event.key, out); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: TranslateKey(event.key, out); break;
     case SDL_TEXTINPUT: TranslateText(event.text, out); break;
     case SDL_MOUSEMOTION:
         out.push_back({WM_SETCURSOR, 0, MAKE_LPARAM(HTCLIENT, WM_MOUSEMOVE)});
         out.push_back({WM_MOUSEMOVE, MouseKeyFlags(event.motion.state), MAKE_LPARAM(event.motion.x, event.motion.y)});
         break;
-    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: TranslateButton(event.button, out); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: TranslateButton(event.button, out); break;
     case SDL_MOUSEWHEEL: TranslateWheel(event.wheel, out); break;
     case SDL_WINDOWEVENT: TranslateWindowEvent(event.window, out); break;
     default: break;
@@ -222,9 +230,9 @@ void UnregisterWindowClass(const char* className)
 {
     if (!className) return;
     auto& classes = Classes();
-    classes.erase(std::remove_if(classes.begin(), classes.end(),
-                                 [&](const WindowClass& c) { return c.name == className; }),
-                  classes.end());
+    classes.erase(
+        std::remove_if(classes.begin(), classes.end(), [&](const WindowClass& c) { return c.name == className; }),
+        classes.end());
 }
 
 HWND CreateClassWindow(const char* className, const char* titleGbk, int x, int y, int width, int height)

@@ -117,6 +117,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CompressedWaveDecoder> CreateCompressedWaveDecoder() { return std::make_unique<SndfileDecoder>(); }
+std::unique_ptr<CompressedWaveDecoder> CreateCompressedWaveDecoder()
+{
+    return std::make_unique<SndfileDecoder>();
+}
 
 }  // namespace orb::platform
