@@ -6,6 +6,7 @@
 #include <orbanix/orbanix.h>
 
 #include "../common/exe_folder.h"
+#include "gui_panel.h"
 #include "objects_scene.h"
 
 #include <cmath>
@@ -81,6 +82,7 @@ bool Frame()
         return false;
     }
     const float t = gHeadless ? float(gFrame) / 30.0f : orb::Timer_GetTime();
+    GuiPanel_Update(gHeadless ? 1.0f / 30.0f : orb::Timer_GetDelta());
     orb::Graph_BeginScene();
     orb::Graph_Clear(0xFF101820);
     for (int i = 0; i <= 40; ++i) {  // a swaying fan of lines
@@ -103,6 +105,7 @@ bool Frame()
     SpinningQuad(glow, kWidth / 2, kHeight / 2, 200 + 40 * std::sin(t * 3), -t, 0x80FFC040);
     orb::Graph_RenderBatch(orb::PRIM_QUADS, glow, 1, gTexture, orb::BLEND_ALPHA_ADD, true);
     ObjectsScene_Render(t, gHeadless ? 1.0f / 30.0f : orb::Timer_GetDelta());  // sprites, particles, mesh, text
+    GuiPanel_Render();
     orb::Graph_EndScene();
 
     ++gFrame;
@@ -143,7 +146,9 @@ int main(int argc, char** argv)
     if (gIntro) orb::Video_Play();
     gTexture = MakeTexture();
     ObjectsScene_Create();
+    GuiPanel_Create();
     orb::System_Start();
+    GuiPanel_Release();
     ObjectsScene_Release();
     if (gTexture) gTexture->Release();
     orb::Engine_Release();
