@@ -31,6 +31,7 @@
 #include <orbanix/shader.h>
 #include <orbanix/resmanager.h>
 #include <orbanix/sound.h>
+#include <orbanix/music.h>
 #include <orbanix/video.h>
 
 #endif
