@@ -27,6 +27,8 @@
 #include <orbanix/particle.h>
 #include <orbanix/mesh.h>
 #include <orbanix/resmanager.h>
+#include <orbanix/renderobj.h>
+#include <orbanix/textureani.h>
 
 #endif
 
