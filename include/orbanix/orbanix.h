@@ -26,9 +26,11 @@
 #include <orbanix/font.h>
 #include <orbanix/particle.h>
 #include <orbanix/mesh.h>
+#include <orbanix/shader.h>
 #include <orbanix/resmanager.h>
 #include <orbanix/renderobj.h>
 #include <orbanix/textureani.h>
+#include <orbanix/video.h>
 
 #endif
 

@@ -24,8 +24,6 @@
 namespace orb {
 
 namespace {
-constexpr const char* kDefaultTitle = "Orbanix Game Engine";
-constexpr int kDefaultIcon = -1;
 constexpr std::uint32_t kInactiveSleepMs = 100;
 }  // namespace
 
@@ -39,16 +37,9 @@ CEngine& CEngine::Instance()
 
 void CEngine::SetDefaults()
 {
-    initiated_ = running_ = hosted_ = created_ = false;
-    frameFunc_ = exitFunc_ = focusLostFunc_ = focusGainFunc_ = nullptr;
-    msgFunc_ = nullptr;
-    hideCursor_ = true;
-    pauseInactive_ = false;
-    active_ = false;
-    version_ = kVersion;
-    iconId_ = kDefaultIcon;
-    title_ = kDefaultTitle;
+    initiated_ = running_ = hosted_ = created_ = active_ = false;
     hwnd_ = nullptr;
+    states_ = States();
 }
 
 bool CEngine::Create(int version)
@@ -76,7 +67,7 @@ bool CEngine::CreateEngineWindow()
         CLog::Instance().Error("注册窗体失败.");
         return false;
     }
-    hwnd_ = platform::CreateClassWindow(kWindowClass, title_.c_str(), 0, 0, 640, 480);
+    hwnd_ = platform::CreateClassWindow(kWindowClass, states_.title.c_str(), 0, 0, 640, 480);
     if (!hwnd_) {
         platform::UnregisterWindowClass(kWindowClass);
         CLog::Instance().Error("创建窗体失败.");
@@ -107,7 +98,7 @@ bool CEngine::Initiate()
     Random_Seed(0);  // from the tick count
     CLog& log = CLog::Instance();
     log.Open();
-    WriteStartupReport(version_);
+    WriteStartupReport(states_.version);
 
     CRenderDevice& device = CRenderDevice::Instance();
     if (hwnd_) {
@@ -155,7 +146,7 @@ bool CEngine::Start()
         CLog::Instance().Error("系统未初始化.");
         return false;
     }
-    if (!frameFunc_) {
+    if (!states_.frameFunc) {
         CLog::Instance().Error("ORB_FRAMEFUNC 函数未指定.");
         return false;
     }
@@ -173,13 +164,13 @@ bool CEngine::Start()
 void CEngine::RunTurn()
 {
     if (!hosted_) platform::PumpWindowMessages(hwnd_);
-    if (!active_ && pauseInactive_) {
+    if (!active_ && states_.pauseInactive) {
         platform::SleepMs(kInactiveSleepMs);
         return;
     }
     if (!CTimer::Instance().Tick()) return;
     CResManagerRegistry::Instance().CollectAll();
-    if (frameFunc_ && frameFunc_()) {
+    if (states_.frameFunc && states_.frameFunc()) {
         running_ = false;
         return;
     }
@@ -195,7 +186,7 @@ LRESULT CEngine::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CEngine::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    bool handled = msgFunc_ && msgFunc_(hwnd, msg, wParam, lParam);
+    bool handled = states_.msgFunc && states_.msgFunc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE:
         return 0;
@@ -208,7 +199,7 @@ LRESULT CEngine::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_SETCURSOR:
         if (!handled) {
             bool overClient = LOWORD_OF(static_cast<std::uintptr_t>(lParam)) == HTCLIENT;
-            platform::SetCursorHidden(active_ && overClient && hideCursor_);
+            platform::SetCursorHidden(active_ && overClient && states_.hideCursor);
         }
         return 0;
     case WM_SYSCOMMAND:
@@ -227,9 +218,9 @@ LRESULT CEngine::HandleActivation(bool handled, WPARAM wParam)
     if (gained == active_) return 0;
     active_ = gained;
     if (gained) {
-        if (focusGainFunc_) focusGainFunc_();
-    } else if (focusLostFunc_) {
-        focusLostFunc_();
+        if (states_.focusGainFunc) states_.focusGainFunc();
+    } else if (states_.focusLostFunc) {
+        states_.focusLostFunc();
         CInput::Instance().ClearFrameInput();
     }
     return 0;
@@ -239,7 +230,7 @@ LRESULT CEngine::HandleSysCommand(HWND hwnd, bool handled, WPARAM wParam, LPARAM
 {
     if (handled) return 0;
     if (wParam == SC_CLOSE) {
-        if (exitFunc_ && !exitFunc_()) return 0;
+        if (states_.exitFunc && !states_.exitFunc()) return 0;
         running_ = false;
     }
     return platform::DefaultWindowProc(hwnd, WM_SYSCOMMAND, wParam, lParam);
@@ -277,7 +268,7 @@ void CEngine::SetState(ORB_STATE_INT state, int value)
     CRenderDevice& device = CRenderDevice::Instance();
     CAudioDevice& audio = CAudioDevice::Instance();
     switch (state) {
-    case ORB_ICON: iconId_ = value; break;
+    case ORB_ICON: states_.iconId = value; break;
     case ORB_FPS: CTimer::Instance().SetFpsLimit(value); break;
     case ORB_SCREEN_WIDTH: device.SetWidth(value); break;
     case ORB_SCREEN_HEIGHT: device.SetHeight(value); break;
@@ -293,7 +284,7 @@ int CEngine::GetState(ORB_STATE_INT state) const
     const CRenderDevice& device = CRenderDevice::Instance();
     const CAudioDevice& audio = CAudioDevice::Instance();
     switch (state) {
-    case ORB_ICON: return iconId_;
+    case ORB_ICON: return states_.iconId;
     case ORB_FPS: return CTimer::Instance().FpsLimit();
     case ORB_SCREEN_WIDTH: return device.Width();
     case ORB_SCREEN_HEIGHT: return device.Height();
@@ -312,11 +303,11 @@ void CEngine::SetState(ORB_STATE_BOOL state, bool value)
     switch (state) {
     case ORB_FULLSCREEN: device.SetWindowed(!value); break;
     case ORB_HIDE_CURSOR:
-        hideCursor_ = value;
+        states_.hideCursor = value;
         platform::SetCursorHidden(value);
         break;
     case ORB_DEBUG_LOG: CLog::Instance().SetVerbose(value); break;
-    case ORB_PAUSE_INACTIVE: pauseInactive_ = value; break;
+    case ORB_PAUSE_INACTIVE: states_.pauseInactive = value; break;
     case ORB_ZBUFFER: device.zbuffer = value; break;
     case ORB_AUDIO:
         CAudioDevice::Instance().enabled = value;
@@ -333,9 +324,9 @@ bool CEngine::GetState(ORB_STATE_BOOL state) const
     const CRenderDevice& device = CRenderDevice::Instance();
     switch (state) {
     case ORB_FULLSCREEN: return !device.IsWindowed();
-    case ORB_HIDE_CURSOR: return hideCursor_;
+    case ORB_HIDE_CURSOR: return states_.hideCursor;
     case ORB_DEBUG_LOG: return CLog::Instance().GetVerbose();
-    case ORB_PAUSE_INACTIVE: return pauseInactive_;
+    case ORB_PAUSE_INACTIVE: return states_.pauseInactive;
     case ORB_ZBUFFER: return device.zbuffer;
     case ORB_AUDIO: return CAudioDevice::Instance().enabled;
     case ORB_VSYNC: return device.IsVSync();
@@ -347,13 +338,13 @@ bool CEngine::GetState(ORB_STATE_BOOL state) const
 void CEngine::SetState(ORB_STATE_CHAR state, const char* value)
 {
     if (!value) return;
-    if (state == ORB_TITLE) title_ = value;
+    if (state == ORB_TITLE) states_.title = value;
     if (state == ORB_LOGFILE) CLog::Instance().SetPath(value);
 }
 
 const char* CEngine::GetState(ORB_STATE_CHAR state) const
 {
-    if (state == ORB_TITLE) return title_.c_str();
+    if (state == ORB_TITLE) return states_.title.c_str();
     if (state == ORB_LOGFILE) return CLog::Instance().GetPath();
     return nullptr;
 }
@@ -373,10 +364,10 @@ HWND CEngine::GetState(ORB_STATE_HWND) const
 void CEngine::SetState(ORB_STATE_BOOL_FUN state, orbBoolFunc value)
 {
     switch (state) {
-    case ORB_FRAMEFUNC: frameFunc_ = value; break;
-    case ORB_EXITFUNC: exitFunc_ = value; break;
-    case ORB_FOCUSLOSTFUNC: focusLostFunc_ = value; break;
-    case ORB_FOCUSGAINFUNC: focusGainFunc_ = value; break;
+    case ORB_FRAMEFUNC: states_.frameFunc = value; break;
+    case ORB_EXITFUNC: states_.exitFunc = value; break;
+    case ORB_FOCUSLOSTFUNC: states_.focusLostFunc = value; break;
+    case ORB_FOCUSGAINFUNC: states_.focusGainFunc = value; break;
     default: break;
     }
 }
@@ -384,22 +375,22 @@ void CEngine::SetState(ORB_STATE_BOOL_FUN state, orbBoolFunc value)
 orbBoolFunc CEngine::GetState(ORB_STATE_BOOL_FUN state) const
 {
     switch (state) {
-    case ORB_FRAMEFUNC: return frameFunc_;
-    case ORB_EXITFUNC: return exitFunc_;
-    case ORB_FOCUSLOSTFUNC: return focusLostFunc_;
-    case ORB_FOCUSGAINFUNC: return focusGainFunc_;
+    case ORB_FRAMEFUNC: return states_.frameFunc;
+    case ORB_EXITFUNC: return states_.exitFunc;
+    case ORB_FOCUSLOSTFUNC: return states_.focusLostFunc;
+    case ORB_FOCUSGAINFUNC: return states_.focusGainFunc;
     default: return nullptr;
     }
 }
 
 void CEngine::SetState(ORB_STATE_MSG_FUN state, orbMsgFunc value)
 {
-    if (state == ORB_MSGFUNC) msgFunc_ = value;
+    if (state == ORB_MSGFUNC) states_.msgFunc = value;
 }
 
 orbMsgFunc CEngine::GetState(ORB_STATE_MSG_FUN state) const
 {
-    return state == ORB_MSGFUNC ? msgFunc_ : nullptr;
+    return state == ORB_MSGFUNC ? states_.msgFunc : nullptr;
 }
 
 }  // namespace orb

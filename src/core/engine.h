@@ -10,7 +10,22 @@ namespace orb {
 
 class CEngine {
 public:
-    static constexpr int kVersion = 37;
+    /// The states a game sets before System_Initiate, with their defaults: Engine_Create resets them
+    /// as a whole.
+    struct States {
+        orbBoolFunc frameFunc = nullptr;
+        orbBoolFunc exitFunc = nullptr;
+        orbBoolFunc focusLostFunc = nullptr;
+        orbBoolFunc focusGainFunc = nullptr;
+        orbMsgFunc msgFunc = nullptr;
+        bool hideCursor = true;
+        bool pauseInactive = false;
+        int version = ORB_VERSION;
+        int iconId = -1;  // no icon
+        std::string title = "Orbanix Game Engine";
+    };
+
+    static constexpr int kVersion = ORB_VERSION;
     static constexpr const char* kWindowClass = "OrbanixEngine";
 
     static CEngine& Instance();
@@ -39,7 +54,7 @@ public:
     bool IsHosted() const { return hosted_; }
     bool IsActive() const { return active_; }
     HWND Window() const { return hwnd_; }
-    int Version() const { return version_; }
+    int Version() const { return states_.version; }
 
     /// Window procedure of the engine's own window.
     static LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -61,17 +76,8 @@ private:
     bool running_ = false;
     bool hosted_ = false;
     bool created_ = false;
-    orbBoolFunc frameFunc_ = nullptr;
-    orbBoolFunc exitFunc_ = nullptr;
-    orbBoolFunc focusLostFunc_ = nullptr;
-    orbBoolFunc focusGainFunc_ = nullptr;
-    orbMsgFunc msgFunc_ = nullptr;
-    bool hideCursor_ = false;
-    bool pauseInactive_ = false;
+    States states_;
     bool active_ = false;
-    int version_ = 0;
-    int iconId_ = 0;
-    std::string title_;
     HWND hwnd_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "graphics/batch_renderer.h"
 
 #include "graphics/render_device.h"
+#include "graphics/shader_imp.h"
 #include "graphics/texture_imp.h"
 #include "platform/gpu/gpu_device.h"
 
@@ -100,9 +101,17 @@ void CBatchRenderer::SetFilter(bool linear)
     curFilter_ = linear;
 }
 
-// The shader's program is bound by the shader layer; the cache decides when a new draw starts.
 void CBatchRenderer::SetShader(orbShader* shader)
 {
+    if (shader == curShader_) {
+        return;
+    }
+    owner_.Leave3D();
+    if (shader) {
+        static_cast<orbShaderImp*>(shader)->Apply();
+    } else {
+        gpu_->SetProgram(nullptr);
+    }
     curShader_ = shader;
 }
 
@@ -116,6 +125,7 @@ void CBatchRenderer::ApplyDefaultStates()
         gpu_->SetColorAdd(false);
         gpu_->SetLinearFilter(curFilter_);
         gpu_->SetTexture(nullptr);
+        gpu_->SetProgram(nullptr);
     }
     curBlend_ = BLEND_DEFAULT;
     curTexture_ = nullptr;
@@ -134,6 +144,20 @@ void CBatchRenderer::ForgetTexture(const orbTexture* texture)
         gpu_->SetTexture(nullptr);
     }
     curTexture_ = nullptr;
+}
+
+void CBatchRenderer::ForgetShader(const orbShader* shader)
+{
+    if (!shader || curShader_ != shader) {
+        return;
+    }
+    if (primCount_ > 0) {
+        Flush();
+    }
+    if (gpu_) {
+        gpu_->SetProgram(nullptr);
+    }
+    curShader_ = nullptr;
 }
 
 // ---- Queueing ----
@@ -158,7 +182,9 @@ void CBatchRenderer::RenderLine(float x1, float y1, float x2, float y2, unsigned
     if (!gpu_) {
         return;
     }
-    if (primType_ != PRIM_LINES || primCount_ >= kMaxLines || curTexture_ || curBlend_ != BLEND_DEFAULT) {
+    // Lines are never shaded: a shader still cached from quads starts a new draw too.
+    if (primType_ != PRIM_LINES || primCount_ >= kMaxLines || curTexture_ || curBlend_ != BLEND_DEFAULT ||
+        curShader_) {
         Flush();
         primType_ = PRIM_LINES;
         SetBlend(BLEND_DEFAULT);

@@ -53,6 +53,12 @@ public:
     void ApplyDefaultStates();
     /// Forgets a texture that is going away (flushing first if queued primitives use it).
     void ForgetTexture(const orbTexture* texture);
+    /// Forgets a shader that is going away (flushing first if queued primitives use it).
+    void ForgetShader(const orbShader* shader);
+    /// True when queued primitives are drawn with `shader`.
+    bool UsesShader(const orbShader* shader) const { return primCount_ > 0 && curShader_ == shader; }
+    /// The shader the device draws with now.
+    const orbShader* CurrentShader() const { return curShader_; }
     /// True when queued primitives use `texture`.
     bool Uses(const orbTexture* texture) const { return primCount_ > 0 && curTexture_ == texture; }
 

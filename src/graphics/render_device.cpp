@@ -37,6 +37,12 @@ PIXEL_SHADER_VERSION ShaderLevel(const gpu::AdapterCaps& caps)
     return PIXEL_SHADER_VERSION(level);
 }
 
+// A GL error is an engine fault: it goes into the game's log, where a report can show it.
+void LogGlError(const char* message)
+{
+    CLog::Instance().Write("OpenGL错误:%s", message);
+}
+
 }  // namespace
 
 // ---- Lifetime ----
@@ -102,6 +108,7 @@ bool CRenderDevice::Initiate(HWND hwnd)
         return false;
     }
     batch_.Attach(&gpu_);
+    gpu::AddGlErrorObserver(LogGlError);
     if (renderer3D_) {
         hasStateBlocks_ = true;
         renderer3D_->CreateDeviceObjects();

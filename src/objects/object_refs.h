@@ -3,10 +3,9 @@
 #pragma once
 
 #include <orbanix/refcounter.h>
+#include <orbanix/shader.h>
 
 namespace orb {
-
-class orbShader;
 
 inline void AddRefIf(orbRefCounter* object)
 {
@@ -17,10 +16,15 @@ inline void ReleaseIf(orbRefCounter* object)
     if (object) object->Release();
 }
 
-// Pixel shaders are only declared so far (no shader objects exist to be counted); this is the one place
-// that takes and drops their references once they do.
-inline void ShaderAddRef(orbShader*) {}
-inline void ShaderRelease(orbShader*) {}
+// Sprites and meshes hold a reference to their pixel shader.
+inline void ShaderAddRef(orbShader* shader)
+{
+    AddRefIf(shader);
+}
+inline void ShaderRelease(orbShader* shader)
+{
+    ReleaseIf(shader);
+}
 
 /// True once System_Initiate has succeeded (creators of device objects refuse before).
 bool EngineInitiated();

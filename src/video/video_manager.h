@@ -1,20 +1,67 @@
-// Video player: movie playback into a texture. The engine core resets it at creation and releases it
-// with the engine.
+// Video player: one movie at a time, decoded on its own thread (CMovieStream) and drawn by the engine
+// thread as a screen quad from two textures: Render uploads the newest picture due by the playback
+// clock into the texture that is not shown and then shows it. The clock is the monotonic engine
+// clock minus pauses. The engine core resets the player at creation and releases it with the engine.
 #pragma once
 
+#include "video/movie_stream.h"
+
+#include <cstdint>
+#include <memory>
+
 namespace orb {
+
+class orbTextureImp;
 
 class orbVideoManager {
 public:
     static orbVideoManager& Instance();
+    ~orbVideoManager();
 
     /// Forgets any movie and returns to the idle state.
     void Reset();
-    /// Stops playback and frees the movie and its textures.
+    /// Stops playback and frees the movie, its decode thread and its textures.
     void Release();
+
+    // ---- The Video_ calls (the exports check that the engine is initiated) ----
+    bool Load(const char* file);
+    void Play();
+    void Pause();
+    bool IsPlaying();
+    void SetVolume(int volume);
+    double PlayingSeconds();
+    void Render(float x, float y, float w, float h);
+
+    // ---- Inspection for tests and benchmarks ----
+    bool IsLoaded() const { return loaded_; }
+    bool IsPaused() const { return paused_; }
+    /// The texture drawn now (null before the first picture), and the other one.
+    orbTextureImp* ShownTexture() const { return hasPicture_ ? textures_[showIndex_] : nullptr; }
+    /// The volume in hundredths of a decibel, -7000 to 0, as the sound track gets it.
+    int VolumeHundredthsDb() const { return volumeHundredthsDb_; }
+    /// Waits until the decode thread has filled its pool or ended.
+    void WaitUntilBuffered();
 
 private:
     orbVideoManager() = default;
+    double ClockSeconds() const;
+    /// Whether the clock has reached the end of the movie.
+    bool HasEnded(double seconds) const;
+    void ShowDuePicture(double seconds);
+
+    bool loaded_ = false;
+    bool playing_ = false;
+    bool paused_ = false;
+    std::unique_ptr<CMovieStream> stream_;
+    orbTextureImp* textures_[2] = {nullptr, nullptr};
+    int showIndex_ = 0;
+    bool hasPicture_ = false;  // a picture reached textures_[showIndex_] since Play
+    int volumeHundredthsDb_ = 0;
+
+    // Playback clock in engine ticks: time since Play minus the time spent paused.
+    uint32_t startMs_ = 0;
+    uint32_t pausedMs_ = 0;
+    uint32_t pauseBeganMs_ = 0;
 };
 
 }  // namespace orb

@@ -1,8 +1,12 @@
-// Loading of the GL entry points listed in gl_api.h and the debug error check.
+// Loading of the GL entry points listed in gl_api.h, and GL error reports: the driver's debug output
+// where it has one, the explicit check of debug builds otherwise.
 #include "platform/gpu/gl_api.h"
+#include "platform/gpu/gpu_device.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace orb::gpu {
@@ -27,11 +31,71 @@ GlApi& Gl()
     return api;
 }
 
+// ---- Error reports ----
+namespace {
+
+std::array<GlErrorObserver, 4>& Observers()
+{
+    static std::array<GlErrorObserver, 4> observers{};
+    return observers;
+}
+
+void Report(const char* message)
+{
+    bool observed = false;
+    for (GlErrorObserver observer : Observers()) {
+        if (observer) {
+            observer(message);
+            observed = true;
+        }
+    }
+    if (!observed) std::fprintf(stderr, "orbanix: GL error: %s\n", message);
+}
+
+void APIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*)
+{
+    if (type == GL_DEBUG_TYPE_ERROR) Report(message ? message : "");
+}
+
+}  // namespace
+
+void AddGlErrorObserver(GlErrorObserver observer)
+{
+    auto& observers = Observers();
+    if (!observer || std::find(observers.begin(), observers.end(), observer) != observers.end()) return;
+    auto free = std::find(observers.begin(), observers.end(), nullptr);
+    if (free != observers.end()) *free = observer;
+}
+
+void RemoveGlErrorObserver(GlErrorObserver observer)
+{
+    auto& observers = Observers();
+    std::replace(observers.begin(), observers.end(), observer, GlErrorObserver{nullptr});
+}
+
+bool EnableGlErrorReports()
+{
+    // Core since GL 4.3 and KHR_debug; a 3.3 context may lack them.
+    auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(SDL_GL_GetProcAddress("glDebugMessageCallback"));
+    auto control = reinterpret_cast<PFNGLDEBUGMESSAGECONTROLPROC>(SDL_GL_GetProcAddress("glDebugMessageControl"));
+    if (!callback || !control || !Gl().glEnable) return false;
+    GlApi& gl = Gl();
+    gl.glGetError();  // a version query may have left GL_INVALID_ENUM behind on old drivers
+    gl.glEnable(GL_DEBUG_OUTPUT);
+    gl.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // reports arrive inside the failing call
+    control(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    control(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    callback(OnDebugMessage, nullptr);
+    return gl.glGetError() == GL_NO_ERROR;
+}
+
 void CheckGlError(const char* call, const char* file, int line)
 {
     GLenum error = Gl().glGetError();
     if (error != GL_NO_ERROR) {
-        std::fprintf(stderr, "orbanix: GL error 0x%04X in %s (%s:%d)\n", error, call, file, line);
+        char message[512];
+        std::snprintf(message, sizeof message, "0x%04X in %s (%s:%d)", error, call, file, line);
+        Report(message);
     }
 }
 

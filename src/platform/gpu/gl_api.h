@@ -84,6 +84,16 @@ namespace orb::gpu {
     X(PFNGLUSEPROGRAMPROC, glUseProgram)                           \
     X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)           \
     X(PFNGLUNIFORM1IPROC, glUniform1i)                             \
+    X(PFNGLUNIFORM1FVPROC, glUniform1fv)                           \
+    X(PFNGLUNIFORM2FVPROC, glUniform2fv)                           \
+    X(PFNGLUNIFORM3FVPROC, glUniform3fv)                           \
+    X(PFNGLUNIFORM4FVPROC, glUniform4fv)                           \
+    X(PFNGLUNIFORM1IVPROC, glUniform1iv)                           \
+    X(PFNGLUNIFORM2IVPROC, glUniform2iv)                           \
+    X(PFNGLUNIFORM3IVPROC, glUniform3iv)                           \
+    X(PFNGLUNIFORM4IVPROC, glUniform4iv)                           \
+    X(PFNGLUNIFORMMATRIX2FVPROC, glUniformMatrix2fv)               \
+    X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv)               \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
 
 /// The loaded entry points; valid while the context they were loaded from lives.
@@ -99,6 +109,11 @@ struct GlApi {
 /// The process's GL entry points (one GL context family per process).
 GlApi& Gl();
 
+// ---- Error reports (observers: gpu_device.h) ----
+/// Turns on the driver's debug output for errors in the current context, so every failing call is
+/// reported as it happens. False where the driver lacks it: then only ORB_GL_CHECK sees errors, in
+/// debug builds.
+bool EnableGlErrorReports();
 /// Reports a pending GL error with the call site (debug builds only).
 void CheckGlError(const char* call, const char* file, int line);
 

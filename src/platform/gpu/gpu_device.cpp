@@ -22,6 +22,7 @@ namespace {
 constexpr size_t kStreamBytes = sizeof(Vertex) * 4 * kQuadsPerDraw * 80;  // 80 full quad batches, ~3.8 MB
 static_assert(kStreamBytes % sizeof(Vertex) == 0, "the stream holds whole vertices");
 constexpr int kIndexCount = kQuadsPerDraw * 6;
+constexpr int kTextureUnits = 16;  // the samplers s0 … s15 of a pixel shader
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -95,7 +96,7 @@ void Multiply(const float a[16], const float b[16], float out[16])
     }
 }
 
-GLuint CompileShader(GLenum kind, const char* source)
+GLuint CompileShader(GLenum kind, const char* source, std::string* errors)
 {
     GlApi& gl = Gl();
     GLuint shader = gl.glCreateShader(kind);
@@ -106,18 +107,22 @@ GLuint CompileShader(GLenum kind, const char* source)
     if (!ok) {
         char log[1024] = {};
         gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "orbanix: shader compile failed: %s\n", log);
+        if (errors) {
+            *errors += log;
+        } else {
+            std::fprintf(stderr, "orbanix: shader compile failed: %s\n", log);
+        }
         gl.glDeleteShader(shader);
         return 0;
     }
     return shader;
 }
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* errors = nullptr)
 {
     GlApi& gl = Gl();
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource, errors);
+    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragmentSource, errors) : 0;
     if (!vs || !fs) {
         gl.glDeleteShader(vs);
         gl.glDeleteShader(fs);
@@ -126,12 +131,20 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource)
     GLuint program = gl.glCreateProgram();
     gl.glAttachShader(program, vs);
     gl.glAttachShader(program, fs);
+    gl.glBindAttribLocation(program, 0, "aPos");
+    gl.glBindAttribLocation(program, 1, "aColor");
+    gl.glBindAttribLocation(program, 2, "aUv");
     gl.glLinkProgram(program);
     gl.glDeleteShader(vs);
     gl.glDeleteShader(fs);
     GLint ok = 0;
     gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
+        if (errors) {
+            char log[1024] = {};
+            gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            *errors += log;
+        }
         gl.glDeleteProgram(program);
         return 0;
     }
@@ -266,7 +279,11 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     d.settings = settings;
     d.generation = ++gDeviceGeneration;
     GlApi& gl = Gl();
-    d.program = gl.Load() ? LinkProgram(kVertexShader, kFragmentShader) : 0;
+    const bool loaded = gl.Load();
+    if (loaded) {
+        EnableGlErrorReports();
+    }
+    d.program = loaded ? LinkProgram(kVertexShader, kFragmentShader) : 0;
     d.presentProgram = d.program ? LinkProgram(kPresentVertexShader, kPresentFragmentShader) : 0;
     if (!d.presentProgram) {
         Destroy();
@@ -342,6 +359,8 @@ void CGpuDevice::Destroy()
     SDL_GL_MakeCurrent(d.window, d.context);
     GlApi& gl = Gl();
     d.DestroyBackBuffer();
+    gl.glDeleteFramebuffers(1, &d.scratchFramebuffer);
+    gl.glDeleteTextures(1, &d.scratchColor);
     gl.glDeleteTextures(1, &d.whiteTexture);
     gl.glDeleteSamplers(2, d.samplers);
     gl.glDeleteBuffers(1, &d.indexBuffer);
@@ -483,7 +502,7 @@ void CGpuDevice::Present()
     // Give back exactly what the present pass changed.
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
     gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
-    gl.glUseProgram(d.program);
+    gl.glUseProgram(d.CurrentProgramName());
     gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
     gl.glBindSampler(0, d.samplers[d.cache.linear ? 1 : 0]);
     gl.glEnable(GL_BLEND);
@@ -503,7 +522,7 @@ void CGpuDevice::Impl::BindFramebuffer(GLuint framebuffer, int width, int height
     viewport[2] = width;
     viewport[3] = height;
     Gl().glViewport(0, 0, width, height);
-    matrixDirty = true;
+    MatrixChanged();
 }
 
 void CGpuDevice::SetRenderTargetBackBuffer()
@@ -561,7 +580,7 @@ void CGpuDevice::SetViewport(int x, int y, int width, int height)
     d.viewport[2] = width;
     d.viewport[3] = height;
     Gl().glViewport(x, y, width, height);
-    d.matrixDirty = true;
+    d.MatrixChanged();
 }
 
 void CGpuDevice::GetViewport(int* x, int* y, int* width, int* height) const
@@ -576,7 +595,7 @@ void CGpuDevice::SetTransform(const float view[16], const float projection[16])
 {
     std::memcpy(impl_->view, view, sizeof impl_->view);
     std::memcpy(impl_->projection, projection, sizeof impl_->projection);
-    impl_->matrixDirty = true;
+    impl_->MatrixChanged();
 }
 
 // The render device's matrices put a screen pixel's centre on an integer window position with y up
@@ -584,7 +603,8 @@ void CGpuDevice::SetTransform(const float view[16], const float projection[16])
 // wants z in -1..1: the adjustment adds half a pixel, flips y and stretches z.
 void CGpuDevice::Impl::UploadMatrix()
 {
-    if (!matrixDirty) {
+    unsigned& uploaded = cache.program ? cache.program->matrixSerial : defaultMatrixSerial;
+    if (uploaded == matrixSerial) {
         return;
     }
     const float vw = viewport[2] > 0 ? float(viewport[2]) : 1.0f;
@@ -593,8 +613,8 @@ void CGpuDevice::Impl::UploadMatrix()
     float viewProjection[16], result[16];
     Multiply(view, projection, viewProjection);
     Multiply(viewProjection, adjust, result);
-    Gl().glUniformMatrix4fv(matrixLocation, 1, GL_FALSE, result);
-    matrixDirty = false;
+    Gl().glUniformMatrix4fv(cache.program ? cache.program->matrixLocation : matrixLocation, 1, GL_FALSE, result);
+    uploaded = matrixSerial;
 }
 
 // ---- States ----
@@ -602,6 +622,8 @@ void CGpuDevice::Impl::ApplyCachedStates()
 {
     GlApi& gl = Gl();
     gl.glUseProgram(program);
+    gl.glUniform1i(colorAddLocation, cache.colorAdd ? 1 : 0);
+    colorAddStale = false;
     gl.glBindVertexArray(vertexArray);
     gl.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
     gl.glActiveTexture(GL_TEXTURE0);
@@ -609,7 +631,7 @@ void CGpuDevice::Impl::ApplyCachedStates()
     gl.glBindSampler(0, samplers[cache.linear ? 1 : 0]);
     gl.glEnable(GL_BLEND);
     gl.glBlendFunc(GL_SRC_ALPHA, cache.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    gl.glUniform1i(colorAddLocation, cache.colorAdd ? 1 : 0);
+    gl.glUseProgram(CurrentProgramName());
     gl.glDepthMask(cache.depthWrite ? GL_TRUE : GL_FALSE);
     gl.glDepthFunc(GL_LEQUAL);
     if (cache.depthTest) {
@@ -619,7 +641,7 @@ void CGpuDevice::Impl::ApplyCachedStates()
     }
     gl.glDisable(GL_CULL_FACE);
     gl.glDisable(GL_SCISSOR_TEST);
-    matrixDirty = true;
+    MatrixChanged();
     cache.known = true;
 }
 
@@ -658,7 +680,11 @@ void CGpuDevice::SetColorAdd(bool colorAdd)
         return;
     }
     d.cache.colorAdd = colorAdd;
-    Gl().glUniform1i(d.colorAddLocation, colorAdd ? 1 : 0);
+    if (d.cache.program) {
+        d.colorAddStale = true;  // the engine's program gets it when it is bound again
+    } else {
+        Gl().glUniform1i(d.colorAddLocation, colorAdd ? 1 : 0);
+    }
     d.CountState();
 }
 
@@ -697,6 +723,166 @@ void CGpuDevice::SetLinearFilter(bool linear)
     d.cache.linear = linear;
     Gl().glBindSampler(0, d.samplers[linear ? 1 : 0]);
     d.CountState();
+}
+
+// ---- Programs ----
+std::unique_ptr<Program> CGpuDevice::CreateProgram(const char* vertexSource, const char* fragmentSource,
+                                                   std::string* errors)
+{
+    Impl& d = *impl_;
+    if (!d.context) {
+        return nullptr;
+    }
+    GlApi& gl = Gl();
+    auto result = std::make_unique<Program>();
+    result->name = LinkProgram(vertexSource, fragmentSource, errors);
+    if (!result->name) {
+        return nullptr;
+    }
+    result->matrixLocation = gl.glGetUniformLocation(result->name, "uMatrix");
+    result->generation = d.generation;
+    return result;
+}
+
+void CGpuDevice::DestroyProgram(Program* program)
+{
+    Impl& d = *impl_;
+    if (!d.OwnsProgram(program)) {
+        return;
+    }
+    if (d.cache.program == program) {
+        SetProgram(nullptr);
+    }
+    Gl().glDeleteProgram(program->name);
+    program->name = 0;
+    program->generation = 0;
+}
+
+void CGpuDevice::SetProgram(const Program* program)
+{
+    Impl& d = *impl_;
+    if (!d.OwnsProgram(program)) {
+        program = nullptr;
+    }
+    if (program == d.cache.program || !d.context) {
+        return;
+    }
+    d.cache.program = program;
+    GlApi& gl = Gl();
+    gl.glUseProgram(d.CurrentProgramName());
+    if (!program && d.colorAddStale) {
+        gl.glUniform1i(d.colorAddLocation, d.cache.colorAdd ? 1 : 0);
+        d.colorAddStale = false;
+    }
+    d.CountState();
+}
+
+bool CGpuDevice::OwnsProgram(const Program* program) const
+{
+    return impl_->OwnsProgram(program);
+}
+
+const Program* CGpuDevice::CurrentProgram() const
+{
+    return impl_->cache.program;
+}
+
+int CGpuDevice::UniformLocation(const Program* program, const char* name) const
+{
+    return impl_->OwnsProgram(program) ? Gl().glGetUniformLocation(program->name, name) : -1;
+}
+
+bool CGpuDevice::SetUniformFloats(const Program* program, int location, int components, int columns, int count,
+                                  const float* values)
+{
+    Impl& d = *impl_;
+    if (!d.OwnsProgram(program) || count < 1 || components < 1 || components > 4) {
+        return false;
+    }
+    if (columns > 1 && columns != components) {
+        return false;  // only square matrices
+    }
+    GlApi& gl = Gl();
+    gl.glUseProgram(program->name);
+    if (columns > 1) {
+        auto set = columns == 2 ? gl.glUniformMatrix2fv : columns == 3 ? gl.glUniformMatrix3fv : gl.glUniformMatrix4fv;
+        set(location, count, GL_FALSE, values);
+    } else {
+        auto set = components == 1   ? gl.glUniform1fv
+                   : components == 2 ? gl.glUniform2fv
+                   : components == 3 ? gl.glUniform3fv
+                                     : gl.glUniform4fv;
+        set(location, count, values);
+    }
+    gl.glUseProgram(d.CurrentProgramName());
+    return true;
+}
+
+bool CGpuDevice::SetUniformInts(const Program* program, int location, int components, int count, const int* values)
+{
+    Impl& d = *impl_;
+    if (!d.OwnsProgram(program) || count < 1 || components < 1 || components > 4) {
+        return false;
+    }
+    GlApi& gl = Gl();
+    gl.glUseProgram(program->name);
+    auto set = components == 1   ? gl.glUniform1iv
+               : components == 2 ? gl.glUniform2iv
+               : components == 3 ? gl.glUniform3iv
+                                 : gl.glUniform4iv;
+    set(location, count, values);
+    gl.glUseProgram(d.CurrentProgramName());
+    return true;
+}
+
+void CGpuDevice::BindTextureUnit(int unit, const Texture* texture, bool linear)
+{
+    Impl& d = *impl_;
+    if (!d.context || unit < 0 || unit >= kTextureUnits) {
+        return;
+    }
+    GLuint name = d.Owns(texture) ? texture->name : 0;
+    GlApi& gl = Gl();
+    if (unit == 0) {
+        d.cache.texture = name;
+        d.cache.linear = linear;
+    }
+    gl.glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gl.glBindTexture(GL_TEXTURE_2D, name ? name : d.whiteTexture);
+    gl.glBindSampler(GLuint(unit), d.samplers[linear ? 1 : 0]);
+    gl.glActiveTexture(GL_TEXTURE0);
+    d.CountState();
+}
+
+void CGpuDevice::WarmUp(const Program* program)
+{
+    Impl& d = *impl_;
+    if (!d.OwnsProgram(program)) {
+        return;
+    }
+    GlApi& gl = Gl();
+    if (!d.scratchFramebuffer) {
+        gl.glGenTextures(1, &d.scratchColor);
+        gl.glBindTexture(GL_TEXTURE_2D, d.scratchColor);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
+        gl.glGenFramebuffers(1, &d.scratchFramebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, d.scratchFramebuffer);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.scratchColor, 0);
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.scratchFramebuffer);
+    gl.glViewport(0, 0, 1, 1);
+    gl.glUseProgram(program->name);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gl.glUniformMatrix4fv(program->matrixLocation, 1, GL_FALSE, identity);
+    program->matrixSerial = 0;
+    const Vertex corner[3] = {{-1, -1, 0.5f, 0, 0, 0}, {3, -1, 0.5f, 0, 0, 0}, {-1, 3, 0.5f, 0, 0, 0}};
+    const size_t first = d.StreamVertices(corner, 3);
+    gl.glDrawArrays(GL_TRIANGLES, GLint(first), 3);
+    gl.glUseProgram(d.CurrentProgramName());
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+    gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
 }
 
 // ---- Drawing ----

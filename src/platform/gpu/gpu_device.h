@@ -67,6 +67,15 @@ struct Texture {
     unsigned generation = 0;  // the device that made it; textures outliving their device are inert
 };
 
+/// A linked program: the engine's vertex stage and a translated pixel shader. Programs outliving
+/// their device are inert.
+struct Program {
+    unsigned name = 0;
+    int matrixLocation = -1;
+    unsigned generation = 0;
+    mutable unsigned matrixSerial = 0;  // the view-projection it last received
+};
+
 /// Counters of the work that reached GL, since the last ResetStats.
 struct DrawStats {
     uint64_t drawCalls = 0;
@@ -83,6 +92,12 @@ struct GlStateBlock {
     bool blend = false, depthTest = false, depthMask = false, cullFace = false, scissorTest = false;
     bool captured = false;
 };
+
+/// Receives the text of every GL error seen, on the thread that made the failing call.
+using GlErrorObserver = void (*)(const char* message);
+/// Adds an observer (once; at most four). Without any, GL errors go to standard error.
+void AddGlErrorObserver(GlErrorObserver observer);
+void RemoveGlErrorObserver(GlErrorObserver observer);
 
 class CGpuDevice {
 public:
@@ -137,6 +152,12 @@ public:
     void SetDepthWrite(bool enabled);
     void SetDepthTest(bool enabled);
     void SetLinearFilter(bool linear);
+    /// Draws with `program` from now on; null (or a program of an earlier device) is the engine's own.
+    void SetProgram(const Program* program);
+    const Program* CurrentProgram() const;
+    /// Binds a texture (null: none) and point or linear filtering to a texture unit. Unit 0 is the
+    /// unit SetTexture and SetLinearFilter cache.
+    void BindTextureUnit(int unit, const Texture* texture, bool linear);
     /// Re-sends every state after code outside the device (a video upload, a 3D pass) touched GL.
     void InvalidateStateCache();
 
@@ -144,6 +165,24 @@ public:
     /// Draws `count` primitives from `vertices` (2, 3 or 4 vertices each). Quads go through the
     /// 16-bit index table in draws of at most kQuadsPerDraw quads.
     void Draw(Primitive primitive, const Vertex* vertices, int count);
+
+    // ---- Programs ----
+    /// Compiles and links a program; null with the GL compiler's message in `errors` on failure.
+    std::unique_ptr<Program> CreateProgram(const char* vertexSource, const char* fragmentSource, std::string* errors);
+    void DestroyProgram(Program* program);
+    /// True for a program of this device (not of an earlier one).
+    bool OwnsProgram(const Program* program) const;
+    /// Location of a uniform of `program`, -1 when it has none by that name.
+    int UniformLocation(const Program* program, const char* name) const;
+    /// Sets `count` elements of a float uniform: `components` (1 to 4) per element, or square matrices
+    /// of `columns` columns (2 to 4) given column by column. False for a foreign program or shape.
+    bool SetUniformFloats(const Program* program, int location, int components, int columns, int count,
+                          const float* values);
+    /// Sets `count` elements of an int or bool uniform of `components` (1 to 4) per element.
+    bool SetUniformInts(const Program* program, int location, int components, int count, const int* values);
+    /// Draws one transparent pixel with `program` into a scratch target, so the driver compiles the
+    /// program now rather than at its first real draw. States and target stay as they were.
+    void WarmUp(const Program* program);
 
     // ---- Textures ----
     std::unique_ptr<Texture> CreateTexture(int width, int height, PixelFormat format, bool renderTarget, bool depth);

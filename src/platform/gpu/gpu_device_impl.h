@@ -15,6 +15,7 @@ namespace orb::gpu {
 struct StateCache {
     bool known = false;
     GLuint texture = 0;
+    const Program* program = nullptr;  // null: the engine's own
     bool additive = false, colorAdd = false, depthWrite = false, depthTest = false, linear = false;
 };
 
@@ -33,6 +34,7 @@ struct CGpuDevice::Impl {
     size_t streamOffset = 0;
     GLuint samplers[2] = {};  // point, linear
     GLuint whiteTexture = 0;
+    GLuint scratchFramebuffer = 0, scratchColor = 0;  // 1x1 target of program warm-up draws
 
     GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
     GLuint currentFramebuffer = 0;
@@ -40,7 +42,13 @@ struct CGpuDevice::Impl {
 
     float view[16] = {}, projection[16] = {};
     int viewport[4] = {};
-    bool matrixDirty = true;
+    unsigned matrixSerial = 1;         // counts view, projection and viewport changes
+    unsigned defaultMatrixSerial = 0;  // what the engine's own program last received
+    bool colorAddStale = false;        // colour-add changed while a pixel shader was bound
+
+    void MatrixChanged() { ++matrixSerial; }
+    GLuint CurrentProgramName() const { return cache.program ? cache.program->name : program; }
+    bool OwnsProgram(const Program* p) const { return p && context && p->generation == generation; }
 
     StateCache cache;
     DrawStats stats;

@@ -270,7 +270,7 @@ void CGpuDevice::ApplyState(const GlStateBlock& block)
     SetEnabled(GL_DEPTH_TEST, block.depthTest);
     SetEnabled(GL_CULL_FACE, block.cullFace);
     SetEnabled(GL_SCISSOR_TEST, block.scissorTest);
-    impl_->matrixDirty = true;  // a 3D renderer may have changed the program's uniform
+    impl_->MatrixChanged();  // a 3D renderer may have changed the program's uniform
 }
 
 }  // namespace orb::gpu

@@ -1,0 +1,247 @@
+// Pixel shaders: compilation through the platform's shader compiler, the constant table, sampler
+// bindings and the Shader_ exports with their log reports.
+#include "graphics/shader_imp.h"
+
+#include "core/engine.h"
+#include "core/export_guard.h"
+#include "core/log.h"
+#include "graphics/render_device.h"
+#include "graphics/texture_imp.h"
+
+#include <orbanix/resource.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace orb {
+
+namespace {
+
+gpu::CGpuDevice& Gpu()
+{
+    return CRenderDevice::Instance().Gpu();
+}
+
+constexpr size_t kSourceEchoBytes = 512;
+constexpr int kSamplerUnits = 16;
+
+}  // namespace
+
+const char* ShaderProfile(int version)
+{
+    static const char* const kProfiles[] = {"ps_1_1", "ps_1_2", "ps_1_3", "ps_1_4", "ps_2_0", "ps_2_a", "ps_2_b"};
+    return version >= PS_1_1 && version <= PS_2_B ? kProfiles[version - PS_1_1] : nullptr;
+}
+
+// A long source would push the compiler's message out of the log line: the echo keeps the first
+// 512 bytes, ending before a GBK character that would be cut in two.
+std::string SourceEcho(const char* source)
+{
+    const size_t length = std::strlen(source);
+    if (length <= kSourceEchoBytes) {
+        return source;
+    }
+    size_t end = 0;
+    while (end < kSourceEchoBytes) {
+        const unsigned char c = static_cast<unsigned char>(source[end]);
+        const size_t step = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+        if (end + step > kSourceEchoBytes) break;
+        end += step;
+    }
+    return std::string(source, end);
+}
+
+// ---- Compilation ----
+orbShaderImp* orbShaderImp::Compile(const char* source, size_t length, const char* function,
+                                    PIXEL_SHADER_VERSION version, std::string* errors)
+{
+    platform::TranslatedShader translated;
+    if (!platform::TranslatePixelShader(source, length, function, ShaderProfile(version), &translated, errors)) {
+        return nullptr;
+    }
+    for (const platform::ShaderConstant& constant : translated.constants) {
+        if (constant.kind == platform::ShaderConstant::Kind::Sampler && constant.unit >= kSamplerUnits) {
+            *errors = "error: sampler '" + constant.name + "' uses a register above s15\n";
+            return nullptr;
+        }
+    }
+    gpu::CGpuDevice& gpu = Gpu();
+    auto* shader = new orbShaderImp;
+    shader->program_ = gpu.CreateProgram(translated.vertexSource.c_str(), translated.fragmentSource.c_str(), errors);
+    if (!shader->program_) {
+        shader->Release();
+        return nullptr;
+    }
+    // The constant table writes its default values; samplers read their units.
+    for (platform::ShaderConstant& info : translated.constants) {
+        Constant constant;
+        constant.location = gpu.UniformLocation(shader->program_.get(), info.uniformName.c_str());
+        constant.values = info.defaults;
+        constant.info = std::move(info);
+        if (constant.info.kind == platform::ShaderConstant::Kind::Sampler) {
+            if (constant.location >= 0) {
+                gpu.SetUniformInts(shader->program_.get(), constant.location, 1, 1, &constant.info.unit);
+            }
+        } else {
+            shader->Upload(constant);
+        }
+        shader->constants_.push_back(std::move(constant));
+    }
+    gpu.WarmUp(shader->program_.get());
+    return shader;
+}
+
+orbShaderImp::~orbShaderImp()
+{
+    CRenderDevice::Instance().Batch().ForgetShader(this);
+    for (Constant& constant : constants_) {
+        if (constant.texture) constant.texture->Release();
+    }
+    if (program_) {
+        Gpu().DestroyProgram(program_.get());
+    }
+}
+
+// ---- Constants ----
+orbShaderImp::Constant* orbShaderImp::Find(const char* name)
+{
+    if (!name) return nullptr;
+    for (Constant& constant : constants_) {
+        if (constant.info.name == name) return &constant;
+    }
+    return nullptr;
+}
+
+bool orbShaderImp::Upload(const Constant& constant)
+{
+    gpu::CGpuDevice& gpu = Gpu();
+    if (!gpu.OwnsProgram(program_.get())) {
+        return false;
+    }
+    if (constant.location < 0) {
+        return true;  // declared but unused: the driver keeps no storage for it
+    }
+    const platform::ShaderConstant& info = constant.info;
+    if (info.kind == platform::ShaderConstant::Kind::Float) {
+        return gpu.SetUniformFloats(program_.get(), constant.location, info.components, info.rows, info.elements,
+                                    constant.values.data());
+    }
+    std::vector<int> ints(constant.values.size());
+    for (size_t i = 0; i < ints.size(); ++i) {
+        ints[i] = info.kind == platform::ShaderConstant::Kind::Bool ? constant.values[i] != 0.0f
+                                                                     : int(constant.values[i]);
+    }
+    return gpu.SetUniformInts(program_.get(), constant.location, info.components, info.elements * info.rows,
+                              ints.data());
+}
+
+void orbShaderImp::FlushIfQueued()
+{
+    CBatchRenderer& batch = CRenderDevice::Instance().Batch();
+    if (batch.UsesShader(this)) {
+        batch.Flush();
+    }
+}
+
+bool orbShaderImp::SetFloat(const char* name, float value)
+{
+    return SetFloatArray(name, &value, 1);
+}
+
+bool orbShaderImp::SetFloatArray(const char* name, const float* values, int count)
+{
+    Constant* constant = Find(name);
+    if (!constant || constant->info.kind == platform::ShaderConstant::Kind::Sampler || !values || count < 1 ||
+        !Gpu().OwnsProgram(program_.get())) {
+        return false;
+    }
+    FlushIfQueued();
+    const size_t n = std::min(size_t(count), constant->values.size());
+    std::copy(values, values + n, constant->values.begin());
+    return Upload(*constant);
+}
+
+// ---- Samplers ----
+bool orbShaderImp::SetTexture(const char* name, orbTexture* tex, bool filter)
+{
+    Constant* constant = Find(name);
+    if (!constant || constant->info.kind != platform::ShaderConstant::Kind::Sampler ||
+        !Gpu().OwnsProgram(program_.get())) {
+        return false;
+    }
+    // The new reference first: the texture may be the one already bound, held only by this shader.
+    if (tex) tex->AddRef();
+    if (constant->texture) constant->texture->Release();
+    constant->texture = tex;
+    constant->filter = filter;
+    CBatchRenderer& batch = CRenderDevice::Instance().Batch();
+    const int unit = constant->info.unit;
+    const gpu::Texture* gpuTexture = tex ? static_cast<orbTextureImp*>(tex)->GpuTexture() : nullptr;
+    if (unit == 0) {
+        // Unit 0 is the batch's own: device state, bound now, after what is queued is drawn.
+        batch.Flush();
+        Gpu().BindTextureUnit(0, gpuTexture, filter);
+    } else if (batch.CurrentShader() == this) {
+        FlushIfQueued();
+        Gpu().BindTextureUnit(unit, gpuTexture, filter);
+    }  // otherwise bound when the batch switches to this shader
+    return true;
+}
+
+void orbShaderImp::Apply()
+{
+    gpu::CGpuDevice& gpu = Gpu();
+    gpu.SetProgram(program_.get());
+    for (const Constant& constant : constants_) {
+        if (constant.info.kind == platform::ShaderConstant::Kind::Sampler && constant.info.unit > 0 &&
+            constant.texture) {
+            gpu.BindTextureUnit(constant.info.unit, static_cast<orbTextureImp*>(constant.texture)->GpuTexture(),
+                                constant.filter);
+        }
+    }
+}
+
+// ---- Exports ----
+orbShader* Shader_Create(const char* source, const char* function, PIXEL_SHADER_VERSION version)
+{
+    return GuardExport(
+        [&]() -> orbShader* {
+            if (!CEngine::Instance().IsInitiated() || !source || !function || !ShaderProfile(version)) {
+                return nullptr;
+            }
+            std::string errors;
+            orbShaderImp* shader = orbShaderImp::Compile(source, std::strlen(source), function, version, &errors);
+            if (!shader) {
+                CLog::Instance().Error("创建Shader失败!\n%s\n%s", SourceEcho(source).c_str(), errors.c_str());
+            }
+            return shader;
+        },
+        [&] { CLog::Instance().Error("创建Shader失败!\n%s\n%s", source ? SourceEcho(source).c_str() : "", ""); });
+}
+
+orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERSION version)
+{
+    return GuardExport(
+        [&]() -> orbShader* {
+            if (!CEngine::Instance().IsInitiated() || !file || !function || !ShaderProfile(version)) {
+                return nullptr;
+            }
+            unsigned long size = 0;
+            void* text = Resource_Load(file, &size);
+            if (!text) {
+                CLog::Instance().Error("载入Shader文件[%s]失败!", file);
+                return nullptr;
+            }
+            std::string errors;
+            orbShaderImp* shader =
+                orbShaderImp::Compile(static_cast<const char*>(text), size, function, version, &errors);
+            Resource_Free(text);
+            if (!shader) {
+                CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file, function, errors.c_str());
+            }
+            return shader;
+        },
+        [&] { CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file ? file : "", function ? function : "", ""); });
+}
+
+}  // namespace orb
