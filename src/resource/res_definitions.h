@@ -38,7 +38,7 @@ private:
     bool alpha_, lockable_, zbuffer_, renderTarget_;
 };
 
-/// Music, sounds and shaders are defined and named, but no creator makes them yet: they give null.
+/// Music and sounds are defined and named, but no creator makes them yet: they give null.
 class MusicRes final : public orbResDefBase {
 public:
     explicit MusicRes(std::string file) : file_(std::move(file)) {}
@@ -69,7 +69,7 @@ public:
         : file_(std::move(file)), version_(version), main_(std::move(main))
     {
     }
-    orbRefCounter* Create(orbResManager*) override { return nullptr; }
+    orbRefCounter* Create(orbResManager* manager) override;
     int GetType() override { return ORB_RES_SHADER; }
     const std::string& File() const { return file_; }
     int Version() const { return version_; }

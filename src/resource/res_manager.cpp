@@ -13,6 +13,7 @@
 #include <orbanix/image.h>
 #include <orbanix/mesh.h>
 #include <orbanix/particle.h>
+#include <orbanix/shader.h>
 #include <orbanix/sprite.h>
 #include <orbanix/texture.h>
 #include <orbanix/xml.h>
@@ -170,8 +171,8 @@ orbTexture* orbResManagerImp::GetTexture(const char* name, const char* file, uns
     return GetTexture(name);
 }
 
-// No definition kind makes music, sounds or shaders yet, so no entry of these types can exist and the
-// lookup ends in its report and null.
+// No definition kind makes music or sounds yet, so no entry of these types can exist and the lookup
+// ends in its report and null.
 orbMusic* orbResManagerImp::GetMusic(const char* name)
 {
     orbRefCounter* object = GetRes(name, ORB_RES_MUSIC);
@@ -204,10 +205,7 @@ orbSound* orbResManagerImp::GetSound(const char* name, const char* file, bool st
 
 orbShader* orbResManagerImp::GetShader(const char* name)
 {
-    orbRefCounter* object = GetRes(name, ORB_RES_SHADER);
-    assert(!object);
-    (void)object;
-    return nullptr;
+    return static_cast<orbShader*>(GetRes(name, ORB_RES_SHADER));
 }
 
 orbSprite* orbResManagerImp::GetSprite(const char* name)

@@ -6,6 +6,7 @@
 #include <orbanix/log.h>
 #include <orbanix/resmanager.h>
 #include <orbanix/resource.h>
+#include <orbanix/shader.h>
 
 #include <string>
 #include <vector>
@@ -339,18 +340,37 @@ TEST_F(ResDefinitionTest, FilesFromPacksMissingAndMalformed)
     EXPECT_EQ(manager_->DefinitionCount(), 1u);
 }
 
-TEST_F(ResDefinitionTest, MusicSoundAndShaderDefinitionsAreKeptQuietly)
+TEST_F(ResDefinitionTest, ShaderDefinitionsInsertQuietlyAndCompileOnRequest)
 {
     System_SetDebugOutputHandler(CaptureTrace);
     ASSERT_TRUE(manager_->LoadResFile("media.xml"));
-    EXPECT_EQ(manager_->DefinitionCount(), 3u) << "the second shader \"glow\" is dropped";
+    EXPECT_EQ(manager_->DefinitionCount(), 4u) << "the second shader \"grey\" is dropped";
     EXPECT_EQ(gTrace, (std::vector<std::string>{"InsertResDef:theme", "InsertResDef:hit"}))
         << "shader definitions insert without trace lines";
-    EXPECT_FALSE(LogHas("忽略重复的资源定义[glow]."));
+    System_SetDebugOutputHandler(nullptr);
+    EXPECT_FALSE(LogHas("忽略重复的资源定义[grey]."));
+
+    orbShader* grey = manager_->GetShader("grey");
+    ASSERT_NE(grey, nullptr) << "the first definition, compiled from grey.psh";
+    EXPECT_EQ(manager_->GetShader("grey"), grey);
+    grey->Release();
+    orbTexture* blue = manager_->GetTexture("blue", "blue.png", 0);
+    orbSprite* sprite = Sprite_Create(blue, 0, 0, 2, 2);
+    sprite->SetShader(grey);
+    Frame([&] { sprite->Render(0, 0); });
+    const unsigned pixel = Pixel(0, 0);
+    for (int shift : {0, 8, 16}) EXPECT_NEAR(int(pixel >> shift & 0xFF), 29, 2) << "luminance of pure blue";
+    sprite->Release();
+    blue->Release();
+    grey->Release();
+
     boxes_.Clear();
-    EXPECT_EQ(manager_->GetTexture("glow"), nullptr);
+    EXPECT_EQ(manager_->GetShader("nomain"), nullptr) << "no entry function";
+    EXPECT_FALSE(boxes_.Boxes().empty()) << "the shader loader reports";
+    boxes_.Clear();
+    EXPECT_EQ(manager_->GetTexture("grey"), nullptr);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
-    EXPECT_EQ(boxes_.Boxes()[0].first, "[glow]的资源类型与返回类型不一致.");
+    EXPECT_EQ(boxes_.Boxes()[0].first, "[grey]的资源类型与返回类型不一致.");
 }
 
 }  // namespace
