@@ -1,8 +1,11 @@
-// The demo game: shows what the engine does. Run it with scripts/demo. A ring of rotating,
-// colour-tinted textured quads over a field of lines; Escape ends it. With --headless it draws a
-// fixed number of frames, saves demo.png (and demo.jpg) into the current folder and ends.
+// The demo game: shows what the engine does. Run it with scripts/demo. A two-second intro movie
+// (intro.mp4 beside the program; any key skips it), then a ring of rotating, colour-tinted textured
+// quads over a field of lines; Escape ends it. With --headless it saves intro.png half-way through the
+// intro, then draws a fixed number of frames, saves demo.png (and demo.jpg) into the current folder and
+// ends.
 #include <orbanix/orbanix.h>
 
+#include "../common/exe_folder.h"
 #include "objects_scene.h"
 
 #include <cmath>
@@ -17,6 +20,8 @@ constexpr int kHeadlessFrames = 90;
 constexpr int kEscape = 0x01;  // keyboard scan code
 
 bool gHeadless = false;
+bool gIntro = false;
+bool gIntroSaved = false;
 int gFrame = 0;
 orb::orbTexture* gTexture = nullptr;
 
@@ -51,8 +56,30 @@ void SpinningQuad(orb::orbVertex* quad, float cx, float cy, float size, float an
     }
 }
 
+// The intro: the movie over the whole screen until it ends or a key is pressed.
+void IntroFrame()
+{
+    orb::Graph_BeginScene();
+    orb::Graph_Clear(0xFF000000);
+    orb::Video_Render();
+    orb::Graph_EndScene();
+    if (gHeadless && !gIntroSaved && orb::Video_GetPlayingTime() >= 1.0) {
+        orb::Graph_Snapshot("intro.png", orb::ORB_IMAGE_PNG);
+        std::printf("orbanix demo: saved intro.png at %.2f s of the intro\n", orb::Video_GetPlayingTime());
+        gIntroSaved = true;
+    }
+    if (!orb::Video_IsPlaying() || orb::Input_GetKey() > 0) {
+        orb::Video_Stop();
+        gIntro = false;
+    }
+}
+
 bool Frame()
 {
+    if (gIntro) {
+        IntroFrame();
+        return false;
+    }
     const float t = gHeadless ? float(gFrame) / 30.0f : orb::Timer_GetTime();
     orb::Graph_BeginScene();
     orb::Graph_Clear(0xFF101820);
@@ -112,6 +139,8 @@ int main(int argc, char** argv)
         orb::Engine_Release();
         return 1;
     }
+    gIntro = orb::Video_LoadFromFile((ExeFolder() + "intro.mp4").c_str());
+    if (gIntro) orb::Video_Play();
     gTexture = MakeTexture();
     ObjectsScene_Create();
     orb::System_Start();

@@ -18,6 +18,7 @@
 #include <orbanix/input.h>
 #include <orbanix/resource.h>
 #include <orbanix/xml.h>
+#include <orbanix/gui.h>
 #include <orbanix/graph.h>
 #include <orbanix/texture.h>
 #include <orbanix/image.h>
@@ -30,6 +31,7 @@
 #include <orbanix/resmanager.h>
 #include <orbanix/renderobj.h>
 #include <orbanix/textureani.h>
+#include <orbanix/sound.h>
 #include <orbanix/video.h>
 
 #endif

@@ -1,7 +1,17 @@
-// Audio device lifecycle. No output is opened yet: initiation succeeds and plays nothing.
+// Audio device lifecycle: the log lines of initiation, the output and the mixer.
 #include "audio/audio_device.h"
 
+#include <orbanix/sound.h>
+
+#include "audio/mixer.h"
+#include "audio/music_list.h"
+#include "core/log.h"
+#include "platform/audio_output.h"
+
 namespace orb {
+
+CAudioDevice::CAudioDevice() = default;
+CAudioDevice::~CAudioDevice() = default;
 
 CAudioDevice& CAudioDevice::Instance()
 {
@@ -18,18 +28,45 @@ void CAudioDevice::SetDefaults()
 
 bool CAudioDevice::Initiate(HWND hwnd)
 {
-    (void)hwnd;
-    initiated_ = true;
+    (void)hwnd;  // the output is the process's, not the window's
+    Release();
+    CLog& log = CLog::Instance();
+    deviceName_[0] = '\0';
+    output_ = platform::CreateAudioOutput();
+    const bool started = output_->Start(deviceName_, sizeof(deviceName_));
+    log.Write("音频设备:%s", deviceName_);
+    log.Write("音频位速:%d", bits);
+    log.Write("音频频率:%d", frequency);
+    if (!started) {
+        output_.reset();
+        log.Error("初始化DSound失败.");
+        return false;
+    }
+    if (!CMixer::Instance().Open(*output_, frequency, bits)) {
+        output_.reset();
+        log.Error("初始化DSound主缓冲区失败.");
+        return false;
+    }
+    log.Write("初始化音频设备成功.");
     return true;
 }
 
 void CAudioDevice::Release()
 {
-    initiated_ = false;
+    if (!output_) return;
+    StopAll();
+    CMixer::Instance().Close();  // every voice is off the mixer before the output goes
+    output_.reset();
 }
 
 void CAudioDevice::StopAll()
 {
+    StopAllMusic();
+    Sound_StopAll();
 }
+
+bool CAudioDevice::IsPlayable() const { return enabled && IsOpen(); }
+
+bool CAudioDevice::IsOpen() const { return output_ != nullptr && CMixer::Instance().IsOpen(); }
 
 }  // namespace orb

@@ -1,10 +1,16 @@
-// Audio device: the sound output of the engine window and its settings (on/off, sample rate, bits).
-// The engine core drives its lifecycle; sound buffers and mixing live beside it.
+// Audio device: the sound output of the engine and its settings (on/off, sample rate, bits). The
+// engine core drives its lifecycle; the mixer plays what the sound buffers and music hand it.
 #pragma once
 
 #include <orbanix/wintypes.h>
 
+#include <memory>
+
 namespace orb {
+
+namespace platform {
+class AudioOutput;
+}
 
 class CAudioDevice {
 public:
@@ -12,19 +18,29 @@ public:
 
     /// Audio on, 44100 Hz, 16 bits.
     void SetDefaults();
-    /// Opens the output for `hwnd`; false when no output can be opened.
+    /// Names the device in the log, opens the output and starts the mixer; false (with the
+    /// failure line) when no output can be opened.
     bool Initiate(HWND hwnd);
+    /// Stops every sound and music and closes the output; loaded objects stay, silent.
     void Release();
     /// Stops every playing sound and piece of music.
     void StopAll();
+    /// Audio is on and the output is open: sounds can load and play.
+    bool IsPlayable() const;
+    bool IsOpen() const;
+    /// The output (tests pull frames from the pull provider through it); null when closed.
+    platform::AudioOutput* Output() { return output_.get(); }
+    const char* DeviceName() const { return deviceName_; }
 
     bool enabled = true;
     int frequency = 44100;
     int bits = 16;
 
 private:
-    CAudioDevice() = default;
-    bool initiated_ = false;
+    CAudioDevice();
+    ~CAudioDevice();
+    std::unique_ptr<platform::AudioOutput> output_;
+    char deviceName_[256] = {};
 };
 
 }  // namespace orb

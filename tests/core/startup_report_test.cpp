@@ -78,6 +78,12 @@ TEST_F(StartupReportTest, LinesInOrder)
     EXPECT_TRUE(StartsWith(lines[i++], "最大纹理尺寸:"));
     EXPECT_EQ(lines[i++], "显示模式:640x480x32(窗口)");
     EXPECT_EQ(lines[i++], "初始化视频设备成功.");
+    EXPECT_TRUE(StartsWith(lines[i++], "音频设备:"));
+    EXPECT_EQ(lines[i++], "音频位速:16");
+    EXPECT_EQ(lines[i++], "音频频率:44100");
+    // A machine without a sound device reports the failure and goes on without sound.
+    EXPECT_TRUE(lines[i] == "初始化音频设备成功." || lines[i] == "Error:初始化DSound失败.") << lines[i];
+    ++i;
     EXPECT_EQ(lines[i++], "Orbanix Game Engine 初始化完毕.");
     EXPECT_EQ(lines[i++], "");
     EXPECT_EQ(i, lines.size());

@@ -1,0 +1,6 @@
+# Audio: SDL2 audio output (from core.cmake), libsndfile for compressed WAV, vorbisfile for Ogg
+# Vorbis, FluidSynth for MIDI music (with the General MIDI soundfont of timgm6mb-soundfont).
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+target_link_libraries(orb_deps INTERFACE PkgConfig::SNDFILE PkgConfig::VORBISFILE PkgConfig::FLUIDSYNTH)

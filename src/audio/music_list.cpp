@@ -1,0 +1,7 @@
+#include "audio/music_list.h"
+
+namespace orb {
+
+void StopAllMusic() {}
+
+}  // namespace orb

@@ -1,0 +1,111 @@
+// One playable instance of a sound: static (the whole PCM decoded at creation, shareable with
+// duplicates) or streaming (a two-second ring, one second per half, refilled by a worker thread of
+// its own whenever playback enters a half). Volume and pan are kept in hundredths of a decibel,
+// pitch as a rate in Hz, as the mixer plays them.
+//
+// Locking: `lock_` (one per buffer) guards the streaming state and the reader; the worker holds it
+// while it decodes. The device lock guards the voice the mixer reads; it is taken inside `lock_`
+// and never held while decoding. Every operation is called from the engine thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "audio/pcm_voice.h"
+#include "audio/wave_reader.h"
+
+namespace orb {
+
+class CSoundBuffer : private CRingListener {
+public:
+    CSoundBuffer();
+    ~CSoundBuffer() override;
+    CSoundBuffer(const CSoundBuffer&) = delete;
+    CSoundBuffer& operator=(const CSoundBuffer&) = delete;
+
+    /// Builds the reader for the file at `data` (which must outlive a streaming buffer) and the
+    /// buffer; a static buffer decodes everything now.
+    bool Create(const void* data, unsigned size, bool streaming);
+    /// The same with a reader already open (music uses it for its own decoders).
+    bool Create(std::unique_ptr<CWaveReader> reader, bool streaming);
+    /// Shares the PCM of a created static buffer.
+    bool Duplicate(const CSoundBuffer& source);
+    bool Play(bool loop);
+    bool PlayEx(int volume, int pan, float pitch, bool loop);
+    void Stop();
+    void Pause();
+    void Resume();
+    bool IsPlaying() const;
+    void SetVolume(int volume);
+    void SetPan(int pan);
+    void SetPitch(float pitch);
+    void Destroy();
+
+    bool IsCreated() const { return created_; }
+    bool IsStreaming() const { return streaming_; }
+    bool IsPaused() const { return paused_; }
+    /// Streaming: one second of PCM; static: the whole PCM size.
+    unsigned HalfSize() const { return halfSize_; }
+    /// Bytes of the buffer: the ring (2 x HalfSize) or the whole sound.
+    unsigned BufferSize() const;
+    unsigned BaseFrequency() const { return baseFrequency_; }
+    unsigned Frequency() const { return frequency_; }
+    int VolumeUnits() const { return volumeUnits_; }
+    int PanUnits() const { return panUnits_; }
+    const WaveFormat& Format() const { return format_; }
+    /// Source frames the mixer has played since the last Play (or ResetPlayed).
+    uint64_t PlayedFrames() const;
+    /// Streaming: the reader, for callers that hold no lock and run no refill concurrently
+    /// (music positions it while the buffer is stopped).
+    CWaveReader* Reader() { return reader_.get(); }
+    /// Plays a streaming buffer from the reader's current position (music resumes this way).
+    bool PlayFromReader(bool loop);
+    /// Waits until no refill is pending or running (tests make streaming deterministic with it).
+    void WaitRefills() const;
+    /// Byte offsets of the ring halves in the order they were filled (tests).
+    std::vector<unsigned> FillOrder() const;
+
+private:
+    void OnRingNotification(int notification) override;
+    void ThreadLoop();
+    void HandleNotification(int notification);
+    void Fill();
+    bool ReadInto(uint8_t* part, unsigned length);
+    void ApplyGainsLocked();
+    bool StartLocked(bool loop, bool fromReader);
+    void StopVoice();
+
+    bool created_ = false;
+    std::atomic<bool> playing_{false};
+    bool paused_ = false;
+    bool ended_ = false;
+    bool stopNext_ = false;
+    bool streaming_ = false;
+    bool loop_ = false;
+    unsigned baseFrequency_ = 0;
+    unsigned frequency_ = 0;
+    unsigned writeOffset_ = 0;
+    unsigned halfSize_ = 0;
+    int volumeUnits_ = 0;
+    int panUnits_ = 0;
+    WaveFormat format_{};
+    std::unique_ptr<CWaveReader> reader_;
+    std::shared_ptr<std::vector<uint8_t>> pcm_;  // static: the sound (shared); streaming: the ring
+    CPcmVoice voice_;
+
+    mutable std::mutex lock_;
+    std::thread thread_;
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
+    std::atomic<unsigned> pending_{0};  // notifications not yet handled (bit per notification)
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> quit_{false};
+    std::vector<unsigned> fillOrder_;   // guarded by lock_
+};
+
+}  // namespace orb

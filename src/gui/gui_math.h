@@ -1,0 +1,26 @@
+// Float to integer conversion for GUI geometry: truncation toward zero that saturates huge values and
+// maps NaN to 0, so a wild size or position can never be undefined behaviour.
+#pragma once
+
+#include <climits>
+#include <cmath>
+
+namespace orb {
+
+inline int SaturateToInt(float value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483520.0f) return INT_MAX;  // the largest float below 2^31
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+inline long long SaturateToInt64(float value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 9.2233715e18f) return LLONG_MAX;
+    if (value <= -9.2233715e18f) return LLONG_MIN;
+    return static_cast<long long>(value);
+}
+
+}  // namespace orb
