@@ -11,6 +11,7 @@
 #include <orbanix/image.h>
 #include <orbanix/mesh.h>
 #include <orbanix/shader.h>
+#include <orbanix/sound.h>
 #include <orbanix/sprite.h>
 #include <orbanix/texture.h>
 
@@ -226,6 +227,11 @@ orbRefCounter* MeshRes::Create(orbResManager* manager)
     if (texture) texture->Release();
     mesh->SetBlendMode(params_.Blend());
     return mesh;
+}
+
+orbRefCounter* SoundRes::Create(orbResManager*)
+{
+    return Sound_Load(file_.c_str(), stream_, 0);
 }
 
 // "Ver" is a PIXEL_SHADER_VERSION number; another number asks for no version, which the shader loader

@@ -38,7 +38,7 @@ private:
     bool alpha_, lockable_, zbuffer_, renderTarget_;
 };
 
-/// Music and sounds are defined and named, but no creator makes them yet: they give null.
+/// Music is defined and named, but no creator makes it yet: it gives null.
 class MusicRes final : public orbResDefBase {
 public:
     explicit MusicRes(std::string file) : file_(std::move(file)) {}
@@ -53,7 +53,7 @@ private:
 class SoundRes final : public orbResDefBase {
 public:
     SoundRes(std::string file, bool stream) : file_(std::move(file)), stream_(stream) {}
-    orbRefCounter* Create(orbResManager*) override { return nullptr; }
+    orbRefCounter* Create(orbResManager* manager) override;
     int GetType() override { return ORB_RES_SOUND; }
     const std::string& File() const { return file_; }
     bool IsStream() const { return stream_; }

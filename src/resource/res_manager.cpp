@@ -14,6 +14,7 @@
 #include <orbanix/mesh.h>
 #include <orbanix/particle.h>
 #include <orbanix/shader.h>
+#include <orbanix/sound.h>
 #include <orbanix/sprite.h>
 #include <orbanix/texture.h>
 #include <orbanix/xml.h>
@@ -171,8 +172,8 @@ orbTexture* orbResManagerImp::GetTexture(const char* name, const char* file, uns
     return GetTexture(name);
 }
 
-// No definition kind makes music or sounds yet, so no entry of these types can exist and the lookup
-// ends in its report and null.
+// No definition kind makes music yet, so no entry of that type can exist and the lookup ends in its
+// report and null.
 orbMusic* orbResManagerImp::GetMusic(const char* name)
 {
     orbRefCounter* object = GetRes(name, ORB_RES_MUSIC);
@@ -190,10 +191,7 @@ orbMusic* orbResManagerImp::GetMusic(const char* name, const char* file)
 
 orbSound* orbResManagerImp::GetSound(const char* name)
 {
-    orbRefCounter* object = GetRes(name, ORB_RES_SOUND);
-    assert(!object);
-    (void)object;
-    return nullptr;
+    return static_cast<orbSound*>(GetRes(name, ORB_RES_SOUND));
 }
 
 orbSound* orbResManagerImp::GetSound(const char* name, const char* file, bool stream)

@@ -7,11 +7,13 @@
 #include <orbanix/resmanager.h>
 #include <orbanix/resource.h>
 #include <orbanix/shader.h>
+#include <orbanix/sound.h>
 
 #include <string>
 #include <vector>
 
 #include "graphics/texture_imp.h"
+#include "platform/audio_output.h"
 #include "objects/objects_fixture.h"
 #include "resource/res_manager.h"
 
@@ -344,8 +346,8 @@ TEST_F(ResDefinitionTest, ShaderDefinitionsInsertQuietlyAndCompileOnRequest)
 {
     System_SetDebugOutputHandler(CaptureTrace);
     ASSERT_TRUE(manager_->LoadResFile("media.xml"));
-    EXPECT_EQ(manager_->DefinitionCount(), 4u) << "the second shader \"grey\" is dropped";
-    EXPECT_EQ(gTrace, (std::vector<std::string>{"InsertResDef:theme", "InsertResDef:hit"}))
+    EXPECT_EQ(manager_->DefinitionCount(), 5u) << "the second shader \"grey\" is dropped";
+    EXPECT_EQ(gTrace, (std::vector<std::string>{"InsertResDef:theme", "InsertResDef:hit", "InsertResDef:bang"}))
         << "shader definitions insert without trace lines";
     System_SetDebugOutputHandler(nullptr);
     EXPECT_FALSE(LogHas("忽略重复的资源定义[grey]."));
@@ -371,6 +373,35 @@ TEST_F(ResDefinitionTest, ShaderDefinitionsInsertQuietlyAndCompileOnRequest)
     EXPECT_EQ(manager_->GetTexture("grey"), nullptr);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].first, "[grey]的资源类型与返回类型不一致.");
+}
+
+class ResSoundDefinitionTest : public ResDefinitionTest {
+protected:
+    void ConfigureBeforeInitiate() override { platform::SetAudioOutputKind(platform::AudioOutputKind::Pull); }
+    void TearDown() override
+    {
+        ResDefinitionTest::TearDown();
+        platform::SetAudioOutputKind(platform::AudioOutputKind::System);
+    }
+};
+
+TEST_F(ResSoundDefinitionTest, SoundsLoadThroughTheManagerAndMusicIsNotMadeYet)
+{
+    ASSERT_TRUE(manager_->LoadResFile("media.xml"));
+    for (const char* name : {"hit", "bang"}) {  // streamed and static
+        orbSound* sound = manager_->GetSound(name);
+        ASSERT_NE(sound, nullptr) << name;
+        EXPECT_EQ(manager_->GetSound(name), sound) << name;
+        EXPECT_TRUE(sound->Play(false)) << name;
+        sound->Stop();
+        sound->Release();
+        sound->Release();
+    }
+    EXPECT_TRUE(LogHas("载入音效文件[hit.wav]成功."));
+    orbSound* defined = manager_->GetSound("late", "hit.wav", false);
+    ASSERT_NE(defined, nullptr);
+    defined->Release();
+    EXPECT_EQ(manager_->GetMusic("theme"), nullptr);
 }
 
 }  // namespace
