@@ -4,6 +4,8 @@
 // visited by the walk in progress.
 #include <orbanix/process.h>
 
+#include "core/object_ref.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -47,16 +49,10 @@ public:
 namespace {
 
 // Keeps a process alive while its own callbacks run, even if they make the manager drop it.
-class CHold {
-public:
-    explicit CHold(orbProcess* p) : p_(p) { p_->AddRef(); }
-    ~CHold() { p_->Release(); }
-    CHold(const CHold&) = delete;
-    CHold& operator=(const CHold&) = delete;
-
-private:
-    orbProcess* p_;
-};
+CRef<orbProcess> Hold(orbProcess* p)
+{
+    return CRef<orbProcess>::Share(p);
+}
 
 // Tells `p` that it no longer belongs to a manager.
 void Orphan(orbProcess* p)
@@ -146,7 +142,7 @@ bool orbProcessManager::SendMsg(int msg, void* data, int type)
         orbProcess* p = state_->list[i];
         if (!p) continue;
         if (type != -1 && (p->GetType() != type || !IsLiveOrPending(p))) continue;
-        CHold hold(p);
+        const CRef<orbProcess> hold = Hold(p);
         if (p->OnMessage(msg, data)) return true;
     }
     return false;
@@ -200,7 +196,7 @@ void orbProcessManager::Update(float delta)
             continue;
         }
         if (!p->IsActive() || p->IsPaused()) continue;
-        CHold hold(p);
+        const CRef<orbProcess> hold = Hold(p);
         if (!p->initialised) {
             p->OnInitialize();
             p->initialised = true;

@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "graphics/render2d.h"
+#include "graphics/swap_chain_imp.h"
 #include "graphics/texture_imp.h"
 #include "platform/clock.h"
 #include "platform/image/image_codec.h"
@@ -67,7 +68,8 @@ bool CRenderDevice::Create()
     resetPending_ = windowChanged_ = false;
     hwnd_ = nullptr;
     target_ = nullptr;
-    backBufferSaved_ = false;
+    swapTarget_ = nullptr;
+    targetKind_ = TargetKind::BackBuffer;
     view_ = projection_ = CMatrix::Identity();
     batch_.Attach(nullptr);
     if (!gpu::CGpuDevice::ProbeAdapter(&caps_)) {
@@ -131,7 +133,8 @@ void CRenderDevice::Release()
     hasStateBlocks_ = in3D_ = false;
     stateBlock2D_ = stateBlock3D_ = gpu::GlStateBlock();
     target_ = nullptr;
-    backBufferSaved_ = false;
+    swapTarget_ = nullptr;
+    targetKind_ = TargetKind::BackBuffer;
     resetPending_ = windowChanged_ = false;
     hwnd_ = nullptr;
 }
@@ -249,21 +252,29 @@ void CRenderDevice::ApplyDefaultStates()
 }
 
 // ---- Scenes ----
+// Every scene begin: a pending reset first, the previous target's queued drawing, depth test.
+void CRenderDevice::BeginSceneCommon()
+{
+    if (gpu_.TestCooperativeLevel() != gpu::CooperativeLevel::Ok || resetPending_) {
+        Reset();
+    }
+    Leave3D();
+    batch_.Flush();
+    gpu_.SetDepthTest(zbuffer);
+}
+
 bool CRenderDevice::BeginScene(orbTexture* target)
 {
     if (!IsInitiated()) {
         return false;
     }
-    if (gpu_.TestCooperativeLevel() != gpu::CooperativeLevel::Ok || resetPending_) {
-        Reset();
-    }
-    Leave3D();
-    gpu_.SetDepthTest(zbuffer);
+    BeginSceneCommon();
     if (!target) {
-        if (backBufferSaved_) {
+        if (targetKind_ != TargetKind::BackBuffer) {
             gpu_.SetRenderTargetBackBuffer();
-            backBufferSaved_ = false;
+            targetKind_ = TargetKind::BackBuffer;
             target_ = nullptr;
+            swapTarget_ = nullptr;
             SetProjection(width_, height_);
         }
     } else {
@@ -271,7 +282,8 @@ bool CRenderDevice::BeginScene(orbTexture* target)
         if (!texture->IsRenderTarget() || !texture->GpuTexture()) {
             return false;
         }
-        backBufferSaved_ = true;
+        targetKind_ = TargetKind::Texture;
+        swapTarget_ = nullptr;
         if (!gpu_.SetRenderTarget(texture->GpuTexture(), zbuffer && texture->HasDepth())) {
             CLog::Instance().Error("渲染目标设置失败.");
             return false;
@@ -287,6 +299,45 @@ bool CRenderDevice::BeginScene(orbTexture* target)
     return true;
 }
 
+// Drawing keeps the screen's pixel coordinates: the projection is the swap chain's own size, so a
+// swap chain of another size than the screen shows pixels 1:1 rather than stretched.
+bool CRenderDevice::BeginSwapChainScene(orbSwapChainImp* swapChain)
+{
+    if (!IsInitiated() || !swapChain) {
+        return false;
+    }
+    BeginSceneCommon();
+    if (!swapChain->IsUsable()) {
+        return false;
+    }
+    if (swapTarget_ != swapChain) {
+        if (!gpu_.SetRenderTarget(swapChain->BackBuffer(), zbuffer)) {
+            return false;
+        }
+        targetKind_ = TargetKind::SwapChain;
+        swapTarget_ = swapChain;
+        target_ = nullptr;
+    }
+    SetProjection(swapChain->Width(), swapChain->Height());
+    view_ = CMatrix::Identity();
+    LoadTransforms();
+    if (renderer3D_) {
+        renderer3D_->BeginScene();
+    }
+    return true;
+}
+
+void CRenderDevice::EndSwapChainScene()
+{
+    if (!IsInitiated()) {
+        return;
+    }
+    batch_.Flush();
+    if (renderer3D_) {
+        renderer3D_->EndScene();
+    }
+}
+
 void CRenderDevice::EndScene()
 {
     if (!IsInitiated()) {
@@ -296,10 +347,22 @@ void CRenderDevice::EndScene()
     if (renderer3D_) {
         renderer3D_->EndScene();
     }
-    if (!backBufferSaved_) {
+    if (targetKind_ == TargetKind::BackBuffer) {
         gpu_.Present();
         lastFrameStats_ = gpu_.Stats();
         gpu_.ResetStats();
+    }
+}
+
+void CRenderDevice::ForgetSwapChain(const orbSwapChainImp* swapChain)
+{
+    if (swapChain && swapChain == swapTarget_) {
+        batch_.Flush();
+        gpu_.SetRenderTargetBackBuffer();
+        targetKind_ = TargetKind::BackBuffer;
+        swapTarget_ = nullptr;
+        SetProjection(width_, height_);
+        LoadTransforms();
     }
 }
 
@@ -325,8 +388,8 @@ void CRenderDevice::SetClipping(int x, int y, int w, int h)
         return;
     }
     const auto* texture = static_cast<orbTextureImp*>(target_);
-    const int targetWidth = texture ? texture->GpuTexture()->width : width_;
-    const int targetHeight = texture ? texture->GpuTexture()->height : height_;
+    const int targetWidth = texture ? texture->GpuTexture()->width : swapTarget_ ? swapTarget_->Width() : width_;
+    const int targetHeight = texture ? texture->GpuTexture()->height : swapTarget_ ? swapTarget_->Height() : height_;
     if (w == 0) {
         x = y = 0;
         w = targetWidth;
@@ -439,8 +502,10 @@ void CRenderDevice::Leave3D()
 void CRenderDevice::Reset()
 {
     Leave3D();
-    backBufferSaved_ = false;
+    targetKind_ = TargetKind::BackBuffer;
+    swapTarget_ = nullptr;
     orbTextureImp::OnDeviceLost();
+    orbSwapChainImp::OnDeviceLost();
     if (renderer3D_) {
         renderer3D_->InvalidateDeviceObjects();
     }
@@ -471,6 +536,7 @@ void CRenderDevice::Reset()
     SetProjection(width_, height_);
     ApplyDefaultStates();
     orbTextureImp::OnDeviceReset();
+    orbSwapChainImp::OnDeviceReset();
     windowChanged_ = resetPending_ = false;
     CLog::Instance().WriteVerbose("重置视频设备成功.");
 }

@@ -17,6 +17,7 @@
 namespace orb {
 
 class orbTexture;
+class orbSwapChainImp;
 class CRender2D;
 
 class CRenderDevice {
@@ -77,6 +78,14 @@ public:
     orbTexture* Target() const { return target_; }
     /// A texture going away stops being the target; drawing goes to the back buffer until the next scene.
     void ForgetTarget(const orbTexture* texture);
+    /// Begins a scene on a swap chain's back buffer (the swap chain clears it); false when refused.
+    bool BeginSwapChainScene(orbSwapChainImp* swapChain);
+    /// Ends a swap-chain scene: draws what is queued; the device's own back buffer is not presented.
+    void EndSwapChainScene();
+    /// The swap chain of the current scene, null when the scene is on the back buffer or a texture.
+    orbSwapChainImp* SwapTarget() const { return swapTarget_; }
+    /// A swap chain going away stops being the target, as ForgetTarget.
+    void ForgetSwapChain(const orbSwapChainImp* swapChain);
 
     // ---- Transforms, clipping, snapshots ----
     void SetClipping(int x, int y, int w, int h);
@@ -128,8 +137,13 @@ private:
     gpu::DisplayFormat displayFormat_ = gpu::DisplayFormat::Unknown;
     gpu::CGpuDevice gpu_;
 
-    bool backBufferSaved_ = false;  // the current scene draws into a texture
-    orbTexture* target_ = nullptr;  // not referenced
+    // What the current scene draws into: the device's own back buffer, a render-target texture or a
+    // swap chain's back buffer. Neither target is referenced; each forgets itself when it goes.
+    enum class TargetKind { BackBuffer, Texture, SwapChain };
+    TargetKind targetKind_ = TargetKind::BackBuffer;
+    orbTexture* target_ = nullptr;
+    orbSwapChainImp* swapTarget_ = nullptr;
+    void BeginSceneCommon();
     CMatrix view_ = CMatrix::Identity();
     CMatrix projection_ = CMatrix::Identity();
 

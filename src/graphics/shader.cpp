@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/export_guard.h"
 #include "core/log.h"
+#include "core/object_ref.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
 
@@ -95,7 +96,7 @@ orbShaderImp::~orbShaderImp()
 {
     CRenderDevice::Instance().Batch().ForgetShader(this);
     for (Constant& constant : constants_) {
-        if (constant.texture) constant.texture->Release();
+        DropRef(constant.texture);
     }
     if (program_) {
         Gpu().DestroyProgram(program_.get());
@@ -169,10 +170,7 @@ bool orbShaderImp::SetTexture(const char* name, orbTexture* tex, bool filter)
         !Gpu().OwnsProgram(program_.get())) {
         return false;
     }
-    // The new reference first: the texture may be the one already bound, held only by this shader.
-    if (tex) tex->AddRef();
-    if (constant->texture) constant->texture->Release();
-    constant->texture = tex;
+    HoldRef(constant->texture, tex);
     constant->filter = filter;
     CBatchRenderer& batch = CRenderDevice::Instance().Batch();
     const int unit = constant->info.unit;

@@ -53,7 +53,7 @@ public:
     {
         SetFrame(0);
     }
-    ~orbAnimationImp() override { sprite_->Release(); }
+    ~orbAnimationImp() override { DropRef(sprite_); }
 
     void Copy(orbAnimation* src) override
     {

@@ -51,19 +51,13 @@ std::vector<char>& PrintfBuffer()
 
 class orbFontImp final : public orbFont {
 public:
-    orbFontImp(CFontHandler* handler, orbSprite* glyph, orbSprite* border, orbSprite* shadow)
+    /// Takes over the references to the three sprites; shares the handler.
+    orbFontImp(const CRef<CFontHandler>& handler, orbSprite* glyph, orbSprite* border, orbSprite* shadow)
         : handler_(handler),
-          glyphSprite_(static_cast<orbSpriteImp*>(glyph)),
-          borderSprite_(static_cast<orbSpriteImp*>(border)),
-          shadowSprite_(static_cast<orbSpriteImp*>(shadow))
+          glyphSprite_(CRef<orbSpriteImp>::Adopt(static_cast<orbSpriteImp*>(glyph))),
+          borderSprite_(CRef<orbSpriteImp>::Adopt(static_cast<orbSpriteImp*>(border))),
+          shadowSprite_(CRef<orbSpriteImp>::Adopt(static_cast<orbSpriteImp*>(shadow)))
     {
-    }
-    ~orbFontImp() override
-    {
-        ReleaseIf(handler_);
-        ReleaseIf(glyphSprite_);
-        ReleaseIf(borderSprite_);
-        ReleaseIf(shadowSprite_);
     }
 
     orbFont* Clone() override;
@@ -118,10 +112,10 @@ private:
     // Draws the text once with sprite `pass`; false when a glyph cell could not be had.
     bool GlyphPass(float x, float y, const char* text, orbSpriteImp* pass, bool withShadow);
 
-    CFontHandler* handler_;
-    orbSpriteImp* glyphSprite_;
-    orbSpriteImp* borderSprite_;
-    orbSpriteImp* shadowSprite_;
+    CRef<CFontHandler> handler_;
+    CRef<orbSpriteImp> glyphSprite_;
+    CRef<orbSpriteImp> borderSprite_;
+    CRef<orbSpriteImp> shadowSprite_;
     float scale_ = 1.0f;
     float rotation_ = 0.0f;
     int charNum_ = -1;
@@ -136,7 +130,6 @@ private:
 
 orbFont* orbFontImp::Clone()
 {
-    handler_->AddRef();
     orbFontImp* copy = new orbFontImp(handler_, glyphSprite_->Clone(), borderSprite_->Clone(), shadowSprite_->Clone());
     copy->scale_ = scale_;
     copy->rotation_ = rotation_;
@@ -246,9 +239,9 @@ void orbFontImp::Print(float x, float y, const char* text)
     const float clipWidth = clipRect_.x2 - clipRect_.x1, clipHeight = clipRect_.y2 - clipRect_.y1;
     if (!clipRect_.IsClean() && (!(clipWidth >= 1.0f) || !(clipHeight >= 1.0f))) return;
     if (!text) return;
-    if (!GlyphPass(x, y, text, glyphSprite_, true)) return;
+    if (!GlyphPass(x, y, text, glyphSprite_.Get(), true)) return;
     // The outlines go over the glyphs; the shadow was drawn once, under the glyphs.
-    if (handler_->IsBorder() && borderSprite_->GetColor(0) != 0) GlyphPass(x, y, text, borderSprite_, false);
+    if (handler_->IsBorder() && borderSprite_->GetColor(0) != 0) GlyphPass(x, y, text, borderSprite_.Get(), false);
 }
 
 void orbFontImp::Printf(float x, float y, const char* format, ...)
@@ -309,19 +302,19 @@ orbFont* Font_Create(const char* name, unsigned int size, bool bold, bool border
             if (!name) name = "";
             const char* weight = bold ? ",Bold" : "Normal";
             const char* outline = border ? "Border" : "Normal";
-            CFontHandler* handler = size <= 0x7FFFFFFF ? CFontHandler::Acquire(name, int(size), bold, border) : nullptr;
-            orbSprite* glyph = handler ? Sprite_Create(handler->GlyphTexture(), 0, 0, 0, 0) : nullptr;
-            orbSprite* shadow = handler ? Sprite_Create(handler->GlyphTexture(), 0, 0, 0, 0) : nullptr;
-            orbSprite* borderSprite = handler ? Sprite_Create(handler->BorderTexture(), 0, 0, 0, 0) : nullptr;
+            auto handler = CRef<CFontHandler>::Adopt(
+                size <= 0x7FFFFFFF ? CFontHandler::Acquire(name, int(size), bold, border) : nullptr);
+            auto sprite = [&](orbTexture* texture) {
+                return CRef<orbSprite>::Adopt(handler ? Sprite_Create(texture, 0, 0, 0, 0) : nullptr);
+            };
+            CRef<orbSprite> glyph = sprite(handler ? handler->GlyphTexture() : nullptr);
+            CRef<orbSprite> shadow = sprite(handler ? handler->GlyphTexture() : nullptr);
+            CRef<orbSprite> borderSprite = sprite(handler ? handler->BorderTexture() : nullptr);
             if (!glyph || !shadow || !borderSprite) {
-                ReleaseIf(glyph);
-                ReleaseIf(shadow);
-                ReleaseIf(borderSprite);
-                ReleaseIf(handler);
                 CLog::Instance().Error("创建字体[%s,%d,%s,%s]失败.", name, int(size), weight, outline);
                 return nullptr;
             }
-            orbFontImp* font = new orbFontImp(handler, glyph, borderSprite, shadow);
+            orbFontImp* font = new orbFontImp(handler, glyph.Detach(), borderSprite.Detach(), shadow.Detach());
             font->SetShadowColor(0);
             font->SetBorderColor(0);
             CLog::Instance().WriteVerbose("创建字体[%s,%d,%s,%s]成功.", name, int(size), weight, outline);

@@ -4,6 +4,7 @@
 #include "objects/font_handler.h"
 
 #include "core/log.h"
+#include "core/object_ref.h"
 #include "graphics/render_device.h"
 #include "platform/glyph_rasterizer.h"
 
@@ -68,8 +69,8 @@ CFontHandler* CFontHandler::Acquire(const char* name, int size, bool bold, bool 
 
 CFontHandler::~CFontHandler()
 {
-    if (glyphTexture_) glyphTexture_->Release();
-    if (borderTexture_) borderTexture_->Release();
+    DropRef(glyphTexture_);
+    DropRef(borderTexture_);
     if (!key_.empty()) Registry().erase(key_);
 }
 

@@ -30,8 +30,8 @@ public:
     }
     ~orbMeshImp() override
     {
-        ShaderRelease(shader_);
-        ReleaseIf(quad_.tex);
+        DropRef(shader_);
+        DropRef(quad_.tex);
     }
 
     /// Allocates the grid at its creation values; false when it cannot be had.
@@ -67,9 +67,7 @@ public:
     void SetDisplacement(int col, int row, float dx, float dy, int ref) override;
     void SetShader(orbShader* shader) override
     {
-        ShaderAddRef(shader);
-        ShaderRelease(shader_);
-        shader_ = shader;
+        HoldRef(shader_, shader);
     }
     orbTexture* GetTexture() override { return quad_.tex; }
     void GetTextureRect(float* x, float* y, float* w, float* h) override
@@ -129,8 +127,7 @@ void orbMeshImp::Copy(orbMesh* src)
 {
     orbMeshImp* other = static_cast<orbMeshImp*>(src);
     if (!other || other == this) return;
-    AddRefIf(other->quad_.tex);
-    ReleaseIf(quad_.tex);
+    HoldRef(quad_.tex, other->quad_.tex);  // then the copied quad holds the same texture
     SetShader(other->shader_);
     rows_ = other->rows_, cols_ = other->cols_;
     cellWidth_ = other->cellWidth_, cellHeight_ = other->cellHeight_;
@@ -163,9 +160,7 @@ void orbMeshImp::Clear(unsigned int color, float z)
 
 void orbMeshImp::SetTexture(orbTexture* tex)
 {
-    AddRefIf(tex);
-    ReleaseIf(quad_.tex);
-    quad_.tex = tex;
+    HoldRef(quad_.tex, tex);
     if (tex) SetTextureRect(0, 0, float(tex->GetWidth(true)), float(tex->GetHeight(true)));
 }
 

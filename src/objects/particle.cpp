@@ -51,8 +51,8 @@ float DrawVaried(float start, float end, float variance)
 
 class orbParticleImp final : public orbParticle {
 public:
-    orbParticleImp(const orbParticleInfo& info, orbSprite* sprite) : info_(info), sprite_(sprite) { AddRefIf(sprite_); }
-    ~orbParticleImp() override { ReleaseIf(sprite_); }
+    orbParticleImp(const orbParticleInfo& info, orbSprite* sprite) : info_(info) { HoldRef(sprite_, sprite); }
+    ~orbParticleImp() override { DropRef(sprite_); }
 
     /// Allocates `count` records numbered by index; false when they cannot be had.
     bool Allocate(int count)
@@ -93,9 +93,7 @@ public:
     void SetParticleInfo(const orbParticleInfo& info) override { info_ = info; }
     void SetSprite(orbSprite* sprite) override
     {
-        AddRefIf(sprite);
-        ReleaseIf(sprite_);
-        sprite_ = sprite;
+        HoldRef(sprite_, sprite);
     }
     void SetListener(orbParticleListener* listener) override { listener_ = listener; }
     int GetParticlesAlive() override { return count_; }

@@ -36,7 +36,7 @@ void SwapTexCoords(orbVertex& a, orbVertex& b)
 orbSpriteImp::orbSpriteImp(orbTexture* tex, float x, float y, float w, float h) : texX(x), texY(y), width(w), height(h)
 {
     quad = orbQuad{};
-    quad.tex = tex;
+    HoldRef(quad.tex, tex);
     quad.blend = BLEND_DEFAULT;
     quad.filter = false;
     for (orbVertex& v : quad.v) {
@@ -44,7 +44,6 @@ orbSpriteImp::orbSpriteImp(orbTexture* tex, float x, float y, float w, float h) 
         v.z = kDefaultZ;
     }
     if (tex) {
-        tex->AddRef();
         if (w == 0.0f) width = float(tex->GetWidth(true));
         if (h == 0.0f) height = float(tex->GetHeight(true));
         texWidth = float(tex->GetWidth(false));
@@ -55,24 +54,21 @@ orbSpriteImp::orbSpriteImp(orbTexture* tex, float x, float y, float w, float h) 
 
 orbSpriteImp::~orbSpriteImp()
 {
-    ReleaseIf(quad.tex);
-    ShaderRelease(shader);
+    DropRef(quad.tex);
+    DropRef(shader);
 }
 
 void orbSpriteImp::Copy(orbSprite* src)
 {
     orbSpriteImp* other = static_cast<orbSpriteImp*>(src);
     if (!other || other == this) return;
-    ReleaseIf(quad.tex);
-    ShaderRelease(shader);
+    HoldRef(quad.tex, other->quad.tex);  // then the copied quad holds the same texture
+    HoldRef(shader, other->shader);
     texX = other->texX, texY = other->texY, width = other->width, height = other->height;
     texWidth = other->texWidth, texHeight = other->texHeight;
     hotX = other->hotX, hotY = other->hotY;
     xFlip = other->xFlip, yFlip = other->yFlip, hotSpotFlip = other->hotSpotFlip;
     quad = other->quad;
-    shader = other->shader;
-    AddRefIf(quad.tex);
-    ShaderAddRef(shader);
 }
 
 orbSprite* orbSpriteImp::Clone()
@@ -179,9 +175,7 @@ void orbSpriteImp::ReapplyFlip()
 
 void orbSpriteImp::SetTexture(orbTexture* tex)
 {
-    AddRefIf(tex);  // first: the old texture may be this one, held by nothing but this sprite
-    ReleaseIf(quad.tex);
-    quad.tex = tex;
+    HoldRef(quad.tex, tex);
     const float newWidth = tex ? float(tex->GetWidth(false)) : 1.0f;
     const float newHeight = tex ? float(tex->GetHeight(false)) : 1.0f;
     if (newWidth != texWidth || newHeight != texHeight) {
@@ -259,9 +253,7 @@ float orbSpriteImp::GetZ(int i)
 
 void orbSpriteImp::SetShader(orbShader* newShader)
 {
-    ShaderAddRef(newShader);
-    ShaderRelease(shader);
-    shader = newShader;
+    HoldRef(shader, newShader);
 }
 
 // ---- Queries ----

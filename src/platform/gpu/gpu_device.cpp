@@ -511,6 +511,80 @@ void CGpuDevice::Present()
     }
 }
 
+// ---- Other windows (swap chains) ----
+bool CGpuDevice::CanPresentInto(SDL_Window* window)
+{
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
+}
+
+unsigned CGpuDevice::WindowId(SDL_Window* window)
+{
+    return window ? SDL_GetWindowID(window) : 0;
+}
+
+// A destroyed window's pointer may already name another window: the id, never reused, decides.
+bool CGpuDevice::WindowAlive(SDL_Window* window, unsigned id)
+{
+    return window && id && SDL_GetWindowFromID(id) == window;
+}
+
+bool CGpuDevice::PresentTextureInto(const Texture* source, SDL_Window* window, int srcX, int srcY, int width,
+                                    int height, int dstX, int dstY)
+{
+    Impl& d = *impl_;
+    if (!d.Owns(source) || !source->framebuffer || !window || width < 1 || height < 1) {
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(window, d.context) != 0) {
+        SDL_GL_MakeCurrent(d.window, d.context);
+        return false;
+    }
+    GlApi& gl = Gl();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.glDrawBuffer(GL_BACK);
+
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    // Source rows are stored top first, the window's bottom first: the blit turns them over.
+    ORB_GL_CHECK(gl.glBlitFramebuffer(srcX, srcY, srcX + width, srcY + height, dstX, windowHeight - dstY,
+                                      dstX + width, windowHeight - dstY - height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    if (d.capturePresents) {
+        // What the window shows, read before the swap (an X window's contents cannot be read back
+        // reliably once it has been swapped).
+        d.presented.assign(size_t(windowWidth) * size_t(windowHeight), 0);
+        d.presentedWidth = windowWidth;
+        d.presentedHeight = windowHeight;
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl.glReadBuffer(GL_BACK);
+        for (int row = 0; row < windowHeight; ++row) {
+            gl.glReadPixels(0, windowHeight - 1 - row, windowWidth, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                            d.presented.data() + size_t(row) * size_t(windowWidth));
+        }
+    }
+    SDL_GL_SwapWindow(window);
+    SDL_GL_MakeCurrent(d.window, d.context);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+    return true;
+}
+
+void CGpuDevice::CapturePresents(bool capture)
+{
+    impl_->capturePresents = capture;
+}
+
+bool CGpuDevice::ReadPresentedPixels(int x, int y, uint32_t* out) const
+{
+    const Impl& d = *impl_;
+    if (x < 0 || y < 0 || x >= d.presentedWidth || y >= d.presentedHeight) {
+        return false;
+    }
+    *out = d.presented[size_t(y) * size_t(d.presentedWidth) + size_t(x)];
+    return true;
+}
+
 // ---- Targets and transforms ----
 void CGpuDevice::Impl::BindFramebuffer(GLuint framebuffer, int width, int height)
 {
@@ -775,6 +849,11 @@ void CGpuDevice::SetProgram(const Program* program)
         d.colorAddStale = false;
     }
     d.CountState();
+}
+
+bool CGpuDevice::OwnsTexture(const Texture* texture) const
+{
+    return impl_->Owns(texture);
 }
 
 bool CGpuDevice::OwnsProgram(const Program* program) const

@@ -133,6 +133,22 @@ public:
     SDL_Window* Window() const;
     void* Context() const;
 
+    // ---- Other windows (swap chains) ----
+    /// True when the device's context can draw into `window` (an SDL window made with SDL_WINDOW_OPENGL).
+    static bool CanPresentInto(SDL_Window* window);
+    /// The window's SDL id (0 for null); WindowAlive tells whether the window with that id still exists.
+    static unsigned WindowId(SDL_Window* window);
+    static bool WindowAlive(SDL_Window* window, unsigned id);
+    /// Shows the rectangle (srcX, srcY, w, h) of a render target (top row first) at (dstX, dstY) of
+    /// another window, rows and columns 1:1, and swaps that window. The device's own window and
+    /// framebuffer binding stay current.
+    bool PresentTextureInto(const Texture* source, SDL_Window* window, int srcX, int srcY, int width, int height,
+                            int dstX, int dstY);
+    /// Test hook: with `capture`, every PresentTextureInto keeps a copy of the window's picture.
+    void CapturePresents(bool capture);
+    /// The pixel (x, y), top row first, of the last captured present; false outside it.
+    bool ReadPresentedPixels(int x, int y, uint32_t* out) const;
+
     // ---- Targets and transforms ----
     void SetRenderTargetBackBuffer();
     /// Renders into a render-target texture, with its depth buffer when `useDepth`.
@@ -187,6 +203,8 @@ public:
     // ---- Textures ----
     std::unique_ptr<Texture> CreateTexture(int width, int height, PixelFormat format, bool renderTarget, bool depth);
     void DestroyTexture(Texture* texture);
+    /// True for a texture of this device (not of an earlier one).
+    bool OwnsTexture(const Texture* texture) const;
     bool UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels, int pitchPixels);
     bool UploadCompressed(Texture* texture, const void* data, size_t size);
     /// Reads the whole of an uncompressed texture (width x height pixels, rows packed).

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace orb::gpu {
 
@@ -34,6 +35,9 @@ struct CGpuDevice::Impl {
     size_t streamOffset = 0;
     GLuint samplers[2] = {};  // point, linear
     GLuint whiteTexture = 0;
+    bool capturePresents = false;  // test hook: keep what PresentTextureInto showed
+    std::vector<uint32_t> presented;
+    int presentedWidth = 0, presentedHeight = 0;
     GLuint scratchFramebuffer = 0, scratchColor = 0;  // 1x1 target of program warm-up draws
 
     GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
