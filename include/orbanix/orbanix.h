@@ -19,6 +19,7 @@
 #include <orbanix/resource.h>
 #include <orbanix/xml.h>
 #include <orbanix/gui.h>
+#include <orbanix/gui_widgets.h>
 #include <orbanix/graph.h>
 #include <orbanix/texture.h>
 #include <orbanix/image.h>

@@ -86,8 +86,9 @@ void CEngine::DestroyEngineWindow()
 void CEngine::ReleaseSubsystems()
 {
     CInput::Instance().Release();
-    CAudioDevice::Instance().Release();
+    // The movie first: its decode thread writes into a mixer voice and its textures need the device.
     orbVideoManager::Instance().Release();
+    CAudioDevice::Instance().Release();
     CRenderDevice::Instance().Release();
 }
 

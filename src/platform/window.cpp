@@ -100,8 +100,14 @@ void TranslateKey(const SDL_KeyboardEvent& key, std::vector<Message>& out)
     }
 }
 
+// Whether the event translated last was a key-down. Typed text follows its key-down directly; text
+// an input method commits arrives alone (the method consumed the keys), and is then announced with a
+// key-down of VK_PROCESSKEY, as Windows does, so the frame's first key routes it to the focused control.
+bool g_lastWasKeyDown = false;
+
 void TranslateText(const SDL_TextInputEvent& text, std::vector<Message>& out)
 {
+    if (!g_lastWasKeyDown) out.push_back({WM_KEYDOWN, static_cast<WPARAM>(VK_PROCESSKEY), 1});
     std::string gbk = Utf8ToGbk(std::string_view(text.text, strnlen(text.text, sizeof(text.text))));
     for (char c : gbk) out.push_back({WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1});
 }
@@ -197,6 +203,7 @@ void TranslateEvent(const SDL_Event& event, std::vector<Message>& out)
     case SDL_WINDOWEVENT: TranslateWindowEvent(event.window, out); break;
     default: break;
     }
+    g_lastWasKeyDown = event.type == SDL_KEYDOWN;
 }
 
 // --- classes and windows -----------------------------------------------------------------------

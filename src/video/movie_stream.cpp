@@ -53,6 +53,7 @@ void CMovieStream::Start(IMovieSoundSink* sink)
         for (CMoviePicture& picture : pool_) picture.state = CMoviePicture::State::Free;
         stopRequested_ = false;
         decoderEnded_ = false;
+        waitingForSound_ = false;
         lastPictureSeconds_ = -1;
     }
     thread_ = std::thread([this] { Run(); });
@@ -94,7 +95,11 @@ void CMovieStream::FeedSound()
         frames -= taken;
         if (frames > 0) {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (changed_.wait_for(lock, kSoundRetry, [this] { return stopRequested_; })) return;
+            waitingForSound_ = true;
+            changed_.notify_all();
+            const bool stop = changed_.wait_for(lock, kSoundRetry, [this] { return stopRequested_; });
+            waitingForSound_ = false;
+            if (stop) return;
         }
     }
 }
@@ -181,7 +186,7 @@ void CMovieStream::WaitUntilBuffered()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] {
-        if (decoderEnded_ || stopRequested_ || !thread_.joinable()) return true;
+        if (decoderEnded_ || stopRequested_ || waitingForSound_ || !thread_.joinable()) return true;
         for (const CMoviePicture& picture : pool_) {
             if (picture.state != CMoviePicture::State::Ready && picture.state != CMoviePicture::State::Taken) {
                 return false;

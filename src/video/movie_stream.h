@@ -63,7 +63,8 @@ public:
     bool IsFinished() const;
     /// The end of the last picture (its time plus one frame), once finished.
     double EndSeconds() const;
-    /// Waits until the pool is full or the decoder has ended (tests and benchmarks).
+    /// Waits until the pool is full, the decoder has ended or waits for room in the sound sink (tests
+    /// and benchmarks).
     void WaitUntilBuffered();
 
 private:
@@ -81,6 +82,7 @@ private:
     std::condition_variable changed_;
     bool stopRequested_ = false;  // under mutex_
     bool decoderEnded_ = false;   // under mutex_
+    bool waitingForSound_ = false;  // under mutex_: the sink is full and the thread waits for room
     double lastPictureSeconds_ = -1;  // under mutex_
     std::thread thread_;
 };

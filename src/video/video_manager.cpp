@@ -50,8 +50,10 @@ orbVideoManager& orbVideoManager::Instance()
 
 orbVideoManager::~orbVideoManager()
 {
-    // Only the decode thread can outlive the engine here; textures went with the device.
+    // Only the decode thread can outlive the engine here; textures went with the device. The mixer may
+    // be gone already at exit: the voice is left alone.
     if (stream_) stream_->Stop();
+    (void)sound_.release();
 }
 
 void orbVideoManager::Reset()
@@ -63,8 +65,9 @@ void orbVideoManager::Reset()
 
 void orbVideoManager::Release()
 {
-    // The thread first: it owns a pool entry while converting, and nothing of it may outlive the stream.
+    // The thread first: it owns a pool entry while converting and writes into the sound voice.
     stream_.reset();
+    sound_.reset();
     for (orbTextureImp*& texture : textures_) {
         if (texture) texture->Release();
         texture = nullptr;
@@ -98,6 +101,7 @@ bool orbVideoManager::Load(const char* file)
         log.Error("载入视频[%s]失败.", file);
         return false;
     }
+    if (stream->Info().hasSound && CMovieSound::IsAvailable()) sound_ = std::make_unique<CMovieSound>();
     stream_ = std::move(stream);
     loaded_ = true;
     log.Write("载入视频[%s]成功.", file);
@@ -105,11 +109,29 @@ bool orbVideoManager::Load(const char* file)
 }
 
 // ---- Playback control and clock ----
-double orbVideoManager::ClockSeconds() const
+double orbVideoManager::ClockSeconds()
 {
     if (!playing_) return 0;
     const uint32_t now = paused_ ? pauseBeganMs_ : platform::TickCountMs();
-    return double(uint32_t(now - startMs_ - pausedMs_)) / 1000.0;
+    const double tickSeconds = double(uint32_t(now - startMs_ - pausedMs_)) / 1000.0;
+    if (!sound_) return tickSeconds;
+    // The sound the mixer has played. While the voice has nothing queued (before the first sound, after
+    // the track ends, or when the file stores pictures far ahead of their sound) the tick clock carries
+    // the time on, so pictures never wait for sound that is not coming; the clock never runs backwards.
+    double seconds = sound_->PlayedSeconds() + starvedSeconds_;
+    if (!paused_ && sound_->IsStarved()) {
+        if (!isStarving_) {
+            isStarving_ = true;
+            starveBeganSeconds_ = tickSeconds;
+        }
+        seconds += tickSeconds - starveBeganSeconds_;
+    } else if (isStarving_ && !paused_) {
+        isStarving_ = false;
+        starvedSeconds_ += tickSeconds - starveBeganSeconds_;
+        seconds = sound_->PlayedSeconds() + starvedSeconds_;
+    }
+    lastSeconds_ = std::max(lastSeconds_, seconds);
+    return lastSeconds_;
 }
 
 bool orbVideoManager::HasEnded(double seconds) const
@@ -123,11 +145,19 @@ bool orbVideoManager::HasEnded(double seconds) const
 void orbVideoManager::Play()
 {
     if (!stream_) return;
-    stream_->Start(nullptr);
+    stream_->Stop();
+    if (sound_) sound_->Restart();  // the decode thread is stopped: the voice can be emptied
+    stream_->Start(sound_.get());
+    if (sound_) {
+        sound_->SetVolume(volumeHundredthsDb_);
+        sound_->Attach();
+    }
     playing_ = true;
     paused_ = hasPicture_ = false;
     startMs_ = platform::TickCountMs();
     pausedMs_ = 0;
+    lastSeconds_ = starvedSeconds_ = starveBeganSeconds_ = 0;
+    isStarving_ = false;
 }
 
 void orbVideoManager::Pause()
@@ -136,8 +166,11 @@ void orbVideoManager::Pause()
     const uint32_t now = platform::TickCountMs();
     if (paused_) {
         pausedMs_ += uint32_t(now - pauseBeganMs_);
+        if (sound_) sound_->Attach();
     } else {
+        ClockSeconds();  // settles the sound clock before it stands still
         pauseBeganMs_ = now;
+        if (sound_) sound_->Detach();
     }
     paused_ = !paused_;
 }
@@ -151,6 +184,7 @@ void orbVideoManager::SetVolume(int volume)
 {
     if (!stream_) return;
     volumeHundredthsDb_ = VolumeToHundredthsDb(volume);
+    if (sound_) sound_->SetVolume(volumeHundredthsDb_);
 }
 
 double orbVideoManager::PlayingSeconds()

@@ -1,9 +1,11 @@
 // Video player: one movie at a time, decoded on its own thread (CMovieStream) and drawn by the engine
 // thread as a screen quad from two textures: Render uploads the newest picture due by the playback
-// clock into the texture that is not shown and then shows it. The clock is the monotonic engine
-// clock minus pauses. The engine core resets the player at creation and releases it with the engine.
+// clock into the texture that is not shown and then shows it. With a sound track and an open mixer
+// the clock is the sound played (CMovieSound); otherwise the engine's tick clock minus pauses. The
+// engine core resets the player at creation and releases it with the engine.
 #pragma once
 
+#include "video/movie_sound.h"
 #include "video/movie_stream.h"
 
 #include <cstdint>
@@ -39,12 +41,14 @@ public:
     orbTextureImp* ShownTexture() const { return hasPicture_ ? textures_[showIndex_] : nullptr; }
     /// The volume in hundredths of a decibel, -7000 to 0, as the sound track gets it.
     int VolumeHundredthsDb() const { return volumeHundredthsDb_; }
+    /// Whether the movie's sound track goes to the mixer.
+    bool HasSound() const { return sound_ != nullptr; }
     /// Waits until the decode thread has filled its pool or ended.
     void WaitUntilBuffered();
 
 private:
     orbVideoManager() = default;
-    double ClockSeconds() const;
+    double ClockSeconds();
     /// Whether the clock has reached the end of the movie.
     bool HasEnded(double seconds) const;
     void ShowDuePicture(double seconds);
@@ -52,6 +56,7 @@ private:
     bool loaded_ = false;
     bool playing_ = false;
     bool paused_ = false;
+    std::unique_ptr<CMovieSound> sound_;    // declared before the stream: the decode thread writes into it
     std::unique_ptr<CMovieStream> stream_;
     orbTextureImp* textures_[2] = {nullptr, nullptr};
     int showIndex_ = 0;
@@ -62,6 +67,11 @@ private:
     uint32_t startMs_ = 0;
     uint32_t pausedMs_ = 0;
     uint32_t pauseBeganMs_ = 0;
+    // Sound clock: played seconds plus the time the voice had nothing to play (see ClockSeconds).
+    double lastSeconds_ = 0;
+    double starvedSeconds_ = 0;
+    double starveBeganSeconds_ = 0;
+    bool isStarving_ = false;
 };
 
 }  // namespace orb

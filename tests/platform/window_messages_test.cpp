@@ -80,16 +80,34 @@ TEST(WindowMessagesTest, Keys)
 
 TEST(WindowMessagesTest, TextBecomesOneCharacterMessagePerGbkByte)
 {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    Translate(key);  // typed text follows its key-down directly
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, u8"a中", sizeof(e.text.text));
+    SDL_strlcpy(e.text.text, u8"a中😀", sizeof(e.text.text));
     std::vector<Message> got = Translate(e);
-    const std::string expected = "a中";  // GBK
+    const std::string expected = "a中?";  // GBK; one '?' for the character GBK lacks
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].code, WM_CHAR);
         EXPECT_EQ(got[i].wParam, static_cast<unsigned char>(expected[i]));
     }
+}
+
+TEST(WindowMessagesTest, TextWithoutKeyDownIsAnnouncedByTheProcessKey)
+{
+    // An input method consumes the keys and commits its text alone, as Windows announces with VK_PROCESSKEY.
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, u8"中", sizeof(e.text.text));
+    std::vector<Message> got = Translate(e);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].code, WM_KEYDOWN);
+    EXPECT_EQ(got[0].wParam, WPARAM(VK_PROCESSKEY));
+    EXPECT_EQ(got[1].code, WM_CHAR);
+    EXPECT_EQ(got[2].code, WM_CHAR);
 }
 
 TEST(WindowMessagesTest, MouseAndWindowEvents)

@@ -2,6 +2,7 @@
 // FFmpeg's own decode of the same pictures, the playback states on a clock the test drives, load
 // failures with their lines, the file-name forms, the volume curve and the release with the engine.
 #include <orbanix/graph.h>
+#include <orbanix/sound.h>
 #include <orbanix/system.h>
 #include <orbanix/video.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "graphics/graphics_fixture.h"
+#include "audio/audio_device.h"
+#include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "video/video_manager.h"
 
@@ -76,6 +79,8 @@ public:
         GraphicsTest::TearDown();
         platform::SetClock(nullptr);
     }
+    // No mixer: the clip's sound track is dropped and the tick clock the test drives moves the picture.
+    void ConfigureBeforeInitiate() override { System_SetState(ORB_AUDIO, false); }
 
     static orbVideoManager& Player() { return orbVideoManager::Instance(); }
 
@@ -349,6 +354,117 @@ TEST_F(VideoTest, VolumeFollowsTheCurveOnlyWithAMovie)
         Video_SetVolume(volume);
         EXPECT_EQ(Player().VolumeHundredthsDb(), hundredthsDb) << volume;
     }
+}
+
+// ---- Sound track ----
+// The mixer plays into the pull output: sound moves only when the test pulls it, and the picture
+// follows the sound played.
+class VideoSoundTest : public VideoTest {
+public:
+    void SetUp() override
+    {
+        platform::SetAudioOutputKind(platform::AudioOutputKind::Pull);
+        VideoTest::SetUp();
+    }
+    void TearDown() override
+    {
+        VideoTest::TearDown();
+        platform::SetAudioOutputKind(platform::AudioOutputKind::System);
+    }
+    void ConfigureBeforeInitiate() override {}
+
+    static constexpr int kRate = 44100;
+
+    // Pulls `seconds` of mixed sound in steps of 50 ms, drawing a frame after each as a game would;
+    // returns the largest sample and counts the left channel's rising zero crossings in `cycles`.
+    int PlayFor(double seconds, int* cycles = nullptr)
+    {
+        int peak = 0;
+        int16_t previous = 0;
+        const int steps = int(seconds / 0.05 + 0.5);
+        for (int step = 0; step < steps; ++step) {
+            Player().WaitUntilBuffered();
+            std::vector<int16_t> out(size_t(kRate / 20) * 2);
+            platform::AudioOutput* output = CAudioDevice::Instance().Output();
+            EXPECT_TRUE(output && output->Pull(out.data(), kRate / 20));
+            for (size_t i = 0; i < out.size(); ++i) {
+                peak = std::max(peak, std::abs(int(out[i])));
+                if (i % 2 == 0 && cycles && previous < 0 && out[i] >= 0) ++*cycles;
+                if (i % 2 == 0) previous = out[i];
+            }
+            DrawFrame();
+        }
+        return peak;
+    }
+};
+
+TEST_F(VideoSoundTest, SoundTrackReachesTheMixerAndDrivesThePicture)
+{
+    ASSERT_TRUE(Video_LoadFromFile((kVideoDir + "lossless.mkv").c_str()));
+    ASSERT_TRUE(Player().HasSound());
+    Play();
+    // The tick clock stands still: only the sound played moves the picture on.
+    int cycles = 0;
+    const int fullPeak = PlayFor(0.5, &cycles);
+    EXPECT_NEAR(Video_GetPlayingTime(), 0.5, 1e-9);
+    // The clip's 440 Hz sine peaks at 1/8 of full scale less 3 dB (ffmpeg spread it over two channels).
+    EXPECT_NEAR(fullPeak, 2900, 150);
+    EXPECT_NEAR(cycles, 220, 2);
+
+    // Sound_ all-calls leave the movie alone.
+    Sound_PauseAll();
+    Sound_StopAll();
+    Sound_SetAllVolume(0);
+    // -35 dB: the peak falls to about 1.8 %.
+    Video_SetVolume(50);
+    PlayFor(0.1);  // lets the mixer's volume ramp, if any, settle
+    const int halfPeak = PlayFor(0.35);
+    EXPECT_NEAR(Video_GetPlayingTime(), 0.95, 1e-9);
+    EXPECT_NEAR(double(halfPeak) / fullPeak, 0.0178, 0.004);
+    // 0.95 s: picture 9.
+    EXPECT_EQ(MaxChannelDifference(ReferencePictures("lossless")[1], ShownPicture(), true), 0);
+
+    // Paused: the voice leaves the mixer, the clock and the picture stand still.
+    Video_Pause();
+    PlayFor(0.2);
+    EXPECT_NEAR(Video_GetPlayingTime(), 0.95, 1e-9);
+    Video_Pause();
+    PlayFor(0.05);
+    EXPECT_NEAR(Video_GetPlayingTime(), 1.0, 1e-9);
+
+    // Play again: from the start, the sound counted afresh.
+    Play();
+    PlayFor(0.05);
+    EXPECT_NEAR(Video_GetPlayingTime(), 0.05, 1e-9);
+    EXPECT_EQ(MaxChannelDifference(ReferencePictures("lossless")[0], ShownPicture(), true), 0);
+}
+
+TEST_F(VideoSoundTest, SilentClipPlaysOnTheTickClockBesideTheMixer)
+{
+    ASSERT_TRUE(Video_LoadFromFile((kVideoDir + "lossy.mp4").c_str()));
+    EXPECT_FALSE(Player().HasSound());
+    Play();
+    SetPlayTime(0.25);
+    EXPECT_DOUBLE_EQ(Video_GetPlayingTime(), 0.25);
+}
+
+TEST_F(VideoSoundTest, SoundTrackRunningOutHandsTheClockToTheTicks)
+{
+    ASSERT_TRUE(Video_LoadFromFile((kVideoDir + "lossless.mkv").c_str()));
+    Play();
+    PlayFor(0.3);
+    EXPECT_NEAR(Video_GetPlayingTime(), 0.3, 1e-9);
+    // Stop drawing: the decoder waits for the pool and the voice runs dry; the ticks carry the time on.
+    Player().WaitUntilBuffered();
+    std::vector<int16_t> out(size_t(kRate) * 2);
+    CAudioDevice::Instance().Output()->Pull(out.data(), kRate);
+    const double drained = Video_GetPlayingTime();
+    EXPECT_GT(drained, 0.3);
+    EXPECT_LT(drained, 1.0);
+    clock_.nowMs += 500;
+    EXPECT_NEAR(Video_GetPlayingTime(), drained + 0.5, 1e-9);
+    DrawFrame();
+    EXPECT_TRUE(Video_IsPlaying());
 }
 
 // ---- Engine lifetime ----

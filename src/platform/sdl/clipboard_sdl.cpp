@@ -1,0 +1,27 @@
+// Clipboard through SDL: UTF-8 on the system side, GBK inside the engine.
+#include "platform/clipboard.h"
+
+#include <SDL.h>
+
+#include "platform/text_encoding.h"
+
+namespace orb::platform {
+
+bool ReadClipboardGbk(std::string& out)
+{
+    out.clear();
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return false;
+    char* utf8 = SDL_GetClipboardText();
+    if (!utf8) return false;
+    out = Utf8ToGbk(utf8);
+    SDL_free(utf8);
+    return !out.empty();
+}
+
+bool WriteClipboardGbk(const char* gbk)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    return SDL_SetClipboardText(GbkToUtf8(gbk ? gbk : "").c_str()) == 0;
+}
+
+}  // namespace orb::platform
