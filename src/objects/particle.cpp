@@ -117,7 +117,7 @@ private:
     void Emit(orbParticleDataImp& p);
 
     orbParticleInfo info_;
-    orbSprite* sprite_;
+    orbSprite* sprite_ = nullptr;
     orbParticleListener* listener_ = nullptr;
     float age_ = kStopped;
     float emissionResidue_ = 0.0f;
