@@ -3,4 +3,5 @@
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
-target_link_libraries(orb_deps INTERFACE PkgConfig::SNDFILE PkgConfig::VORBISFILE PkgConfig::FLUIDSYNTH)
+target_link_libraries(orb_deps INTERFACE PkgConfig::SNDFILE PkgConfig::FLUIDSYNTH)
+target_link_libraries(orb_subsystem_deps INTERFACE PkgConfig::VORBISFILE)

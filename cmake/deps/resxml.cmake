@@ -4,5 +4,5 @@
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(ZLIB_PC REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
-target_compile_definitions(orb_deps INTERFACE TIXML_USE_STL)
-target_link_libraries(orb_deps INTERFACE PkgConfig::MINIZIP PkgConfig::ZLIB_PC PkgConfig::TINYXML)
+target_compile_definitions(orb_subsystem_deps INTERFACE TIXML_USE_STL)
+target_link_libraries(orb_subsystem_deps INTERFACE PkgConfig::MINIZIP PkgConfig::ZLIB_PC PkgConfig::TINYXML)

@@ -1,16 +1,21 @@
 // The demo game: shows what the engine does. Run it with scripts/demo. A two-second intro movie
 // (intro.mp4 beside the program; any key skips it), then a ring of rotating, colour-tinted textured
-// quads over a field of lines; Escape ends it. With --headless it saves intro.png half-way through the
-// intro, then draws a fixed number of frames, saves demo.png (and demo.jpg) into the current folder and
-// ends.
+// quads over a field of lines, a tune in the background (theme.mid) and a blip on every click or key
+// (blip.wav, panned to where the mouse is); Escape ends it. With --headless it saves intro.png half-way
+// through the intro, then draws a fixed number of frames at 30 per second with a blip every half
+// second, saves demo.png (and demo.jpg) into the current folder and ends; what the mixer played goes
+// to demo.wav there (SDL's disk output, turned into a WAV file at the end).
 #include <orbanix/orbanix.h>
 
 #include "../common/exe_folder.h"
 #include "objects_scene.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,6 +29,51 @@ bool gIntro = false;
 bool gIntroSaved = false;
 int gFrame = 0;
 orb::orbTexture* gTexture = nullptr;
+orb::orbSound* gBlip = nullptr;
+orb::orbMusic* gTheme = nullptr;
+constexpr const char* kAudioRaw = "demo-audio.pcm";
+
+// A blip panned to `x` across the screen, a little higher or lower each time.
+void Blip(float x)
+{
+    if (!gBlip) return;
+    const int pan = int((x / kWidth) * 200.0f) - 100;
+    gBlip->PlayEx(80, pan, 0.85f + 0.05f * float(gFrame % 7));
+}
+
+// Headless runs send SDL's audio to a raw file; this wraps it into a WAV file (44100 Hz, 16-bit
+// stereo, as the engine's audio defaults are).
+void WriteDemoWav()
+{
+    std::FILE* raw = std::fopen(kAudioRaw, "rb");
+    if (!raw) return;
+    std::vector<unsigned char> pcm;
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), raw)) > 0) pcm.insert(pcm.end(), chunk, chunk + n);
+    std::fclose(raw);
+    std::remove(kAudioRaw);
+    pcm.resize(pcm.size() & ~size_t(3));
+    std::FILE* wav = std::fopen("demo.wav", "wb");
+    if (!wav) return;
+    auto put32 = [wav](uint32_t v) { for (int i = 0; i < 4; ++i) std::fputc(int(v >> (8 * i)) & 0xFF, wav); };
+    auto put16 = [wav](uint32_t v) { for (int i = 0; i < 2; ++i) std::fputc(int(v >> (8 * i)) & 0xFF, wav); };
+    std::fwrite("RIFF", 1, 4, wav);
+    put32(uint32_t(36 + pcm.size()));
+    std::fwrite("WAVEfmt ", 1, 8, wav);
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(44100);
+    put32(44100 * 4);
+    put16(4);
+    put16(16);
+    std::fwrite("data", 1, 4, wav);
+    put32(uint32_t(pcm.size()));
+    std::fwrite(pcm.data(), 1, pcm.size(), wav);
+    std::fclose(wav);
+    std::printf("orbanix demo: saved demo.wav (%.1f s of what the mixer played)\n", double(pcm.size()) / (44100 * 4));
+}
 
 // A 64x64 picture: a soft round spot with a checker inside, transparent outside.
 orb::orbTexture* MakeTexture()
@@ -71,6 +121,7 @@ void IntroFrame()
     if (!orb::Video_IsPlaying() || orb::Input_GetKey() > 0) {
         orb::Video_Stop();
         gIntro = false;
+        if (gTheme) gTheme->PlayEx(70, 0, true);
     }
 }
 
@@ -105,6 +156,9 @@ bool Frame()
     ObjectsScene_Render(t, gHeadless ? 1.0f / 30.0f : orb::Timer_GetDelta());  // sprites, particles, mesh, text
     orb::Graph_EndScene();
 
+    if (orb::Input_IsMouseDown(-1) || orb::Input_IsKeyDown(-1)) Blip(orb::Input_GetMousePosX());
+    if (gHeadless && gFrame % 15 == 0) Blip(float((gFrame * 97) % kWidth));
+
     ++gFrame;
     if (gHeadless && gFrame == kHeadlessFrames) {
         orb::Graph_Snapshot("demo.png", orb::ORB_IMAGE_PNG);
@@ -128,12 +182,17 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         gHeadless = gHeadless || std::strcmp(argv[i], "--headless") == 0;
     }
-    if (gHeadless) orb::System_SetMessageBoxHandler(PrintMessage);
+    if (gHeadless) {
+        orb::System_SetMessageBoxHandler(PrintMessage);
+        // Nobody listens: the mixer's output goes to a file through SDL's disk driver.
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", kAudioRaw, 1);
+    }
     if (!orb::Engine_Create(ORB_VERSION)) return 1;
     orb::System_SetState(orb::ORB_TITLE, "Orbanix demo");
     orb::System_SetState(orb::ORB_SCREEN_WIDTH, kWidth);
     orb::System_SetState(orb::ORB_SCREEN_HEIGHT, kHeight);
-    orb::System_SetState(orb::ORB_FPS, gHeadless ? 0 : 60);
+    orb::System_SetState(orb::ORB_FPS, gHeadless ? 30 : 60);  // headless too: the audio runs in real time
     orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);
     if (!orb::System_Initiate()) {
         orb::Engine_Release();
@@ -142,10 +201,16 @@ int main(int argc, char** argv)
     gIntro = orb::Video_LoadFromFile((ExeFolder() + "intro.mp4").c_str());
     if (gIntro) orb::Video_Play();
     gTexture = MakeTexture();
+    gBlip = orb::Sound_Load((ExeFolder() + "blip.wav").c_str());
+    gTheme = orb::Music_Load((ExeFolder() + "theme.mid").c_str());
+    if (gTheme && !gIntro) gTheme->PlayEx(70, 0, true);
     ObjectsScene_Create();
     orb::System_Start();
     ObjectsScene_Release();
     if (gTexture) gTexture->Release();
+    if (gBlip) gBlip->Release();
+    if (gTheme) gTheme->Release();
     orb::Engine_Release();
+    if (gHeadless) WriteDemoWav();
     return 0;
 }

@@ -33,6 +33,7 @@
 #include <orbanix/renderobj.h>
 #include <orbanix/textureani.h>
 #include <orbanix/sound.h>
+#include <orbanix/music.h>
 #include <orbanix/video.h>
 
 #endif

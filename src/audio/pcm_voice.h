@@ -33,7 +33,8 @@ public:
     /// Gains in 16-bit fixed point (kUnityGain = unchanged).
     void SetGains(int left, int right);
 
-    /// Starts at the current position; a ring always loops, a static sound when `loop`.
+    /// Starts at the current position; a ring always loops, a static sound when `loop`. Starting
+    /// notifies nothing: the caller knows which refill a start needs.
     void Start(bool loop);
     void Stop() { playing_ = false; }
     bool IsPlaying() const { return playing_; }

@@ -125,7 +125,8 @@ bool CSoundBuffer::StartLocked(bool loop, bool fromReader)
     CMixer& mixer = CMixer::Instance();
     if (streaming_) {
         StopVoice();
-        pending_ = 0;  // notifications of an earlier playback are void
+        pending_ = 0;  // notifications of an earlier playback are void,
+        ++generation_;  // also those the worker has taken but not handled yet
         reader_->loopCount = loop ? -1 : 0;
         reader_->loopStart = 0;
         if (!fromReader) reader_->Seek(0);
@@ -299,15 +300,18 @@ void CSoundBuffer::ThreadLoop()
 {
     for (;;) {
         unsigned bits = 0;
+        unsigned generation = 0;
         {
             std::unique_lock<std::mutex> wait(wakeLock_);
             wake_.wait_for(wait, kWorkerTick, [this] { return quit_.load() || pending_.load() != 0; });
             if (quit_) return;
             busy_ = true;
+            generation = generation_.load();
             bits = pending_.exchange(0);
         }
         if (bits) {
             std::lock_guard<std::mutex> hold(lock_);
+            if (generation != generation_.load()) bits = 0;  // taken before a restart: void
             for (int n = 0; n < 2; ++n) {
                 if (bits & (1u << n)) HandleNotification(n);
             }
@@ -334,6 +338,11 @@ void CSoundBuffer::Fill()
 {
     uint8_t* part = pcm_->data() + writeOffset_;
     const int half = writeOffset_ == 0 ? 0 : 1;
+    {
+        // The mixer never reads a half while it is written.
+        std::lock_guard<std::mutex> device(CMixer::Instance().DeviceLock());
+        voice_.SetRingHalfReady(half, false);
+    }
     if (ended_) {
         std::memset(part, format_.bitsPerSample == 8 ? 0x80 : 0, halfSize_);
     } else {
@@ -342,7 +351,7 @@ void CSoundBuffer::Fill()
     fillOrder_.push_back(writeOffset_);
     if (fillOrder_.size() > 64) fillOrder_.erase(fillOrder_.begin());
     std::lock_guard<std::mutex> device(CMixer::Instance().DeviceLock());
-    voice_.SetRingHalfReady(half, true);
+    voice_.SetRingHalfReady(half, true);  // the device lock also publishes the written bytes
 }
 
 bool CSoundBuffer::ReadInto(uint8_t* part, unsigned length)

@@ -103,6 +103,7 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wake_;
     std::atomic<unsigned> pending_{0};  // notifications not yet handled (bit per notification)
+    std::atomic<unsigned> generation_{0};  // advanced by every start: older notifications are void
     std::atomic<bool> busy_{false};
     std::atomic<bool> quit_{false};
     std::vector<unsigned> fillOrder_;   // guarded by lock_

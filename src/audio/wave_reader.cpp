@@ -18,7 +18,9 @@ bool FormatUsable(const WaveFormat& format) { return format.blockAlign != 0 && f
 
 }  // namespace
 
-bool WalkWaveChunks(const CMemoryLoader& loader, WaveChunks* chunks)
+bool WalkWaveChunks(const CMemoryLoader& loader, WaveChunks* chunks) { return FindWaveChunk(loader, "data", chunks); }
+
+bool FindWaveChunk(const CMemoryLoader& loader, const char* id, WaveChunks* chunks)
 {
     const uint8_t* data = loader.Data();
     const uint64_t size = loader.Size();
@@ -30,7 +32,7 @@ bool WalkWaveChunks(const CMemoryLoader& loader, WaveChunks* chunks)
     uint64_t pos = 20 + uint64_t(chunks->fmtSize);
     while (pos + 8 <= end) {
         const uint32_t chunkSize = Le32(data + pos + 4);
-        if (std::memcmp(data + pos, "data", 4) == 0) {
+        if (std::memcmp(data + pos, id, 4) == 0) {
             chunks->dataOffset = static_cast<uint32_t>(pos + 8);
             chunks->dataSize = static_cast<uint32_t>(std::min<uint64_t>(chunkSize, size - (pos + 8)));
             return true;
@@ -90,6 +92,7 @@ CAcmWavFileReader::~CAcmWavFileReader() = default;
 void CAcmWavFileReader::Close()
 {
     decoder_.reset();
+    clean_.clear();
     CWaveReader::Close();
 }
 
@@ -104,8 +107,26 @@ bool CAcmWavFileReader::Open()
     dataOffset = chunks.dataOffset;
     dataSize = chunks.dataSize;
 
+    // The decoder gets a copy holding only the chunks it needs (fmt, fact, data), rebuilt with
+    // sizes that fit: libsndfile's parser can spin forever on damaged metadata chunks.
+    const uint8_t* file = loader->Data();
+    auto chunk = [this](const char* id, const uint8_t* body, uint32_t size) {
+        clean_.insert(clean_.end(), id, id + 4);
+        for (int i = 0; i < 4; ++i) clean_.push_back(uint8_t(size >> (8 * i)));
+        clean_.insert(clean_.end(), body, body + size);
+        if (size & 1) clean_.push_back(0);
+    };
+    clean_.clear();
+    clean_.insert(clean_.end(), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    const uint32_t fmtSize = uint32_t(std::min<uint64_t>(chunks.fmtSize, loader->Size() - 20u));
+    chunk("fmt ", file + 20, fmtSize);
+    WaveChunks fact;
+    if (FindWaveChunk(*loader, "fact", &fact)) chunk("fact", file + fact.dataOffset, fact.dataSize);
+    chunk("data", file + dataOffset, dataSize);
+    const uint32_t riffSize = uint32_t(clean_.size() - 8);
+    for (int i = 0; i < 4; ++i) clean_[4 + i] = uint8_t(riffSize >> (8 * i));
     decoder_ = platform::CreateCompressedWaveDecoder();
-    if (!decoder_->Open(loader->Data(), loader->Size())) {
+    if (!decoder_->Open(clean_.data(), clean_.size())) {
         decoder_.reset();
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "audio/memory_loader.h"
 
@@ -77,6 +78,8 @@ struct WaveChunks {
 /// Walks the chunks of the RIFF WAVE file in `loader`: false without a "fmt " chunk at 12 or a
 /// "data" chunk before the RIFF end (the end is clamped to the block).
 bool WalkWaveChunks(const CMemoryLoader& loader, WaveChunks* chunks);
+/// The same walk for the first chunk named `id`: its body in dataOffset and dataSize.
+bool FindWaveChunk(const CMemoryLoader& loader, const char* id, WaveChunks* chunks);
 
 class CPlainWavFileReader final : public CWaveReader {
 public:
@@ -115,6 +118,7 @@ public:
     bool eof = false;
 
 private:
+    std::vector<uint8_t> clean_;  // the file as the decoder sees it (outlives the decoder)
     std::unique_ptr<platform::CompressedWaveDecoder> decoder_;
 };
 

@@ -87,15 +87,17 @@ private:
         sf_count_t base = 0;
         if (whence == SEEK_CUR) base = static_cast<sf_count_t>(self->pos_);
         if (whence == SEEK_END) base = static_cast<sf_count_t>(self->size_);
+        // As a file: a position past the end is allowed and reads nothing there (refusing it
+        // makes libsndfile's chunk parser retry the same chunk forever).
         const sf_count_t target = base + offset;
-        if (target < 0 || target > static_cast<sf_count_t>(self->size_)) return -1;
+        if (target < 0) return -1;
         self->pos_ = static_cast<size_t>(target);
         return target;
     }
     static sf_count_t ReadIo(void* out, sf_count_t count, void* user)
     {
         auto* self = static_cast<SndfileDecoder*>(user);
-        if (count <= 0) return 0;
+        if (count <= 0 || self->pos_ >= self->size_) return 0;
         const size_t n = std::min(static_cast<size_t>(count), self->size_ - self->pos_);
         std::copy(self->data_ + self->pos_, self->data_ + self->pos_ + n, static_cast<unsigned char*>(out));
         self->pos_ += n;

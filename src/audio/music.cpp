@@ -1,0 +1,207 @@
+// Music: loading (MIDI through the MIDI reader, WAV and Ogg through the wave readers), the player's
+// position arithmetic for pause and resume, and the music list.
+#include <orbanix/music.h>
+#include <orbanix/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/audio_device.h"
+#include "audio/midi_reader.h"
+#include "audio/mixer.h"
+#include "audio/music_imp.h"
+#include "audio/music_list.h"
+#include "core/engine.h"
+#include "core/export_guard.h"
+#include "core/log.h"
+
+namespace orb {
+
+// --- player --------------------------------------------------------------------------------------
+
+bool CMusicPlayer::Load(const void* data, unsigned size)
+{
+    std::unique_ptr<CWaveReader> reader;
+    if (LooksLikeMidi(data, size)) {
+        const int rate = CMixer::Instance().Frequency();  // rendered at the device rate: no resampling
+        reader = std::make_unique<CMidiReader>(unsigned(rate));
+        reader->SetLoader(new CMemoryLoader(data, size));
+        if (!reader->Open()) return false;
+    } else {
+        reader = OpenWaveReader(data, size);
+    }
+    if (!reader) return false;
+    length_ = reader->GetLength();
+    return buffer_.Create(std::move(reader), true);
+}
+
+uint64_t CMusicPlayer::Position() const
+{
+    uint64_t position = startFrame_ + buffer_.PlayedFrames();
+    if (loop_ && length_ > 0) position %= length_;
+    return std::min<uint64_t>(position, 2147483647u);
+}
+
+bool CMusicPlayer::IsPlaying() const
+{
+    if (!buffer_.IsPlaying() || paused_) return false;
+    return loop_ || startFrame_ + buffer_.PlayedFrames() < length_;
+}
+
+bool CMusicPlayer::Play(bool loop)
+{
+    if (buffer_.IsPlaying()) buffer_.Stop();
+    loop_ = loop;
+    paused_ = false;
+    // A start point left by Pause holds until the next Pause.
+    if (startFrame_ == 0) return buffer_.Play(loop);
+    if (!buffer_.Reader()->Seek(startFrame_)) return false;
+    return buffer_.PlayFromReader(loop);
+}
+
+bool CMusicPlayer::Stop()
+{
+    if (!IsPlaying()) {
+        if (buffer_.IsPlaying()) buffer_.Stop();  // the silent tail after the end
+        return false;
+    }
+    buffer_.Stop();
+    paused_ = false;
+    return true;
+}
+
+bool CMusicPlayer::Pause()
+{
+    if (!IsPlaying() || paused_) return false;
+    const uint64_t position = Position();
+    buffer_.Stop();
+    startFrame_ = static_cast<uint32_t>(std::min<uint64_t>(position, length_));
+    paused_ = true;
+    return true;
+}
+
+void CMusicPlayer::Resume()
+{
+    if (!paused_) return;
+    paused_ = false;
+    if (buffer_.Reader()->Seek(startFrame_)) buffer_.PlayFromReader(loop_);
+}
+
+void CMusicPlayer::SetVolume(int volume) { buffer_.SetVolume(volume); }
+void CMusicPlayer::SetPan(int pan) { buffer_.SetPan(pan); }
+
+// --- music object --------------------------------------------------------------------------------
+
+orbMusicImp::orbMusicImp() = default;
+
+orbMusicImp::~orbMusicImp()
+{
+    player_.reset();  // the stream's worker ends before the data it decodes goes
+    if (data_ && freeData_) freeData_(data_);
+    auto& list = List();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+std::vector<orbMusicImp*>& orbMusicImp::List()
+{
+    static std::vector<orbMusicImp*> music;
+    return music;
+}
+
+bool orbMusicImp::Load(void* data, unsigned size, void (*freeData)(void*))
+{
+    data_ = data;
+    freeData_ = freeData;
+    if (!data_) return false;
+    player_ = std::make_unique<CMusicPlayer>();
+    if (!player_->Load(data_, size)) {
+        player_.reset();
+        return false;
+    }
+    List().push_back(this);
+    return true;
+}
+
+bool orbMusicImp::Play(bool loop) { return CAudioDevice::Instance().IsPlayable() && player_->Play(loop); }
+
+bool orbMusicImp::PlayEx(int volume, int pan, bool loop)
+{
+    if (!CAudioDevice::Instance().IsPlayable()) return false;
+    player_->SetVolume(volume);
+    player_->SetPan(pan);
+    return player_->Play(loop);
+}
+
+bool orbMusicImp::IsPlaying() { return player_->IsPlaying(); }
+bool orbMusicImp::Stop() { return player_->Stop(); }
+bool orbMusicImp::Pause() { return player_->Pause(); }
+void orbMusicImp::Resume() { player_->Resume(); }
+void orbMusicImp::SetPan(int pan) { player_->SetPan(pan); }
+void orbMusicImp::SetVolume(int volume) { player_->SetVolume(volume); }
+
+void StopAllMusic()
+{
+    for (orbMusicImp* music : orbMusicImp::List()) music->Stop();
+}
+
+// --- exports -------------------------------------------------------------------------------------
+
+namespace {
+
+void FreeCopy(void* data) { std::free(data); }
+void FreeResource(void* data) { Resource_Free(data); }
+
+void ReportMusicFailure(const char* name, unsigned long size)
+{
+    if (size == 0)
+        CLog::Instance().Error("载入音乐文件[%s]失败.", name ? name : "");
+    else
+        CLog::Instance().Error("载入音乐文件[%d]失败.", int(size));
+}
+
+}  // namespace
+
+orbMusic* Music_Load(const char* name, unsigned long size)
+{
+    return GuardExport(
+        [&]() -> orbMusic* {
+            if (!CEngine::Instance().IsInitiated() || !CAudioDevice::Instance().IsPlayable()) return nullptr;
+            auto* music = new orbMusicImp();
+            bool loaded = false;
+            if (size != 0) {
+                void* copy = (name && size <= 0xFFFFFFFFul) ? std::malloc(size) : nullptr;
+                if (copy) std::memcpy(copy, name, size);
+                loaded = music->Load(copy, static_cast<unsigned>(size), &FreeCopy);
+            } else if (name) {
+                unsigned long fileSize = 0;
+                void* file = Resource_Load(name, &fileSize);
+                loaded = music->Load(file, static_cast<unsigned>(fileSize), &FreeResource);
+            }
+            if (!loaded) {
+                music->Release();
+                ReportMusicFailure(name, size);
+                return nullptr;
+            }
+            if (size == 0)
+                CLog::Instance().WriteVerbose("载入音乐文件[%s]成功.", name);
+            else
+                CLog::Instance().WriteVerbose("载入音乐文件[%d]成功.", int(size));
+            return music;
+        },
+        [&] { ReportMusicFailure(name, size); });
+}
+
+void Music_StopAll()
+{
+    GuardExport("Music_StopAll", [] { StopAllMusic(); });
+}
+
+void Music_SetAllVolume(int volume)
+{
+    GuardExport("Music_SetAllVolume", [volume] {
+        for (orbMusicImp* music : orbMusicImp::List()) music->SetVolume(volume);
+    });
+}
+
+}  // namespace orb

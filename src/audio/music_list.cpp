@@ -1,7 +1,0 @@
-#include "audio/music_list.h"
-
-namespace orb {
-
-void StopAllMusic() {}
-
-}  // namespace orb
