@@ -10,6 +10,7 @@
 #include <orbanix/graph.h>
 #include <orbanix/image.h>
 #include <orbanix/mesh.h>
+#include <orbanix/music.h>
 #include <orbanix/shader.h>
 #include <orbanix/sound.h>
 #include <orbanix/sprite.h>
@@ -227,6 +228,11 @@ orbRefCounter* MeshRes::Create(orbResManager* manager)
     if (texture) texture->Release();
     mesh->SetBlendMode(params_.Blend());
     return mesh;
+}
+
+orbRefCounter* MusicRes::Create(orbResManager*)
+{
+    return Music_Load(file_.c_str(), 0);
 }
 
 orbRefCounter* SoundRes::Create(orbResManager*)

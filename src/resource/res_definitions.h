@@ -38,11 +38,10 @@ private:
     bool alpha_, lockable_, zbuffer_, renderTarget_;
 };
 
-/// Music is defined and named, but no creator makes it yet: it gives null.
 class MusicRes final : public orbResDefBase {
 public:
     explicit MusicRes(std::string file) : file_(std::move(file)) {}
-    orbRefCounter* Create(orbResManager*) override { return nullptr; }
+    orbRefCounter* Create(orbResManager* manager) override;
     int GetType() override { return ORB_RES_MUSIC; }
     const std::string& File() const { return file_; }
 

@@ -12,6 +12,7 @@
 #include <orbanix/font.h>
 #include <orbanix/image.h>
 #include <orbanix/mesh.h>
+#include <orbanix/music.h>
 #include <orbanix/particle.h>
 #include <orbanix/shader.h>
 #include <orbanix/sound.h>
@@ -20,7 +21,6 @@
 #include <orbanix/xml.h>
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -172,14 +172,9 @@ orbTexture* orbResManagerImp::GetTexture(const char* name, const char* file, uns
     return GetTexture(name);
 }
 
-// No definition kind makes music yet, so no entry of that type can exist and the lookup ends in its
-// report and null.
 orbMusic* orbResManagerImp::GetMusic(const char* name)
 {
-    orbRefCounter* object = GetRes(name, ORB_RES_MUSIC);
-    assert(!object);
-    (void)object;
-    return nullptr;
+    return static_cast<orbMusic*>(GetRes(name, ORB_RES_MUSIC));
 }
 
 orbMusic* orbResManagerImp::GetMusic(const char* name, const char* file)

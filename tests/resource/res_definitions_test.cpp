@@ -385,7 +385,7 @@ protected:
     }
 };
 
-TEST_F(ResSoundDefinitionTest, SoundsLoadThroughTheManagerAndMusicIsNotMadeYet)
+TEST_F(ResSoundDefinitionTest, SoundsAndMusicLoadThroughTheManager)
 {
     ASSERT_TRUE(manager_->LoadResFile("media.xml"));
     for (const char* name : {"hit", "bang"}) {  // streamed and static
@@ -401,7 +401,9 @@ TEST_F(ResSoundDefinitionTest, SoundsLoadThroughTheManagerAndMusicIsNotMadeYet)
     orbSound* defined = manager_->GetSound("late", "hit.wav", false);
     ASSERT_NE(defined, nullptr);
     defined->Release();
-    EXPECT_EQ(manager_->GetMusic("theme"), nullptr);
+    boxes_.Clear();
+    EXPECT_EQ(manager_->GetMusic("theme"), nullptr) << "theme.mid does not exist";
+    EXPECT_FALSE(boxes_.Boxes().empty()) << "the music loader reports";
 }
 
 }  // namespace
