@@ -7,3 +7,7 @@ target_link_libraries(orb_deps INTERFACE
     glslang::glslang glslang::SPIRV glslang::glslang-default-resource-limits spirv-cross-glsl spirv-cross-core)
 file(GLOB ORB_SHADER_COMPILER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/glslang/*.cpp)
 set_source_files_properties(${ORB_SHADER_COMPILER_SOURCES} PROPERTIES COMPILE_DEFINITIONS ENABLE_HLSL=1)
+# glslang is built without RTTI: the undefined-behaviour sanitizer's type checks would need its typeinfo.
+if(ORB_SANITIZE MATCHES "undefined")
+    set_source_files_properties(${ORB_SHADER_COMPILER_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
+endif()

@@ -1,10 +1,10 @@
 // The demo game: shows what the engine does. Run it with scripts/demo. A two-second intro movie
 // (intro.mp4 beside the program; any key skips it), then a ring of rotating, colour-tinted textured
 // quads over a field of lines, a tune in the background (theme.mid) and a blip on every click or key
-// (blip.wav, panned to where the mouse is); Escape ends it. With --headless it saves intro.png half-way
-// through the intro, then draws a fixed number of frames at 30 per second with a blip every half
-// second, saves demo.png (and demo.jpg) into the current folder and ends; what the mixer played goes
-// to demo.wav there (SDL's disk output, turned into a WAV file at the end).
+// (blip.wav, panned to where the mouse is); Escape ends it. With --headless it saves intro.png (and
+// intro.bmp) half-way through the intro, then draws a fixed number of frames at 30 per second with a
+// blip every half second, saves demo.png (and demo.jpg) into the current folder and ends; what the
+// mixer played goes to demo.wav there (SDL's disk output, turned into a WAV file at the end).
 #include <orbanix/orbanix.h>
 
 #include "../common/exe_folder.h"
@@ -115,7 +115,9 @@ void IntroFrame()
     orb::Graph_EndScene();
     if (gHeadless && !gIntroSaved && orb::Video_GetPlayingTime() >= 1.0) {
         orb::Graph_Snapshot("intro.png", orb::ORB_IMAGE_PNG);
-        std::printf("orbanix demo: saved intro.png at %.2f s of the intro\n", orb::Video_GetPlayingTime());
+        orb::Graph_Snapshot("intro.bmp", orb::ORB_IMAGE_BMP);
+        std::printf("orbanix demo: saved intro.png and intro.bmp at %.2f s of the intro\n",
+                    orb::Video_GetPlayingTime());
         gIntroSaved = true;
     }
     if (!orb::Video_IsPlaying() || orb::Input_GetKey() > 0) {

@@ -1,7 +1,7 @@
 // The demo's 2D-object corner: an animated sprite strip, a fountain of particles, a waving flag drawn
-// through a distortion mesh, and Chinese and Latin text with outline and shadow. Every object comes by
-// name from a resource manager that reads demo_res.xml (beside the program); the demo paints the three
-// textures that file creates empty.
+// through a distortion mesh and a rippling pixel shader, and Chinese and Latin text with outline and
+// shadow. The objects come by name from a resource manager that reads demo_res.xml (beside the
+// program); the demo paints the three textures that file creates empty.
 #include "objects_scene.h"
 
 #include <orbanix/orbanix.h>
@@ -24,6 +24,7 @@ orb::orbAnimation* gRing = nullptr;
 orb::orbSprite* gSparkSprite = nullptr;
 orb::orbParticle* gFountain = nullptr;
 orb::orbMesh* gWave = nullptr;
+orb::orbShader* gRipple = nullptr;  // HLSL compiled at run time: ripples of light across the flag
 orb::orbFont* gTitle = nullptr;
 orb::orbFont* gText = nullptr;
 const char* gTitleText = nullptr;
@@ -44,6 +45,19 @@ orb::orbTexture* Paint(const char* name, Shade shade)
     texture->Unlock();
     return texture;
 }
+
+// Shifts the texture coordinates along a travelling wave and shades the crests; `time` is set per frame.
+const char* const kRipple = R"(
+sampler2D flag : register(s0);
+float time;
+float strength = 0.012;
+float4 main(float2 uv : TEXCOORD0, float4 color : COLOR0) : COLOR0
+{
+    float wave = sin(uv.x * 18.0 - time * 4.0) + sin(uv.y * 11.0 + time * 3.0);
+    float4 texel = tex2D(flag, uv + float2(0, wave * strength));
+    return float4(texel.rgb * (0.85 + 0.15 * wave), texel.a) * color;
+}
+)";
 
 unsigned Ring(int x, int y)
 {
@@ -86,6 +100,9 @@ void ObjectsScene_Create()
     if (gFountain) gFountain->FireAt(640, 560);
     gWave = gResources->GetMesh("wave");
 
+    gRipple = orb::Shader_Create(kRipple, "main", orb::PS_2_0);
+    if (gWave && gRipple) gWave->SetShader(gRipple);  // the mesh holds its own reference
+
     gTitle = gResources->GetFont("title");
     if (gTitle) {
         gTitle->SetColor(0xFFFFF0B0);
@@ -117,6 +134,7 @@ void ObjectsScene_Render(float t, float dt)
                 gWave->SetColor(col, row, 0xFF000000 | light << 16 | light << 8 | light);
             }
         }
+        if (gRipple) gRipple->SetFloat("time", t);
         gWave->Render(560, 100);
     }
     if (gTitle && gTitleText) gTitle->Print(400, 250, gTitleText);
@@ -129,7 +147,8 @@ void ObjectsScene_Render(float t, float dt)
 
 void ObjectsScene_Release()
 {
-    orb::orbRefCounter* objects[] = {gRing, gFountain, gSparkSprite, gWave, gTitle, gText, gStrip, gSpark, gFlag};
+    orb::orbRefCounter* objects[] = {gRing,  gFountain, gSparkSprite, gWave, gRipple,
+                                     gTitle, gText,     gStrip,       gSpark, gFlag};
     for (orb::orbRefCounter* object : objects) {
         if (object) object->Release();
     }

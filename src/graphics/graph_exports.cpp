@@ -2,6 +2,8 @@
 #include "core/export_guard.h"
 #include "graphics/render_device.h"
 
+#include <cstring>
+
 namespace orb {
 
 void Graph_Clear(unsigned color)
@@ -51,7 +53,11 @@ void Graph_SetTransform(float x, float y, float dx, float dy, float rot, float h
 
 void Graph_Snapshot(const char* file, ORB_IMAGE_FORMAT format)
 {
-    GuardExport("Graph_Snapshot", [&] { CRenderDevice::Instance().Snapshot(file, format); });
+    // Read as a number: a value outside the enumeration is not a valid value of its type.
+    int number = 0;
+    static_assert(sizeof number == sizeof format, "the format is an int-sized enumeration");
+    std::memcpy(&number, &format, sizeof number);
+    GuardExport("Graph_Snapshot", [&] { CRenderDevice::Instance().Snapshot(file, number); });
 }
 
 void Graph_GetRenderTarget(orbTexture* tex)

@@ -432,7 +432,7 @@ void CRenderDevice::SetTransform(float x, float y, float dx, float dy, float rot
 }
 
 // ---- Snapshots ----
-void CRenderDevice::Snapshot(const char* file, ORB_IMAGE_FORMAT format)
+void CRenderDevice::Snapshot(const char* file, int format)
 {
     // The format is compared as a number: a value outside the enumeration is refused, never used
     // as an index.

@@ -90,7 +90,8 @@ public:
     // ---- Transforms, clipping, snapshots ----
     void SetClipping(int x, int y, int w, int h);
     void SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale);
-    void Snapshot(const char* file, ORB_IMAGE_FORMAT format);
+    /// `format` is an ORB_IMAGE_FORMAT number; others are refused.
+    void Snapshot(const char* file, int format);
     void CopyBackBufferTo(orbTexture* texture);
 
     // ---- Batch ----

@@ -24,6 +24,16 @@ gpu::CGpuDevice& Gpu()
 }
 
 constexpr size_t kSourceEchoBytes = 512;
+
+// Games may pass any number as a version: it is read as a number, never as an enumeration value
+// (values outside the enumeration are not valid values of its type).
+int VersionNumber(const PIXEL_SHADER_VERSION& version)
+{
+    int number = 0;
+    static_assert(sizeof number == sizeof version, "the version is an int-sized enumeration");
+    std::memcpy(&number, &version, sizeof number);
+    return number;
+}
 constexpr int kSamplerUnits = 16;
 
 }  // namespace
@@ -53,8 +63,8 @@ std::string SourceEcho(const char* source)
 }
 
 // ---- Compilation ----
-orbShaderImp* orbShaderImp::Compile(const char* source, size_t length, const char* function,
-                                    PIXEL_SHADER_VERSION version, std::string* errors)
+orbShaderImp* orbShaderImp::Compile(const char* source, size_t length, const char* function, int version,
+                                    std::string* errors)
 {
     platform::TranslatedShader translated;
     if (!platform::TranslatePixelShader(source, length, function, ShaderProfile(version), &translated, errors)) {
@@ -66,6 +76,7 @@ orbShaderImp* orbShaderImp::Compile(const char* source, size_t length, const cha
             return nullptr;
         }
     }
+    CRenderDevice::Instance().Leave3D();  // the GL state is the engine's again before it is touched
     gpu::CGpuDevice& gpu = Gpu();
     auto* shader = new orbShaderImp;
     shader->program_ = gpu.CreateProgram(translated.vertexSource.c_str(), translated.fragmentSource.c_str(), errors);
@@ -156,6 +167,7 @@ bool orbShaderImp::SetFloatArray(const char* name, const float* values, int coun
         !Gpu().OwnsProgram(program_.get())) {
         return false;
     }
+    CRenderDevice::Instance().Leave3D();
     FlushIfQueued();
     const size_t n = std::min(size_t(count), constant->values.size());
     std::copy(values, values + n, constant->values.begin());
@@ -170,6 +182,7 @@ bool orbShaderImp::SetTexture(const char* name, orbTexture* tex, bool filter)
         !Gpu().OwnsProgram(program_.get())) {
         return false;
     }
+    CRenderDevice::Instance().Leave3D();
     HoldRef(constant->texture, tex);
     constant->filter = filter;
     CBatchRenderer& batch = CRenderDevice::Instance().Batch();
@@ -204,11 +217,12 @@ orbShader* Shader_Create(const char* source, const char* function, PIXEL_SHADER_
 {
     return GuardExport(
         [&]() -> orbShader* {
-            if (!CEngine::Instance().IsInitiated() || !source || !function || !ShaderProfile(version)) {
+            const int number = VersionNumber(version);
+            if (!CEngine::Instance().IsInitiated() || !source || !function || !ShaderProfile(number)) {
                 return nullptr;
             }
             std::string errors;
-            orbShaderImp* shader = orbShaderImp::Compile(source, std::strlen(source), function, version, &errors);
+            orbShaderImp* shader = orbShaderImp::Compile(source, std::strlen(source), function, number, &errors);
             if (!shader) {
                 CLog::Instance().Error("创建Shader失败!\n%s\n%s", SourceEcho(source).c_str(), errors.c_str());
             }
@@ -221,7 +235,8 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
 {
     return GuardExport(
         [&]() -> orbShader* {
-            if (!CEngine::Instance().IsInitiated() || !file || !function || !ShaderProfile(version)) {
+            const int number = VersionNumber(version);
+            if (!CEngine::Instance().IsInitiated() || !file || !function || !ShaderProfile(number)) {
                 return nullptr;
             }
             unsigned long size = 0;
@@ -232,7 +247,7 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
             }
             std::string errors;
             orbShaderImp* shader =
-                orbShaderImp::Compile(static_cast<const char*>(text), size, function, version, &errors);
+                orbShaderImp::Compile(static_cast<const char*>(text), size, function, number, &errors);
             Resource_Free(text);
             if (!shader) {
                 CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file, function, errors.c_str());

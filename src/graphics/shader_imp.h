@@ -19,7 +19,8 @@ namespace orb {
 class orbShaderImp final : public orbShader {
 public:
     /// Translates, links and sets the default values; null with the compiler's message in `errors`.
-    static orbShaderImp* Compile(const char* source, size_t length, const char* function, PIXEL_SHADER_VERSION version,
+    /// `version` is a PIXEL_SHADER_VERSION number, PS_1_1 … PS_2_B.
+    static orbShaderImp* Compile(const char* source, size_t length, const char* function, int version,
                                  std::string* errors);
     ~orbShaderImp() override;
 

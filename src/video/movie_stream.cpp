@@ -56,6 +56,7 @@ void CMovieStream::Start(IMovieSoundSink* sink)
         waitingForSound_ = false;
         lastPictureSeconds_ = -1;
     }
+    clockSeconds_.store(-1, std::memory_order_relaxed);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -115,6 +116,10 @@ void CMovieStream::Run()
             if (stopRequested_) return;
             continue;
         }
+        // A picture whose successor is already due would never be shown: not worth converting.
+        if (decoder_->PictureSeconds() + Info().frameSeconds <= clockSeconds_.load(std::memory_order_relaxed)) {
+            continue;
+        }
         CMoviePicture* picture = WaitForFreePicture();
         if (!picture) return;
         // The entry is ours while Filling: converted outside the lock.
@@ -138,6 +143,7 @@ void CMovieStream::Run()
 // ---- Engine thread ----
 const CMoviePicture* CMovieStream::TakeDue(double seconds)
 {
+    clockSeconds_.store(seconds, std::memory_order_relaxed);
     CMoviePicture* newest = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);

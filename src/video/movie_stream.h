@@ -6,6 +6,7 @@
 
 #include "platform/movie_decoder.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,7 @@ private:
     bool decoderEnded_ = false;   // under mutex_
     bool waitingForSound_ = false;  // under mutex_: the sink is full and the thread waits for room
     double lastPictureSeconds_ = -1;  // under mutex_
+    std::atomic<double> clockSeconds_{-1};  // the engine's clock at its last TakeDue
     std::thread thread_;
 };
 

@@ -260,6 +260,19 @@ TEST_F(VideoTest, PlayPauseEndRestartAndStop)
     EXPECT_TRUE(Video_IsPlaying());
 }
 
+TEST_F(VideoTest, AfterAStallThePictureCatchesUpAtOnce)
+{
+    ASSERT_TRUE(Video_LoadFromFile((kVideoDir + "lossless.mkv").c_str()));
+    Play();
+    SetPlayTime(0.05);
+    DrawFrame();
+    // The game stalls for most of a second: the pictures in between are dropped, not replayed.
+    SetPlayTime(0.95);
+    DrawFrame();
+    DrawFrame();
+    EXPECT_EQ(MaxChannelDifference(ReferencePictures("lossless")[1], ShownPicture(), true), 0) << "picture 9";
+}
+
 TEST_F(VideoTest, SecondLoadWithoutStopReplacesTheFirstMovie)
 {
     ASSERT_TRUE(Video_LoadFromFile((kVideoDir + "lossless.mkv").c_str()));
