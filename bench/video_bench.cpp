@@ -23,7 +23,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 double Seconds(Clock::time_point since)
 {
@@ -47,22 +47,29 @@ bool MakeClip(const std::string& path, int seconds)
     return std::system(command.c_str()) == 0;
 }
 
-// ffmpeg's own real time for decoding the clip's pictures to BGRA (best of kRuns); 0 on failure.
-double FfmpegSeconds(const std::string& path)
+// Real and CPU (user + system) seconds of one run.
+struct Times {
+    double real = 0, cpu = 0;
+};
+
+Times Best(const Times& a, const Times& b)
 {
-    double best = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        const std::string command = "ffmpeg -hide_banner -nostdin -benchmark -threads 1 -i '" + path +
-                                    "' -map 0:v -pix_fmt bgra -f null - 2>&1 | grep -o 'rtime=[0-9.]*'";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return 0;
-        double rtime = 0;
-        const int read = std::fscanf(pipe, "rtime=%lf", &rtime);
-        pclose(pipe);
-        if (read != 1) return 0;
-        best = run == 0 ? rtime : std::min(best, rtime);
-    }
-    return best;
+    return {std::min(a.real, b.real), std::min(a.cpu, b.cpu)};
+}
+
+// One run of ffmpeg decoding the clip's pictures to BGRA, as its -benchmark line reports it.
+bool FfmpegRun(const std::string& path, Times* times)
+{
+    const std::string command = "ffmpeg -hide_banner -nostdin -benchmark -threads 1 -i '" + path +
+                                "' -map 0:v -pix_fmt bgra -f null - 2>&1 | grep -o 'utime=.*'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    double user = 0, system = 0, real = 0;
+    const int read = std::fscanf(pipe, "utime=%lfs stime=%lfs rtime=%lfs", &user, &system, &real);
+    pclose(pipe);
+    if (read != 3) return false;
+    *times = {real, user + system};
+    return true;
 }
 
 struct Buffer {
@@ -77,30 +84,28 @@ Buffer AlignedPicture(int width, int height)
     return {pixels, pitchPixels};
 }
 
-// Our decode + convert of every picture (best of kRuns); the picture count in *pictures.
-double OurSeconds(const std::string& path, int* pictures)
+// One run of our decode + convert of every picture; the picture count in *pictures.
+bool OurRun(const std::string& path, Times* times, int* pictures)
 {
-    double best = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        orb::platform::MovieOpenError error;
-        auto decoder = orb::platform::OpenMovieDecoder(path.c_str(), &error);
-        if (!decoder) return 0;
-        const Buffer buffer = AlignedPicture(decoder->Info().width, decoder->Info().height);
-        int count = 0;
-        const auto start = Clock::now();
-        for (;;) {
-            const orb::platform::MovieData data = decoder->DecodeNext();
-            if (data == orb::platform::MovieData::End) break;
-            if (data != orb::platform::MovieData::Picture) continue;
-            decoder->ConvertPicture(buffer.pixels, std::ptrdiff_t(buffer.pitchPixels) * 4, true);
-            ++count;
-        }
-        const double seconds = Seconds(start);
-        std::free(buffer.pixels);
-        *pictures = count;
-        best = run == 0 ? seconds : std::min(best, seconds);
+    orb::platform::MovieOpenError error;
+    const double cpu = CpuSeconds();
+    const auto start = Clock::now();
+    auto decoder = orb::platform::OpenMovieDecoder(path.c_str(), &error);
+    if (!decoder) return false;
+    const Buffer buffer = AlignedPicture(decoder->Info().width, decoder->Info().height);
+    int count = 0;
+    for (;;) {
+        const orb::platform::MovieData data = decoder->DecodeNext();
+        if (data == orb::platform::MovieData::End) break;
+        if (data != orb::platform::MovieData::Picture) continue;
+        decoder->ConvertPicture(buffer.pixels, std::ptrdiff_t(buffer.pitchPixels) * 4, true);
+        ++count;
     }
-    return best;
+    decoder.reset();
+    *times = {Seconds(start), CpuSeconds() - cpu};
+    std::free(buffer.pixels);
+    *pictures = count;
+    return true;
 }
 
 // ---- Playback through the engine ----
@@ -178,19 +183,33 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "video_bench: the ffmpeg tool could not make the clip\n");
         return 1;
     }
+    // Runs alternate between the two, so that load from other processes falls on both alike; the best
+    // of each counts.
     int pictures = 0;
-    const double ours = OurSeconds(clip, &pictures);
-    const double ffmpeg = FfmpegSeconds(clip);
-    if (ours <= 0 || ffmpeg <= 0 || pictures == 0) {
-        std::fprintf(stderr, "video_bench: decoding failed (ours %.3f s, ffmpeg %.3f s)\n", ours, ffmpeg);
-        return 1;
+    Times ours{1e9, 1e9}, ffmpeg{1e9, 1e9};
+    for (int run = 0; run < kRuns; ++run) {
+        Times one;
+        if (!OurRun(clip, &one, &pictures) || pictures == 0) {
+            std::fprintf(stderr, "video_bench: our decoder could not play the clip\n");
+            return 1;
+        }
+        ours = Best(ours, one);
+        if (!FfmpegRun(clip, &one)) {
+            std::fprintf(stderr, "video_bench: ffmpeg -benchmark gave no times\n");
+            return 1;
+        }
+        ffmpeg = Best(ffmpeg, one);
     }
     const double upload = UploadSeconds();
-    std::printf("640x480 H.264, %d pictures, best of %d runs\n", pictures, kRuns);
-    std::printf("decode+convert  orbanix %7.3f ms/picture   ffmpeg -benchmark %7.3f ms/picture   ratio %.2f\n",
-                ours / pictures * 1e3, ffmpeg / pictures * 1e3, ours / ffmpeg);
-    std::printf("upload          %7.3f ms/picture   (decode+convert+upload vs ffmpeg: ratio %.2f)\n", upload * 1e3,
-                (ours / pictures + upload) / (ffmpeg / pictures));
+    const double perPicture = 1e3 / pictures;
+    std::printf("640x480 H.264, %d pictures, best of %d alternating runs (open, probe and decode included)\n",
+                pictures, kRuns);
+    std::printf("decode+convert real  orbanix %6.3f ms/picture   ffmpeg -benchmark %6.3f ms/picture   ratio %.2f\n",
+                ours.real * perPicture, ffmpeg.real * perPicture, ours.real / ffmpeg.real);
+    std::printf("decode+convert CPU   orbanix %6.3f ms/picture   ffmpeg -benchmark %6.3f ms/picture   ratio %.2f\n",
+                ours.cpu * perPicture, ffmpeg.cpu * perPicture, ours.cpu / ffmpeg.cpu);
+    std::printf("upload               %6.3f ms/picture   (decode+convert+upload vs ffmpeg, real: ratio %.2f)\n",
+                upload * 1e3, (ours.real + upload * pictures) / ffmpeg.real);
     const double idle = PlaybackCpuShare(clip, seconds, false);
     const double playing = PlaybackCpuShare(clip, seconds, true);
     std::printf("CPU share at 60 fps: frame loop alone %.1f %%, playing the movie %.1f %% (movie adds %.1f %% of one core)\n",

@@ -47,6 +47,6 @@ measure catdoc xls2csv "$xls"
 measure xlrd /usr/bin/python3 "$root/bench/tabulyx/xlrd_to_xml.py" "$xls" "$out/xlrd.xml"
 awk -v t="$time_tabulyx" -v c="$time_catdoc" -v x="$time_xlrd" -v ct="$cpu_tabulyx" -v cc="$cpu_catdoc" \
     -v cx="$cpu_xlrd" -v mt="$mem_tabulyx" -v mx="$mem_xlrd" 'BEGIN {
-    printf "tabulyx/catdoc: wall %.2fx, cpu %.2fx (target <= 2)\n", t / c, ct / cc
+    printf "tabulyx/catdoc: wall %.2fx, cpu %.2fx (target <= 1)\n", t / c, ct / cc
     printf "tabulyx/xlrd:   wall %.2fx, cpu %.2fx, peak memory %.2fx (target < 1)\n", t / x, ct / cx, mt / mx }'
 if cmp -s "$out/tabulyx.xml" "$out/xlrd.xml"; then echo "tabulyx and xlrd outputs are identical"; else echo "OUTPUTS DIFFER"; fi

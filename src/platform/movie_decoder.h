@@ -1,7 +1,7 @@
 // Movie decoder: reads a movie file and hands out its pictures as 32-bit 0xFFRRGGBB pixels and its
 // sound track as interleaved signed 16-bit stereo, one piece at a time, in file order. Synchronous
 // and single-threaded: the video player runs it on its decode thread. Implemented with FFmpeg
-// (src/platform/ffmpeg/).
+// (src/platform/ffmpeg/), built as a module of its own and loaded on first use.
 #pragma once
 
 #include <cstddef>
@@ -50,9 +50,12 @@ public:
     virtual bool Rewind() = 0;
 };
 
+/// File of the module that implements the decoder (FFmpeg), loaded at the first OpenMovieDecoder.
+inline constexpr const char* kMovieModule = "liborbanix-ffmpeg.so";
+
 /// Opens the movie file `path` (an operating-system path, UTF-8, read through the file protocol only:
 /// no URLs, no devices or pipes). Null with `*error` set when it is missing, is not a movie, has no
-/// picture stream or no decoder for it.
+/// picture stream or no decoder for it (NoDecoder also when the decoder module cannot be loaded).
 std::unique_ptr<IMovieDecoder> OpenMovieDecoder(const char* path, MovieOpenError* error);
 
 }  // namespace orb::platform

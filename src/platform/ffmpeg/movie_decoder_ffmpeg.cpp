@@ -287,7 +287,7 @@ bool CMovieDecoderFfmpeg::Rewind()
 
 }  // namespace
 
-std::unique_ptr<IMovieDecoder> OpenMovieDecoder(const char* path, MovieOpenError* error)
+std::unique_ptr<IMovieDecoder> OpenMovieDecoderFfmpeg(const char* path, MovieOpenError* error)
 {
     static const bool quiet = [] {
         av_log_set_level(AV_LOG_QUIET);  // failures are the caller's to report, in its own words
@@ -301,3 +301,10 @@ std::unique_ptr<IMovieDecoder> OpenMovieDecoder(const char* path, MovieOpenError
 }
 
 }  // namespace orb::platform
+
+// The module's one entry point, found by the engine with dlsym (movie_decoder_module.cpp).
+extern "C" __attribute__((visibility("default"))) orb::platform::IMovieDecoder* orb_open_movie_decoder(
+    const char* path, orb::platform::MovieOpenError* error)
+{
+    return orb::platform::OpenMovieDecoderFfmpeg(path, error).release();
+}
