@@ -8,6 +8,7 @@
 #include <orbanix/orbanix.h>
 
 #include "../common/exe_folder.h"
+#include "gui_panel.h"
 #include "objects_scene.h"
 
 #include <cmath>
@@ -134,6 +135,7 @@ bool Frame()
         return false;
     }
     const float t = gHeadless ? float(gFrame) / 30.0f : orb::Timer_GetTime();
+    GuiPanel_Update(gHeadless ? 1.0f / 30.0f : orb::Timer_GetDelta());
     orb::Graph_BeginScene();
     orb::Graph_Clear(0xFF101820);
     for (int i = 0; i <= 40; ++i) {  // a swaying fan of lines
@@ -156,6 +158,7 @@ bool Frame()
     SpinningQuad(glow, kWidth / 2, kHeight / 2, 200 + 40 * std::sin(t * 3), -t, 0x80FFC040);
     orb::Graph_RenderBatch(orb::PRIM_QUADS, glow, 1, gTexture, orb::BLEND_ALPHA_ADD, true);
     ObjectsScene_Render(t, gHeadless ? 1.0f / 30.0f : orb::Timer_GetDelta());  // sprites, particles, mesh, text
+    GuiPanel_Render();
     orb::Graph_EndScene();
 
     if (orb::Input_IsMouseDown(-1) || orb::Input_IsKeyDown(-1)) Blip(orb::Input_GetMousePosX());
@@ -207,7 +210,9 @@ int main(int argc, char** argv)
     gTheme = orb::Music_Load((ExeFolder() + "theme.mid").c_str());
     if (gTheme && !gIntro) gTheme->PlayEx(70, 0, true);
     ObjectsScene_Create();
+    GuiPanel_Create();
     orb::System_Start();
+    GuiPanel_Release();
     ObjectsScene_Release();
     if (gTexture) gTexture->Release();
     if (gBlip) gBlip->Release();

@@ -1,18 +1,22 @@
 // The demo's 2D-object corner: an animated sprite strip, a fountain of particles, a waving flag drawn
 // through a distortion mesh and a rippling pixel shader, and Chinese and Latin text with outline and
-// shadow.
+// shadow. The objects come by name from a resource manager that reads demo_res.xml (beside the
+// program); the demo paints the three textures that file creates empty.
 #include "objects_scene.h"
 
 #include <orbanix/orbanix.h>
 
 #include <cmath>
+#include <string>
+
+#include "../common/exe_folder.h"
 
 namespace {
 
-constexpr int kFrameSize = 32;
-constexpr int kFrames = 8;
+constexpr int kFrameSize = 32;  // the strip holds 8 frames (demo_res.xml)
 constexpr int kMeshCols = 16, kMeshRows = 10;
 
+orb::orbResManager* gResources = nullptr;
 orb::orbTexture* gStrip = nullptr;  // eight frames of a pulsing ring
 orb::orbTexture* gSpark = nullptr;  // a soft dot
 orb::orbTexture* gFlag = nullptr;   // a striped flag
@@ -23,14 +27,17 @@ orb::orbMesh* gWave = nullptr;
 orb::orbShader* gRipple = nullptr;  // HLSL compiled at run time: ripples of light across the flag
 orb::orbFont* gTitle = nullptr;
 orb::orbFont* gText = nullptr;
+const char* gTitleText = nullptr;
 
-// Fills a texture pixel by pixel from `shade(x, y)`.
+// Fills the managed texture `name` pixel by pixel from `shade(x, y)`; returns it with one reference.
 template <class Shade>
-orb::orbTexture* Paint(int width, int height, Shade shade)
+orb::orbTexture* Paint(const char* name, Shade shade)
 {
-    orb::orbTexture* texture = orb::Texture_Create(width, height);
+    orb::orbTexture* texture = gResources->GetTexture(name);
     if (!texture) return nullptr;
     unsigned* pixels = texture->Lock(false);
+    if (!pixels) return texture;
+    const int width = texture->GetWidth(true), height = texture->GetHeight(true);
     const int pitch = texture->GetWidth(false);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) pixels[y * pitch + x] = shade(x, y);
@@ -79,48 +86,31 @@ unsigned Flag(int x, int y)
 
 void ObjectsScene_Create()
 {
-    gStrip = Paint(kFrameSize * kFrames, kFrameSize, Ring);
-    gSpark = Paint(16, 16, Spark);
-    gFlag = Paint(192, 128, Flag);
+    gResources = orb::ResManager_Create();
+    if (!gResources || !gResources->LoadResFile((ExeFolder() + "demo_res.xml").c_str())) return;
+    // The textures first: the animation, sprite and mesh below share these very objects.
+    gStrip = Paint("strip", Ring);
+    gSpark = Paint("dot", Spark);
+    gFlag = Paint("flag", Flag);
 
-    gRing = orb::Animation_Create(gStrip, kFrames, 12, kFrameSize, kFrameSize);
-    if (gRing) {
-        gRing->SetMode(orb::ORB_ANIM_PINGPONG | orb::ORB_ANIM_LOOP);
-        gRing->SetHotSpot(16, 16);
-        gRing->Play();
-    }
-
-    gSparkSprite = orb::Sprite_Create(gSpark, 0, 0, 0, 0);
-    if (gSparkSprite) {
-        gSparkSprite->SetHotSpot(8, 8);
-        gSparkSprite->SetBlendMode(orb::BLEND_ALPHA_ADD);
-    }
-    orb::orbParticleInfo info{};
-    info.emission = 200;
-    info.lifetime = -1;
-    info.particleLifeMin = 1.0f, info.particleLifeMax = 2.0f;
-    info.direction = 0, info.spread = 0.6f;
-    info.speedMin = 120, info.speedMax = 220;
-    info.gravityMin = 150, info.gravityMax = 200;
-    info.sizeStart = 1.2f, info.sizeEnd = 0.2f, info.sizeVar = 0.3f;
-    info.colorStart = orb::orbColor(1.0f, 0.8f, 0.3f, 1.0f);
-    info.colorEnd = orb::orbColor(1.0f, 0.2f, 0.1f, 0.0f);
-    info.colorVar = 0.2f;
-    gFountain = orb::Particle_Create(info, gSparkSprite, 500);
+    gRing = gResources->GetAnimation("ring");  // ping-pong loop, hot spot in the middle
+    if (gRing) gRing->Play();
+    gSparkSprite = gResources->GetSprite("spark");
+    gFountain = gResources->GetParticle("fountain");  // draws with the sprite "spark"
     if (gFountain) gFountain->FireAt(640, 560);
+    gWave = gResources->GetMesh("wave");
 
-    gWave = orb::Mesh_Create(kMeshCols, kMeshRows);
-    if (gWave) gWave->SetTexture(gFlag);
     gRipple = orb::Shader_Create(kRipple, "main", orb::PS_2_0);
     if (gWave && gRipple) gWave->SetShader(gRipple);  // the mesh holds its own reference
 
-    gTitle = orb::Font_Create("黑体", 32, true, true);
+    gTitle = gResources->GetFont("title");
     if (gTitle) {
         gTitle->SetColor(0xFFFFF0B0);
         gTitle->SetBorderColor(0xFF802000);
     }
-    gText = orb::Font_Create("宋体", 16);
+    gText = gResources->GetFont("text");
     if (gText) gText->SetShadowColor(0xFF000000);
+    gTitleText = gResources->GetString("title");
 }
 
 void ObjectsScene_Render(float t, float dt)
@@ -147,7 +137,7 @@ void ObjectsScene_Render(float t, float dt)
         if (gRipple) gRipple->SetFloat("time", t);
         gWave->Render(560, 100);
     }
-    if (gTitle) gTitle->Print(400, 250, "欧巴尼克斯 Orbanix 2D");
+    if (gTitle && gTitleText) gTitle->Print(400, 250, gTitleText);
     if (gText) {
         gText->SetAlign(orb::ORB_TEXT_CENTER);
         gText->Printf(500, 300, "精灵、动画、粒子、网格与文字\nSprites, animations, particles, meshes, text  %.1fs", t);
@@ -162,4 +152,5 @@ void ObjectsScene_Release()
     for (orb::orbRefCounter* object : objects) {
         if (object) object->Release();
     }
+    if (gResources) gResources->Release();  // frees what it still caches
 }

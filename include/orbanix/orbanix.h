@@ -30,6 +30,8 @@
 #include <orbanix/mesh.h>
 #include <orbanix/shader.h>
 #include <orbanix/resmanager.h>
+#include <orbanix/renderobj.h>
+#include <orbanix/textureani.h>
 #include <orbanix/sound.h>
 #include <orbanix/music.h>
 #include <orbanix/video.h>

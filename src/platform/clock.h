@@ -11,6 +11,9 @@ class IClock {
 public:
     virtual ~IClock() = default;
     virtual std::uint32_t NowMs() = 0;
+    /// The same count read as cheaply as possible, a few milliseconds coarse at most (for stamps taken
+    /// on hot paths); by default NowMs.
+    virtual std::uint32_t NowMsCoarse() { return NowMs(); }
     virtual void SleepMs(std::uint32_t ms) = 0;
 };
 
@@ -22,7 +25,8 @@ void SetClock(IClock* clock);
 
 /// The current clock's tick count carried on past its 32-bit wrap (counted from the wraps seen by calls
 /// at least once per 24 days); starts anew when a clock is installed.
-std::uint64_t TickCount64Ms();
+/// With `coarse`, read through NowMsCoarse.
+std::uint64_t TickCount64Ms(bool coarse = false);
 
 /// Shorthands for the current clock.
 inline std::uint32_t TickCountMs() { return Clock().NowMs(); }

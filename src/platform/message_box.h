@@ -19,7 +19,19 @@ using DebugOutputHandler = void (*)(const char* line);
 /// Installs `handler`; null restores the default, which discards every line.
 void SetDebugOutputHandler(DebugOutputHandler handler);
 
-/// The installed handler, or null when trace lines are discarded: callers test it before formatting.
-DebugOutputHandler CurrentDebugOutput();
+namespace detail {
+inline DebugOutputHandler& DebugOutputSlot()
+{
+    static DebugOutputHandler handler = nullptr;
+    return handler;
+}
+}  // namespace detail
+
+/// The installed handler, or null when trace lines are discarded: callers test it before formatting
+/// (inline: hot paths pay one load).
+inline DebugOutputHandler CurrentDebugOutput()
+{
+    return detail::DebugOutputSlot();
+}
 
 }  // namespace orb::platform

@@ -10,6 +10,9 @@
 #include <orbanix/graph.h>
 #include <orbanix/image.h>
 #include <orbanix/mesh.h>
+#include <orbanix/music.h>
+#include <orbanix/shader.h>
+#include <orbanix/sound.h>
 #include <orbanix/sprite.h>
 #include <orbanix/texture.h>
 
@@ -225,6 +228,25 @@ orbRefCounter* MeshRes::Create(orbResManager* manager)
     if (texture) texture->Release();
     mesh->SetBlendMode(params_.Blend());
     return mesh;
+}
+
+orbRefCounter* MusicRes::Create(orbResManager*)
+{
+    return Music_Load(file_.c_str(), 0);
+}
+
+orbRefCounter* SoundRes::Create(orbResManager*)
+{
+    return Sound_Load(file_.c_str(), stream_, 0);
+}
+
+// "Ver" is a PIXEL_SHADER_VERSION number; another number asks for no version, which the shader loader
+// refuses with its own report.
+orbRefCounter* ShaderRes::Create(orbResManager*)
+{
+    const PIXEL_SHADER_VERSION version =
+        version_ >= PS_NONE && version_ <= PS_2_B ? PIXEL_SHADER_VERSION(version_) : PS_NONE;
+    return Shader_Load(file_.c_str(), main_.c_str(), version);
 }
 
 orbRefCounter* ImageRes::Create(orbResManager*)

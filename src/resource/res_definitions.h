@@ -38,11 +38,10 @@ private:
     bool alpha_, lockable_, zbuffer_, renderTarget_;
 };
 
-/// Music, sounds and shaders are defined and named, but no creator makes them yet: they give null.
 class MusicRes final : public orbResDefBase {
 public:
     explicit MusicRes(std::string file) : file_(std::move(file)) {}
-    orbRefCounter* Create(orbResManager*) override { return nullptr; }
+    orbRefCounter* Create(orbResManager* manager) override;
     int GetType() override { return ORB_RES_MUSIC; }
     const std::string& File() const { return file_; }
 
@@ -53,7 +52,7 @@ private:
 class SoundRes final : public orbResDefBase {
 public:
     SoundRes(std::string file, bool stream) : file_(std::move(file)), stream_(stream) {}
-    orbRefCounter* Create(orbResManager*) override { return nullptr; }
+    orbRefCounter* Create(orbResManager* manager) override;
     int GetType() override { return ORB_RES_SOUND; }
     const std::string& File() const { return file_; }
     bool IsStream() const { return stream_; }
@@ -69,7 +68,7 @@ public:
         : file_(std::move(file)), version_(version), main_(std::move(main))
     {
     }
-    orbRefCounter* Create(orbResManager*) override { return nullptr; }
+    orbRefCounter* Create(orbResManager* manager) override;
     int GetType() override { return ORB_RES_SHADER; }
     const std::string& File() const { return file_; }
     int Version() const { return version_; }

@@ -12,13 +12,15 @@
 #include <orbanix/font.h>
 #include <orbanix/image.h>
 #include <orbanix/mesh.h>
+#include <orbanix/music.h>
 #include <orbanix/particle.h>
+#include <orbanix/shader.h>
+#include <orbanix/sound.h>
 #include <orbanix/sprite.h>
 #include <orbanix/texture.h>
 #include <orbanix/xml.h>
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -40,12 +42,16 @@ constexpr std::uint64_t kMiB = 1024u * 1024u;
 constexpr std::uint64_t kLowMemoryMiB = 32;  // available MiB (whole) + 1 below this is low
 
 // [trace lines] Formatted into a buffer of their own, never the shared FormatString buffer: the name
-// being printed may live there. Nothing is formatted when no handler listens.
-void Trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void Trace(const char* fmt, ...)
+// being printed may live there. Without a handler not even the arguments are evaluated.
+#define Trace(...)                                                 \
+    do {                                                           \
+        if (platform::CurrentDebugOutput()) TraceLine(__VA_ARGS__); \
+    } while (0)
+
+void TraceLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void TraceLine(const char* fmt, ...)
 {
     platform::DebugOutputHandler output = platform::CurrentDebugOutput();
-    if (!output) return;
     char line[2048];
     va_list args;
     va_start(args, fmt);
@@ -68,10 +74,11 @@ private:
 
 }  // namespace
 
-// [clock] The 32-bit tick count wraps after 49.7 days; expiry times must not jump back with it.
+// [clock] The 32-bit tick count wraps after 49.7 days; expiry times must not jump back with it. Read
+// coarse (kernel-tick resolution): every Release of a game's last reference stamps the time.
 double orbResManagerImp::Now()
 {
-    return double(platform::TickCount64Ms()) / 1000.0;
+    return double(platform::TickCount64Ms(true)) / 1000.0;
 }
 
 // [construction]
@@ -94,15 +101,16 @@ orbRefCounter* orbResManagerImp::GetRes(const char* name, int type)
     if (!name) return nullptr;
     auto found = entries_.find(std::string_view(name));
     if (found != entries_.end()) {
-        orbResBufInfo* entry = found->second;
+        orbResBufInfo* entry = &found->second;
         // The type is checked before a cached entry moves back to use: a refused request must leave it
         // collectable.
         if (entry->type != type) {
             CLog::Instance().Error(kTypeMismatch, name);
             return nullptr;
         }
-        if (entry->cached) UnlinkCached(entry);
+        if (entry->cached) MarkInUse(entry);
         entry->object->AddRef();
+        lastHandedOut_ = entry;
         Trace("CreateRes:%s; RefCount:%d", name, entry->object->refCount);
         return entry->object;
     }
@@ -134,16 +142,21 @@ orbRefCounter* orbResManagerImp::GetRes(const char* name, int type)
 
 void orbResManagerImp::AddEntry(orbRefCounter* object, const std::string& name, int type)
 {
-    auto entry = std::make_unique<orbResBufInfo>();
-    entry->type = type;
-    entry->object = object;
-    entry->name = name;
-    entry->serial = nextSerial_++;
-    Trace("orbResBufInfo:%s", entry->name.c_str());
+    auto [slot, inserted] = entries_.emplace(std::string_view(name), orbResBufInfo{});
+    (void)inserted;  // callers add only names without an entry
+    // Re-key the node to the entry's own copy of the name.
+    EntryMap::node_type node = entries_.extract(slot);
+    orbResBufInfo& entry = node.mapped();
+    entry.type = type;
+    entry.object = object;
+    entry.name = name;
+    entry.serial = nextSerial_++;
+    node.key() = std::string_view(entry.name);
+    orbResBufInfo* raw = &entry;
+    entries_.insert(std::move(node));
+    Trace("orbResBufInfo:%s", raw->name.c_str());
     object->releaseHandler = &deleter_;
-    orbResBufInfo* raw = entry.get();
-    objects_.emplace(object, std::move(entry));
-    entries_.emplace(std::string_view(raw->name), raw);
+    objects_.emplace(object, raw);
     object->AddRef();  // the manager's own reference
 }
 
@@ -159,14 +172,9 @@ orbTexture* orbResManagerImp::GetTexture(const char* name, const char* file, uns
     return GetTexture(name);
 }
 
-// No definition kind makes music, sounds or shaders yet, so no entry of these types can exist and the
-// lookup ends in its report and null.
 orbMusic* orbResManagerImp::GetMusic(const char* name)
 {
-    orbRefCounter* object = GetRes(name, ORB_RES_MUSIC);
-    assert(!object);
-    (void)object;
-    return nullptr;
+    return static_cast<orbMusic*>(GetRes(name, ORB_RES_MUSIC));
 }
 
 orbMusic* orbResManagerImp::GetMusic(const char* name, const char* file)
@@ -178,10 +186,7 @@ orbMusic* orbResManagerImp::GetMusic(const char* name, const char* file)
 
 orbSound* orbResManagerImp::GetSound(const char* name)
 {
-    orbRefCounter* object = GetRes(name, ORB_RES_SOUND);
-    assert(!object);
-    (void)object;
-    return nullptr;
+    return static_cast<orbSound*>(GetRes(name, ORB_RES_SOUND));
 }
 
 orbSound* orbResManagerImp::GetSound(const char* name, const char* file, bool stream)
@@ -193,10 +198,7 @@ orbSound* orbResManagerImp::GetSound(const char* name, const char* file, bool st
 
 orbShader* orbResManagerImp::GetShader(const char* name)
 {
-    orbRefCounter* object = GetRes(name, ORB_RES_SHADER);
-    assert(!object);
-    (void)object;
-    return nullptr;
+    return static_cast<orbShader*>(GetRes(name, ORB_RES_SHADER));
 }
 
 orbSprite* orbResManagerImp::GetSprite(const char* name)
@@ -248,31 +250,31 @@ void orbResManagerImp::HandleRelease(orbRefCounter* object)
 {
     Trace("FreeRes RefCount:%d", object->refCount);
     if (object->refCount > 1) return;
-    auto found = objects_.find(object);
-    if (found == objects_.end()) return;
-    orbResBufInfo* entry = found->second.get();
+    // A get followed by its release is the common pattern: the entry just handed out saves a lookup.
+    orbResBufInfo* entry = lastHandedOut_;
+    if (!entry || entry->object != object) {
+        auto found = objects_.find(object);
+        if (found == objects_.end()) return;
+        entry = found->second;
+    }
     const double now = Now();
     entry->expiry = now + double(overdueTime_);
-    if (entry->cached) UnlinkCached(entry);  // released again while cached: it moves to the end
-    LinkCached(entry);
+    MarkCached(entry);
     Trace("FreeRes:%s;  RefCount:%d;  OverdueTime:%f", entry->name.c_str(), object->refCount, now);
 }
 
-void orbResManagerImp::LinkCached(orbResBufInfo* entry)
+// Cached entries are not kept in a list: a get and a release then cost no pointer chasing. The passes
+// that look for them walk all entries, the timed one once per overdue time, the low-memory one only
+// while memory is low.
+void orbResManagerImp::MarkCached(orbResBufInfo* entry)
 {
+    if (!entry->cached) ++cachedCount_;
     entry->cached = true;
-    entry->prevCached = cacheTail_;
-    entry->nextCached = nullptr;
-    (cacheTail_ ? cacheTail_->nextCached : cacheHead_) = entry;
-    cacheTail_ = entry;
-    ++cachedCount_;
+    entry->releaseSerial = nextReleaseSerial_++;  // released again while cached: it counts as newest
 }
 
-void orbResManagerImp::UnlinkCached(orbResBufInfo* entry)
+void orbResManagerImp::MarkInUse(orbResBufInfo* entry)
 {
-    (entry->prevCached ? entry->prevCached->nextCached : cacheHead_) = entry->nextCached;
-    (entry->nextCached ? entry->nextCached->prevCached : cacheTail_) = entry->prevCached;
-    entry->prevCached = entry->nextCached = nullptr;
     entry->cached = false;
     --cachedCount_;
 }
@@ -280,23 +282,22 @@ void orbResManagerImp::UnlinkCached(orbResBufInfo* entry)
 bool orbResManagerImp::IsCached(const char* name) const
 {
     auto found = entries_.find(std::string_view(name));
-    return found != entries_.end() && found->second->cached;
+    return found != entries_.end() && found->second.cached;
 }
 
-std::unique_ptr<orbResBufInfo> orbResManagerImp::Detach(orbResBufInfo* entry)
+orbResManagerImp::EntryMap::node_type orbResManagerImp::Detach(orbResBufInfo* entry)
 {
-    if (entry->cached) UnlinkCached(entry);
-    entries_.erase(std::string_view(entry->name));
-    auto found = objects_.find(entry->object);
-    std::unique_ptr<orbResBufInfo> owned = std::move(found->second);
-    objects_.erase(found);
-    return owned;
+    if (entry == lastHandedOut_) lastHandedOut_ = nullptr;
+    if (entry->cached) MarkInUse(entry);
+    objects_.erase(entry->object);
+    return entries_.extract(std::string_view(entry->name));
 }
 
-void orbResManagerImp::FreeEntry(std::unique_ptr<orbResBufInfo> entry)
+void orbResManagerImp::FreeEntry(EntryMap::node_type node)
 {
-    orbRefCounter* object = entry->object;
-    Trace("~orbResBufInfo:%s  RefCount:%d", entry->name.c_str(), object->refCount);
+    orbResBufInfo& entry = node.mapped();
+    orbRefCounter* object = entry.object;
+    Trace("~orbResBufInfo:%s  RefCount:%d", entry.name.c_str(), object->refCount);
     object->releaseHandler = nullptr;
     object->Release();
 }
@@ -305,22 +306,28 @@ void orbResManagerImp::FreeEntry(std::unique_ptr<orbResBufInfo> entry)
 void orbResManagerImp::GarbageCollect()
 {
     const double now = Now();
-    std::vector<std::unique_ptr<orbResBufInfo>> doomed;
+    std::vector<orbResBufInfo*> due;
     if (timedPassOn_ && now > nextCollectTime_) {
-        for (orbResBufInfo* entry = cacheHead_; entry;) {
-            orbResBufInfo* next = entry->nextCached;
-            if (entry->expiry < now) {
-                Trace("GarbageCollect1:%s; Time:%f", entry->name.c_str(), now);
-                doomed.push_back(Detach(entry));
-            }
-            entry = next;
+        for (auto& [name, entry] : entries_) {
+            if (entry.cached && entry.expiry < now) due.push_back(&entry);
         }
         nextCollectTime_ = now + double(overdueTime_);
     }
+    std::sort(due.begin(), due.end(),
+              [](const orbResBufInfo* a, const orbResBufInfo* b) { return a->releaseSerial < b->releaseSerial; });
+    std::vector<EntryMap::node_type> doomed;
+    for (orbResBufInfo* entry : due) {
+        Trace("GarbageCollect1:%s; Time:%f", entry->name.c_str(), now);
+        doomed.push_back(Detach(entry));
+    }
     // Low memory: the entry released longest ago goes first; one per frame, and never the last one.
     if (cachedCount_ >= 2 && platform::AvailableMemoryBytes() / kMiB + 1 < kLowMemoryMiB) {
-        Trace("GarbageCollect2:%s", cacheHead_->name.c_str());
-        doomed.push_back(Detach(cacheHead_));
+        orbResBufInfo* oldest = nullptr;
+        for (auto& [name, entry] : entries_) {
+            if (entry.cached && (!oldest || entry.releaseSerial < oldest->releaseSerial)) oldest = &entry;
+        }
+        Trace("GarbageCollect2:%s", oldest->name.c_str());
+        doomed.push_back(Detach(oldest));
     }
     if (doomed.empty()) return;
     SelfHold hold(this);
@@ -343,13 +350,13 @@ void orbResManagerImp::FreeAllRes()
 
 void orbResManagerImp::FreeEverything()
 {
-    std::vector<std::unique_ptr<orbResBufInfo>> doomed;
-    doomed.reserve(objects_.size());
-    for (auto& [object, entry] : objects_) doomed.push_back(std::move(entry));
-    std::sort(doomed.begin(), doomed.end(), [](const auto& a, const auto& b) { return a->serial < b->serial; });
-    entries_.clear();
+    std::vector<EntryMap::node_type> doomed;
+    doomed.reserve(entries_.size());
+    while (!entries_.empty()) doomed.push_back(entries_.extract(entries_.begin()));
+    std::sort(doomed.begin(), doomed.end(),
+              [](const auto& a, const auto& b) { return a.mapped().serial < b.mapped().serial; });
     objects_.clear();
-    cacheHead_ = cacheTail_ = nullptr;
+    lastHandedOut_ = nullptr;
     cachedCount_ = 0;
     definitionIndex_.clear();
     std::deque<Definition> definitions;
@@ -357,10 +364,7 @@ void orbResManagerImp::FreeEverything()
     strings_.clear();
     loading_ = false;
     loadCursor_ = 0;
-    for (auto& entry : doomed) {
-        entry->cached = false;
-        FreeEntry(std::move(entry));
-    }
+    for (auto& node : doomed) FreeEntry(std::move(node));
 }
 
 // [definitions and strings]

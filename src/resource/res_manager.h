@@ -1,6 +1,6 @@
 // The resource manager: definitions by name in file order, entries for every object it made or was
-// given, a cache of released entries in release order, and the release handler that moves an object
-// into that cache when the game lets go of it. Trace lines go to the platform's debug output.
+// given (each either in use or cached, stamped with its release order), and the release handler that
+// caches an entry when the game lets go of its object. Trace lines go to the platform's debug output.
 #pragma once
 
 #include <orbanix/resmanager.h>
@@ -34,8 +34,7 @@ struct orbResBufInfo {
     std::string name;
     std::uint64_t serial = 0;  ///< creation order, for deterministic bulk frees
     bool cached = false;
-    orbResBufInfo* prevCached = nullptr;  ///< cache list in release order, oldest first
-    orbResBufInfo* nextCached = nullptr;
+    std::uint64_t releaseSerial = 0;  ///< when it was last cached, counted in releases
 };
 
 class orbResManagerImp final : public orbResManager, public IGarbageCollected {
@@ -103,11 +102,14 @@ private:
     orbRefCounter* GetRes(const char* name, int type);
     void HandleRelease(orbRefCounter* object);
     void AddEntry(orbRefCounter* object, const std::string& name, int type);
-    void LinkCached(orbResBufInfo* entry);
-    void UnlinkCached(orbResBufInfo* entry);
-    /// Takes the entry out of every map and list; the caller frees it.
-    std::unique_ptr<orbResBufInfo> Detach(orbResBufInfo* entry);
-    void FreeEntry(std::unique_ptr<orbResBufInfo> entry);
+    void MarkCached(orbResBufInfo* entry);
+    void MarkInUse(orbResBufInfo* entry);
+    // Entries live in the nodes of the name map (the key views the entry's own name): a lookup
+    // reaches the entry without another pointer. Detaching extracts the node.
+    using EntryMap = std::unordered_map<std::string_view, orbResBufInfo>;
+    /// Takes the entry out of both maps; the caller frees it.
+    EntryMap::node_type Detach(orbResBufInfo* entry);
+    void FreeEntry(EntryMap::node_type node);
     void FreeEverything();
 
     float overdueTime_ = 60.0f;
@@ -117,12 +119,12 @@ private:
     std::size_t loadCursor_ = 0;
     std::deque<Definition> definitions_;  // file order; deque keeps the names' storage in place
     std::unordered_map<std::string_view, std::size_t> definitionIndex_;
-    std::unordered_map<std::string_view, orbResBufInfo*> entries_;  // in use and cached, keyed by entry name
-    std::unordered_map<orbRefCounter*, std::unique_ptr<orbResBufInfo>> objects_;
+    EntryMap entries_;                                         // in use and cached
+    std::unordered_map<orbRefCounter*, orbResBufInfo*> objects_;  // the same entries by object
     std::unordered_map<std::string, std::string> strings_;
-    orbResBufInfo* cacheHead_ = nullptr;
-    orbResBufInfo* cacheTail_ = nullptr;
     std::size_t cachedCount_ = 0;
+    std::uint64_t nextReleaseSerial_ = 0;
+    orbResBufInfo* lastHandedOut_ = nullptr;  // the entry of the last successful lookup, or null
     std::uint64_t nextSerial_ = 0;
     orbResDeleter deleter_;
 };

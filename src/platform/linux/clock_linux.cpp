@@ -18,6 +18,16 @@ public:
         return static_cast<std::uint32_t>(ms);
     }
 
+    std::uint32_t NowMsCoarse() override
+    {
+        // The coarse clock costs a few nanoseconds instead of tens, at the kernel tick's resolution.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+        return static_cast<std::uint32_t>(ms);
+    }
+
     void SleepMs(std::uint32_t ms) override
     {
         timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
@@ -63,10 +73,10 @@ void SetClock(IClock* clock)
     Tracker() = WrapTracker{};
 }
 
-std::uint64_t TickCount64Ms()
+std::uint64_t TickCount64Ms(bool coarse)
 {
     WrapTracker& tracker = Tracker();
-    const std::uint32_t nowMs = Clock().NowMs();
+    const std::uint32_t nowMs = coarse ? Clock().NowMsCoarse() : Clock().NowMs();
     // Only a step from the upper half of the range into the lower half is a wrap.
     if (nowMs < tracker.lastMs && tracker.lastMs >= 0x80000000u && nowMs < 0x80000000u) ++tracker.wraps;
     tracker.lastMs = nowMs;

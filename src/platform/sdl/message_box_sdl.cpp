@@ -45,18 +45,9 @@ void ShowMessageBox(const char* text, const char* caption)
 }
 
 // Linux has no system-wide debugger channel; trace lines are silent unless a game or tool asks for them.
-namespace {
-DebugOutputHandler gDebugOutput = nullptr;
-}
-
 void SetDebugOutputHandler(DebugOutputHandler handler)
 {
-    gDebugOutput = handler;
-}
-
-DebugOutputHandler CurrentDebugOutput()
-{
-    return gDebugOutput;
+    detail::DebugOutputSlot() = handler;
 }
 
 }  // namespace orb::platform
