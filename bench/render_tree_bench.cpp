@@ -113,8 +113,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const char* name : {"BM_TreeFlatStable", "BM_Tree100x100Stable", "BM_TreeFlatResorted",
-                                 "BM_Tree100x100Resorted"}) {
+        for (const char* name :
+             {"BM_TreeFlatStable", "BM_Tree100x100Stable", "BM_TreeFlatResorted", "BM_Tree100x100Resorted"}) {
             Ratio(name, name, "flat loop", "BM_FlatLoop");
         }
     }

@@ -70,11 +70,14 @@ struct Loaded {
     explicit Loaded(bool hold)
     {
         manager = static_cast<orb::orbResManagerImp*>(orb::ResManager_Create());
-        for (const std::string& name : names) manager->InsertDefinition(name.c_str(), std::make_unique<FakeTextureRes>());
+        for (const std::string& name : names)
+            manager->InsertDefinition(name.c_str(), std::make_unique<FakeTextureRes>());
         for (const std::string& name : names) {
             orb::orbTexture* texture = manager->GetTexture(name.c_str());
-            if (hold) held.push_back(texture);
-            else texture->Release();
+            if (hold)
+                held.push_back(texture);
+            else
+                texture->Release();
         }
     }
     ~Loaded()

@@ -2,8 +2,8 @@
 // and a list of effects; the window reacts to its children in OnChildMsg.
 #include "gui_panel.h"
 
-#include <orbanix/orbanix.h>
 #include <orbanix/gui_widgets.h>
+#include <orbanix/orbanix.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,8 +112,14 @@ void GuiPanel_Create()
     orb::GUI_GetGuiManager()->SetRootWnd(panel);
 }
 
-void GuiPanel_Update(float dt) { orb::GUI_GetGuiManager()->Update(dt); }
-void GuiPanel_Render() { orb::GUI_GetGuiManager()->Render(); }
+void GuiPanel_Update(float dt)
+{
+    orb::GUI_GetGuiManager()->Update(dt);
+}
+void GuiPanel_Render()
+{
+    orb::GUI_GetGuiManager()->Render();
+}
 
 void GuiPanel_Release()
 {

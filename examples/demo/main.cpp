@@ -57,8 +57,12 @@ void WriteDemoWav()
     pcm.resize(pcm.size() & ~size_t(3));
     std::FILE* wav = std::fopen("demo.wav", "wb");
     if (!wav) return;
-    auto put32 = [wav](uint32_t v) { for (int i = 0; i < 4; ++i) std::fputc(int(v >> (8 * i)) & 0xFF, wav); };
-    auto put16 = [wav](uint32_t v) { for (int i = 0; i < 2; ++i) std::fputc(int(v >> (8 * i)) & 0xFF, wav); };
+    auto put32 = [wav](uint32_t v) {
+        for (int i = 0; i < 4; ++i) std::fputc(int(v >> (8 * i)) & 0xFF, wav);
+    };
+    auto put16 = [wav](uint32_t v) {
+        for (int i = 0; i < 2; ++i) std::fputc(int(v >> (8 * i)) & 0xFF, wav);
+    };
     std::fwrite("RIFF", 1, 4, wav);
     put32(uint32_t(36 + pcm.size()));
     std::fwrite("WAVEfmt ", 1, 8, wav);

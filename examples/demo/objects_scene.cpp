@@ -147,7 +147,7 @@ void ObjectsScene_Render(float t, float dt)
 
 void ObjectsScene_Release()
 {
-    orb::orbRefCounter* objects[] = {gRing,  gFountain, gSparkSprite, gWave, gRipple,
+    orb::orbRefCounter* objects[] = {gRing,  gFountain, gSparkSprite, gWave,  gRipple,
                                      gTitle, gText,     gStrip,       gSpark, gFlag};
     for (orb::orbRefCounter* object : objects) {
         if (object) object->Release();

@@ -85,19 +85,18 @@ private:
     orbRenderObj** children_;  // owned array; null slots are children removed during a walk
     unsigned int childCount_;  // slots in use, null slots included
     unsigned int childCapacity_;
-    unsigned int holes_;       // null slots
+    unsigned int holes_;  // null slots
     orbRenderObj* parent_;
-    int walkDepth_;            // Update/Render calls of this node in progress
-    bool destroyPending_;      // OnDestroy came during a walk: delete when the walk ends
+    int walkDepth_;        // Update/Render calls of this node in progress
+    bool destroyPending_;  // OnDestroy came during a walk: delete when the walk ends
 };
 
 }  // namespace orb
 
 // Ownership: the game owns the root and deletes it, which destroys the whole tree; every other node
 // is owned by its parent and ends through Kill, DelChild or DelAllChild. Sketch:
-//     struct Ship : orb::orbRenderObj { void OnRender(int) override { sprite->Render(GetAbsolutePosX(), GetAbsolutePosY()); } };
-//     orb::orbRenderObj scene;
-//     Ship* ship = new Ship;  ship->SetPos(100, 50);  scene.AddChild(ship);
-//     each frame: scene.Update(orb::Timer_GetDelta()); scene.Render(0);
+//     struct Ship : orb::orbRenderObj { void OnRender(int) override { sprite->Render(GetAbsolutePosX(),
+//     GetAbsolutePosY()); } }; orb::orbRenderObj scene; Ship* ship = new Ship;  ship->SetPos(100, 50);
+//     scene.AddChild(ship); each frame: scene.Update(orb::Timer_GetDelta()); scene.Render(0);
 
 #endif

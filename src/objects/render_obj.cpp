@@ -187,8 +187,18 @@ struct orbRenderObj::Walk {
 
 // [construction]
 orbRenderObj::orbRenderObj()
-    : valid(true), layer(0), visible(true), posX(0), posY(0), children_(nullptr), childCount_(0), childCapacity_(0),
-      holes_(0), parent_(nullptr), walkDepth_(0), destroyPending_(false)
+    : valid(true),
+      layer(0),
+      visible(true),
+      posX(0),
+      posY(0),
+      children_(nullptr),
+      childCount_(0),
+      childCapacity_(0),
+      holes_(0),
+      parent_(nullptr),
+      walkDepth_(0),
+      destroyPending_(false)
 {
 }
 

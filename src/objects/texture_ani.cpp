@@ -23,9 +23,18 @@ char* CopyText(const char* text)
 }  // namespace
 
 orbTextureAni::orbTextureAni()
-    : imageFile_(CopyText("")), imageExt_(CopyText(".png")), texLoader_(nullptr), colorKey_(0), texture_(nullptr),
-      sprite_(Sprite_Create(nullptr, 0, 0, 0, 0)), playing_(false), loop_(false), frameTime_(0), timer_(0),
-      frameNum_(0), frame_(0)
+    : imageFile_(CopyText("")),
+      imageExt_(CopyText(".png")),
+      texLoader_(nullptr),
+      colorKey_(0),
+      texture_(nullptr),
+      sprite_(Sprite_Create(nullptr, 0, 0, 0, 0)),
+      playing_(false),
+      loop_(false),
+      frameTime_(0),
+      timer_(0),
+      frameNum_(0),
+      frame_(0)
 {
 }
 

@@ -29,7 +29,13 @@ void SetClock(IClock* clock);
 std::uint64_t TickCount64Ms(bool coarse = false);
 
 /// Shorthands for the current clock.
-inline std::uint32_t TickCountMs() { return Clock().NowMs(); }
-inline void SleepMs(std::uint32_t ms) { Clock().SleepMs(ms); }
+inline std::uint32_t TickCountMs()
+{
+    return Clock().NowMs();
+}
+inline void SleepMs(std::uint32_t ms)
+{
+    Clock().SleepMs(ms);
+}
 
 }  // namespace orb::platform

@@ -97,21 +97,17 @@ orbParticleInfo ReadParticleInfo(const orbXmlNode& node)
 std::unique_ptr<orbResDefBase> ReadDefinition(int kind, const orbXmlNode& node)
 {
     switch (kind) {
-    case kFileTexture:
-        return std::make_unique<FileTextureRes>(Str(node, "FileName"), node.GetUInt("ColorKey"));
+    case kFileTexture: return std::make_unique<FileTextureRes>(Str(node, "FileName"), node.GetUInt("ColorKey"));
     case kCreatedTexture:
         return std::make_unique<CreateTextureRes>(node.GetInt("TexWidth"), node.GetInt("TexHight"),
                                                   node.GetBool("Alpha"), node.GetBool("Lockable"),
                                                   node.GetBool("ZBuffer"), node.GetBool("RenderTarget"));
-    case kMusic:
-        return std::make_unique<MusicRes>(Str(node, "FileName"));
-    case kSound:
-        return std::make_unique<SoundRes>(Str(node, "FileName"), node.GetBool("Stream"));
-    case kSprite:
-        return std::make_unique<SpriteRes>(ReadSpriteParams(node, true));
+    case kMusic: return std::make_unique<MusicRes>(Str(node, "FileName"));
+    case kSound: return std::make_unique<SoundRes>(Str(node, "FileName"), node.GetBool("Stream"));
+    case kSprite: return std::make_unique<SpriteRes>(ReadSpriteParams(node, true));
     case kAnimation:
-        return std::make_unique<AnimationRes>(ReadSpriteParams(node, true), node.GetInt("Frame"),
-                                              node.GetFloat("Fps"), node.GetInt("LoopMode"));
+        return std::make_unique<AnimationRes>(ReadSpriteParams(node, true), node.GetInt("Frame"), node.GetFloat("Fps"),
+                                              node.GetInt("LoopMode"));
     case kFont:
         return std::make_unique<FontRes>(Str(node, "Name"), unsigned(node.GetInt("Size")), node.GetBool("Blod"),
                                          node.GetBool("Border"));
@@ -122,12 +118,9 @@ std::unique_ptr<orbResDefBase> ReadDefinition(int kind, const orbXmlNode& node)
     }
     case kMesh:
         return std::make_unique<MeshRes>(ReadSpriteParams(node, false), node.GetInt("Cols"), node.GetInt("Rows"));
-    case kImage:
-        return std::make_unique<ImageRes>(Str(node, "FileName"), node.GetUInt("ColorKey"));
-    case kShader:
-        return std::make_unique<ShaderRes>(Str(node, "FileName"), node.GetInt("Ver"), Str(node, "Main"));
-    default:
-        return nullptr;
+    case kImage: return std::make_unique<ImageRes>(Str(node, "FileName"), node.GetUInt("ColorKey"));
+    case kShader: return std::make_unique<ShaderRes>(Str(node, "FileName"), node.GetInt("Ver"), Str(node, "Main"));
+    default: return nullptr;
     }
 }
 
@@ -178,8 +171,8 @@ orbRefCounter* CreateTextureRes::Create(orbResManager*)
 orbRefCounter* SpriteRes::Create(orbResManager* manager)
 {
     orbTexture* texture = RequestTexture(manager, params_.texRes);
-    orbSprite* sprite = Sprite_Create(texture, float(params_.texX), float(params_.texY), float(params_.texW),
-                                      float(params_.texH));
+    orbSprite* sprite =
+        Sprite_Create(texture, float(params_.texX), float(params_.texY), float(params_.texW), float(params_.texH));
     if (texture) texture->Release();
     if (sprite) {
         sprite->SetBlendMode(params_.Blend());

@@ -26,7 +26,11 @@ private:
 class CreateTextureRes final : public orbResDefBase {
 public:
     CreateTextureRes(int width, int height, bool alpha, bool lockable, bool zbuffer, bool renderTarget)
-        : width_(width), height_(height), alpha_(alpha), lockable_(lockable), zbuffer_(zbuffer),
+        : width_(width),
+          height_(height),
+          alpha_(alpha),
+          lockable_(lockable),
+          zbuffer_(zbuffer),
           renderTarget_(renderTarget)
     {
     }

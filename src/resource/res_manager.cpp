@@ -43,8 +43,8 @@ constexpr std::uint64_t kLowMemoryMiB = 32;  // available MiB (whole) + 1 below 
 
 // [trace lines] Formatted into a buffer of their own, never the shared FormatString buffer: the name
 // being printed may live there. Without a handler not even the arguments are evaluated.
-#define Trace(...)                                                 \
-    do {                                                           \
+#define Trace(...)                                                  \
+    do {                                                            \
         if (platform::CurrentDebugOutput()) TraceLine(__VA_ARGS__); \
     } while (0)
 

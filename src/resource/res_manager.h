@@ -119,7 +119,7 @@ private:
     std::size_t loadCursor_ = 0;
     std::deque<Definition> definitions_;  // file order; deque keeps the names' storage in place
     std::unordered_map<std::string_view, std::size_t> definitionIndex_;
-    EntryMap entries_;                                         // in use and cached
+    EntryMap entries_;                                            // in use and cached
     std::unordered_map<orbRefCounter*, orbResBufInfo*> objects_;  // the same entries by object
     std::unordered_map<std::string, std::string> strings_;
     std::size_t cachedCount_ = 0;

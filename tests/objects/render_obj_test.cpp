@@ -193,10 +193,10 @@ TEST_F(RenderObjTest, ChangesMadeByHooksDuringTheUpdateWalk)
         const char* secondPass;
     };
     const Case cases[] = {
-        {"kills a later sibling", [](Node*, Node*, Node* b, Node*) { b->Kill(); },
-         "u:root u:a u:a1 d:b u:c", "u:root u:a u:a1 u:c"},
-        {"kills itself", [](Node*, Node* a, Node*, Node*) { a->Kill(); },
-         "u:root u:a u:a1 u:b u:c", "u:root d:a d:a1 u:b u:c"},
+        {"kills a later sibling", [](Node*, Node*, Node* b, Node*) { b->Kill(); }, "u:root u:a u:a1 d:b u:c",
+         "u:root u:a u:a1 u:c"},
+        {"kills itself", [](Node*, Node* a, Node*, Node*) { a->Kill(); }, "u:root u:a u:a1 u:b u:c",
+         "u:root d:a d:a1 u:b u:c"},
         {"deletes itself through its parent", [](Node* root, Node* a, Node*, Node*) { root->DelChild(a); },
          "u:root u:a d:a d:a1 u:b u:c", "u:root u:b u:c"},
         {"deletes a later sibling", [](Node* root, Node*, Node* b, Node*) { root->DelChild(b); },
@@ -346,15 +346,11 @@ TEST_F(RenderObjTest, RandomAddKillAndDeleteDuringUpdates)
             if (!child->GetParentObj()) delete child;  // refused (a dying node or a cycle)
             break;
         }
-        case 2:
-            pick()->Kill();
-            break;
+        case 2: pick()->Kill(); break;
         case 3:
             if (Node* victim = pick(); victim->GetParentObj()) victim->GetParentObj()->DelChild(victim);
             break;
-        case 4:
-            pick()->DelAllChild();
-            break;
+        case 4: pick()->DelAllChild(); break;
         default:
             if (self->GetParentObj()) self->GetParentObj()->DelChild(self);
             break;

@@ -65,7 +65,7 @@ TEST_F(TextureAniTest, StepsOneFrameWhenTheTimerRunsOutAndStopsOnTheLast)
             {0.0625f, 0, true, kBlack},
             {0.0625f, 0, true, kBlack},  // exactly 0 left: no step yet
             {0.015625f, 1, true, kRed},
-            {1.0f, 2, true, kGreen},     // late by far: still one frame
+            {1.0f, 2, true, kGreen},  // late by far: still one frame
             {0.125f, 2, true, kGreen},
             {0.0078125f, 3, true, kBlue},
             {0.25f, loop ? 1 : 3, loop, loop ? kRed : kBlue},
@@ -136,7 +136,9 @@ TEST_F(TextureAniTest, BuildsFileNamesFromPrefixNumberAndExtension)
         int frame;
         const char* file;
     };
-    const Case cases[] = {{0, "nowhere/walk1.png"}, {9, "nowhere/walk10.png"}, {-3, "nowhere/walk-2.png"},
+    const Case cases[] = {{0, "nowhere/walk1.png"},
+                          {9, "nowhere/walk10.png"},
+                          {-3, "nowhere/walk-2.png"},
                           {INT_MAX - 1, "nowhere/walk2147483647.png"}};
     for (const Case& c : cases) {
         ani.Play();

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "graphics/texture_imp.h"
-#include "platform/audio_output.h"
 #include "objects/objects_fixture.h"
+#include "platform/audio_output.h"
 #include "resource/res_manager.h"
 
 namespace orb {
@@ -47,7 +47,10 @@ protected:
     }
     bool LogHas(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
     /// Texel (x, y) of quad.png.
-    static unsigned QuadTexel(int x, int y) { return 0xFF000000u | unsigned(x * 32) << 16 | unsigned(y * 32) << 8 | 0x55; }
+    static unsigned QuadTexel(int x, int y)
+    {
+        return 0xFF000000u | unsigned(x * 32) << 16 | unsigned(y * 32) << 8 | 0x55;
+    }
     static unsigned TexelAt(orbTexture* texture, int x, int y)
     {
         unsigned* pixels = texture->Lock(true);
@@ -94,10 +97,10 @@ TEST_F(ResDefinitionTest, TexturesKeepTheirFirstDefinitionAndDecimalColourKeys)
         unsigned texel;
     };
     const Case cases[] = {
-        {"quad", 3, 2, QuadTexel(3, 2)},             // the first definition, not blue.png
-        {"keyed", 0, 0, 0x00000000},             // magenta keyed out
+        {"quad", 3, 2, QuadTexel(3, 2)},  // the first definition, not blue.png
+        {"keyed", 0, 0, 0x00000000},      // magenta keyed out
         {"keyed", 1, 0, 0xFFFF0000},
-        {"hexkey", 0, 0, 0xFFFF00FF},            // a hexadecimal key reads as 0: nothing keyed
+        {"hexkey", 0, 0, 0xFFFF00FF},  // a hexadecimal key reads as 0: nothing keyed
     };
     for (const Case& c : cases) {
         orbTexture* texture = manager_->GetTexture(c.name);

@@ -13,8 +13,8 @@ public:
     {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+        std::uint64_t ms =
+            static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
         return static_cast<std::uint32_t>(ms);
     }
 
@@ -23,8 +23,8 @@ public:
         // The coarse clock costs a few nanoseconds instead of tens, at the kernel tick's resolution.
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+        std::uint64_t ms =
+            static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
         return static_cast<std::uint32_t>(ms);
     }
 
