@@ -3,12 +3,14 @@
 // system), drawing through a sprite or a listener. A dying particle's slot takes the last live
 // particle's whole record, id included, so an id stays with its particle while it lives.
 #include "objects/object_refs.h"
+#include "platform/available_memory.h"
 
 #include <orbanix/particle.h>
 #include <orbanix/random.h>
 #include <orbanix/sprite.h>
 
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 #include "core/export_guard.h"
@@ -57,7 +59,11 @@ public:
     /// Allocates `count` records numbered by index; false when they cannot be had.
     bool Allocate(int count)
     {
-        if (count < 0) return false;
+        // Records that could not fit in the memory the system has left are refused before anything is
+        // allocated: a game's number must neither cost gigabytes nor end the process.
+        if (count < 0 || std::uint64_t(count) * sizeof(orbParticleDataImp) > platform::AvailableMemoryBytes()) {
+            return false;
+        }
         try {
             particles_.resize(size_t(count));
         } catch (const std::bad_alloc&) {
