@@ -3,6 +3,8 @@
 // renderer's own cost per quad. Run under a display (scripts/with-display build/bench/objects_bench).
 #include <benchmark/benchmark.h>
 
+#include "support/ratio_reporter.h"
+
 #include <orbanix/orbanix.h>
 
 #include "graphics/render_device.h"
@@ -150,43 +152,20 @@ BENCHMARK(BM_BatchQuadBaseline);
 
 // Prints, after the usual table, each object's cost per item as a ratio to its baseline from the same run
 // (the machine is shared and llvmpipe is noisy: ratios travel better than absolute numbers).
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public orb::bench::CRatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("items_per_second");
-            if (run.aggregate_name.empty() && rate != run.counters.end() && rate->second.value > 0) {
-                nsPerItem_[run.run_name.str()] = 1e9 / rate->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         Ratio("particle update", "BM_ParticleUpdate/10000", "bare maths", "BM_BareParticleMaths/10000");
         Ratio("cached Print per character", "BM_PrintCachedText", "batch per quad", "BM_BatchQuadBaseline");
     }
-
-private:
-    void Ratio(const char* what, const std::string& name, const char* baseline, const std::string& baselineName)
-    {
-        auto a = nsPerItem_.find(name), b = nsPerItem_.find(baselineName);
-        if (a == nsPerItem_.end() || b == nsPerItem_.end()) return;
-        std::printf("%s: %.1f ns, %s: %.1f ns, ratio %.2f\n", what, a->second, baseline, b->second,
-                    a->second / b->second);
-    }
-    std::map<std::string, double> nsPerItem_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return orb::bench::RunBenchmarks(argc, argv, reporter);
 }

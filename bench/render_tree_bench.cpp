@@ -3,6 +3,8 @@
 // z-orders that flip every frame so that every list is sorted again.
 #include <benchmark/benchmark.h>
 
+#include "support/ratio_reporter.h"
+
 #include <orbanix/renderobj.h>
 
 #include <cstdio>
@@ -98,18 +100,8 @@ void BM_FlatLoop(benchmark::State& state)
 }
 BENCHMARK(BM_FlatLoop);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public orb::bench::CRatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("items_per_second");
-            if (run.aggregate_name.empty() && rate != run.counters.end() && rate->second.value > 0) {
-                nsPerItem_[run.run_name.str()] = 1e9 / rate->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -118,25 +110,12 @@ public:
             Ratio(name, name, "flat loop", "BM_FlatLoop");
         }
     }
-
-private:
-    void Ratio(const char* what, const std::string& name, const char* baseline, const std::string& baselineName)
-    {
-        auto a = nsPerItem_.find(name), b = nsPerItem_.find(baselineName);
-        if (a == nsPerItem_.end() || b == nsPerItem_.end()) return;
-        std::printf("%s: %.1f ns per node, %s: %.1f ns, ratio %.2f\n", what, a->second, baseline, b->second,
-                    a->second / b->second);
-    }
-    std::map<std::string, double> nsPerItem_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return orb::bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -4,6 +4,8 @@
 // heap allocations per call; GarbageCollect with 10 000 cached entries of which none is due.
 #include <benchmark/benchmark.h>
 
+#include "support/ratio_reporter.h"
+
 #include <orbanix/resmanager.h>
 #include <orbanix/texture.h>
 
@@ -155,45 +157,23 @@ void BM_GarbageCollectNoneDue(benchmark::State& state)
 }
 BENCHMARK(BM_GarbageCollectNoneDue);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public orb::bench::CRatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("items_per_second");
-            if (run.aggregate_name.empty() && rate != run.counters.end() && rate->second.value > 0) {
-                nsPerItem_[run.run_name.str()] = 1e9 / rate->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         Ratio("get+release in use", "BM_ManagerGetReleaseInUse", "map find+count", "BM_MapFindAndCount");
         Ratio("get+release via cache", "BM_ManagerGetReleaseViaCache", "map find+count", "BM_MapFindAndCount");
-        auto gc = nsPerItem_.find("BM_GarbageCollectNoneDue");
-        if (gc != nsPerItem_.end()) std::printf("GarbageCollect, 10000 cached, none due: %.1f ns\n", gc->second);
+        if (const double* gc = NsPerItem("BM_GarbageCollectNoneDue")) {
+            std::printf("GarbageCollect, 10000 cached, none due: %.1f ns\n", *gc);
+        }
     }
-
-private:
-    void Ratio(const char* what, const std::string& name, const char* baseline, const std::string& baselineName)
-    {
-        auto a = nsPerItem_.find(name), b = nsPerItem_.find(baselineName);
-        if (a == nsPerItem_.end() || b == nsPerItem_.end()) return;
-        std::printf("%s: %.1f ns, %s: %.1f ns, ratio %.2f\n", what, a->second, baseline, b->second,
-                    a->second / b->second);
-    }
-    std::map<std::string, double> nsPerItem_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return orb::bench::RunBenchmarks(argc, argv, reporter);
 }
