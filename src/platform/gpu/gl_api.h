@@ -51,6 +51,7 @@ namespace orb::gpu {
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer) \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)   \
     X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                 \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, glGetFramebufferAttachmentParameteriv) \
     X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)               \
     X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)         \
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)               \
