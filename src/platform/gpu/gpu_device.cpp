@@ -546,8 +546,13 @@ void CGpuDevice::Impl::MoveBackBuffer(bool intoWindow)
         backFramebuffer = backColor = backDepth = 0;
         backInWindow = true;
     } else {
+        // A resized window's new size reaches GL only at the next swap: until then the picture is
+        // where it was drawn.
         int windowWidth = 0, windowHeight = 0;
         SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+        if (WindowFramebufferIs(width, height)) {
+            windowHeight = height;
+        }
         backInWindow = false;
         CreateOffscreenBackBuffer();
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -589,8 +594,7 @@ void CGpuDevice::PlaceBackBuffer()
         return;
     }
     const bool intoWindow = d.WindowCanHoldBackBuffer();
-    if (intoWindow != d.backInWindow &&
-        (!intoWindow || d.WindowFramebufferIs(d.settings.width, d.settings.height))) {
+    if (intoWindow != d.backInWindow && (!intoWindow || d.WindowFramebufferIs(d.settings.width, d.settings.height))) {
         d.MoveBackBuffer(intoWindow);
     }
 }

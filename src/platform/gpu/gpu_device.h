@@ -1,11 +1,10 @@
 // The GPU device: what the render device, textures and the batch renderer need from the graphics
-// hardware, implemented on // OpenGL 3.3 core in an SDL window's context. The back buffer lives straight in the window's own
-// framebuffer while the window shows it 1:1 and the driver keeps it as presented across a swap
-// (software GL under X does: no full-screen copy per frame then); otherwise it is an off-screen
-// framebuffer of the requested size that Present draws into the window (scaled, simulated full
-// screen, hosted windows of another size, the keeper window after the loop, a 3D renderer). Either
-// way read-backs, snapshots and copies see the same picture, top row first, and keep the last
-// presented frame until the next scene draws. Rows are stored top row first everywhere (textures,
+// hardware, implemented on // OpenGL 3.3 core in an SDL window's context. The back buffer lives straight in the
+// window's own framebuffer while the window shows it 1:1 and the driver keeps it as presented across a swap (software
+// GL under X does: no full-screen copy per frame then); otherwise it is an off-screen framebuffer of the requested size
+// that Present draws into the window (scaled, simulated full screen, hosted windows of another size, the keeper window
+// after the loop, a 3D renderer). Either way read-backs, snapshots and copies see the same picture, top row first, and
+// keep the last presented frame until the next scene draws. Rows are stored top row first everywhere (textures,
 // read-backs). Pixels are 32-bit 0xAARRGGBB.
 // Sections: adapter and display, device lifetime, targets and transforms, states, drawing,
 // textures, state hand-over, statistics.

@@ -45,7 +45,7 @@ struct CGpuDevice::Impl {
     // window's framebuffer 0, whose rows run bottom up: drawing into it is mirrored vertically.
     GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
     bool backInWindow = false;
-    bool windowAllowed = true;      // AllowBackBufferInWindow
+    bool windowAllowed = true;           // AllowBackBufferInWindow
     bool windowFramebufferFits = false;  // the window's framebuffer: 8-bit RGB, no alpha, depth bits below
     int windowDepthBits = 0;
     GLuint currentFramebuffer = 0;
