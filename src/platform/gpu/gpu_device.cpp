@@ -478,12 +478,18 @@ void CGpuDevice::Impl::ProbeWindowFramebuffer()
         return;  // a pbuffer keeps its creation size when the window is resized
     }
     GlApi& gl = Gl();
+    auto getAttachment = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC>(
+        SDL_GL_GetProcAddress("glGetFramebufferAttachmentParameteriv"));
+    if (!getAttachment) {
+        return;
+    }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    auto attachment = [&gl](GLenum which, GLenum what) {
+    // A buffer the window lacks has no sizes to ask for (asking would be a GL error).
+    auto attachment = [getAttachment](GLenum which, GLenum what) {
         GLint type = GL_NONE, value = 0;
-        gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, which, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        getAttachment(GL_FRAMEBUFFER, which, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
         if (type != GL_NONE) {
-            gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, which, what, &value);
+            getAttachment(GL_FRAMEBUFFER, which, what, &value);
         }
         return value;
     };
