@@ -3,7 +3,7 @@
 // give what the window shows, drawing lands on the same pixels, and the last frame survives a move.
 #include "graphics_fixture.h"
 
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include <cstdio>
 
