@@ -52,6 +52,7 @@ void orbConsole::ResetForTests()
     historyCount = 0;
     historyIndex = 0;
     Clear();
+    SetEnabled(true);
 }
 
 // --- output ---------------------------------------------------------------------------------------
