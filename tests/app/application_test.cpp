@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/engine.h"
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 namespace orb::test {
 namespace {
