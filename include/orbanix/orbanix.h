@@ -10,6 +10,7 @@
 #include <orbanix/fsm.h>
 #include <orbanix/graph.h>
 #include <orbanix/gui.h>
+#include <orbanix/gui_loader.h>
 #include <orbanix/gui_widgets.h>
 #include <orbanix/image.h>
 #include <orbanix/ini.h>
