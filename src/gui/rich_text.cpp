@@ -107,9 +107,9 @@ public:
             }
         }
         EndLine();
-        Align();
         rt_.maxWidth = ClampToInt(maxWidth_);
         rt_.textHeight = ClampToInt(top_);
+        Align();  // within the text width, which needs the widest line
     }
 
 private:
