@@ -54,7 +54,8 @@ public:
         const unsigned char* p = reinterpret_cast<const unsigned char*>(t);
         while (*p) {
             if (*p != '#') {
-                p = Character(p);
+                p = PlainRun(p);
+                if (*p && *p != '#') p = Character(p);  // a character that wraps
                 continue;
             }
             const unsigned char code = p[1];
@@ -131,6 +132,35 @@ private:
         return n;
     }
 
+    // Characters up to the next code, the end of the text or a character that must wrap (left to
+    // Character), with the pen kept in locals: the common case of a layout.
+    const unsigned char* PlainRun(const unsigned char* p)
+    {
+        if (p != spanEnd_) {
+            CommitSpan();
+            spanBegin_ = p;
+        }
+        int64_t pen = penX_, widest = maxWidth_;
+        const int64_t half = halfAdvance_, full = fullAdvance_, limit = lineWidth_;
+        for (;;) {
+            const unsigned char c = *p;
+            if (c == 0 || c == '#') break;
+            const bool wide = c >= 0x80;
+            const int64_t a = wide ? full : half;
+            if (limit == 0) {
+                if (pen + a > widest) widest = pen + a;
+            } else if (pen + a > limit) {
+                break;
+            }
+            pen += a;
+            p += (wide && p[1] != 0) ? 2 : 1;
+        }
+        penX_ = pen;
+        maxWidth_ = widest;
+        spanEnd_ = p;
+        return p;
+    }
+
     const unsigned char* Character(const unsigned char* p)
     {
         const bool full = *p >= 0x80;
@@ -144,13 +174,29 @@ private:
         // A lead byte as the very last byte is a (full-width) character of one byte: the terminator
         // is never taken as its second byte.
         const size_t bytes = (full && p[1] != 0) ? 2 : 1;
-        segText_.append(reinterpret_cast<const char*>(p), bytes);
-        return p + bytes;
+        // The segment's bytes are gathered as spans of the source text, copied out when a code
+        // interrupts them or the segment is flushed.
+        if (p != spanEnd_) {
+            CommitSpan();
+            spanBegin_ = p;
+        }
+        spanEnd_ = p + bytes;
+        return spanEnd_;
+    }
+
+    void CommitSpan()
+    {
+        if (spanEnd_ != spanBegin_) {
+            rt_.segmentBytes.append(reinterpret_cast<const char*>(spanBegin_), size_t(spanEnd_ - spanBegin_));
+        }
+        spanBegin_ = spanEnd_ = nullptr;
     }
 
     void Flush()
     {
+        CommitSpan();
         const int64_t width = penX_ - segX_;
+        const size_t bytes = rt_.segmentBytes.size() - segOffset_;
         if (width > 0) {
             CRichSegment s;
             s.x = ClampToInt(segX_);
@@ -162,10 +208,16 @@ private:
             s.underline = underline_;
             s.id = segId_;
             s.kind = segKind_;
-            s.text = std::move(segText_);
-            rt_.segments.push_back(std::move(s));
+            if (bytes > 0) {
+                s.offset = static_cast<uint32_t>(segOffset_);
+                s.length = static_cast<uint32_t>(bytes);
+                rt_.segmentBytes.push_back('\0');
+            }
+            rt_.segments.push_back(s);
+        } else {
+            rt_.segmentBytes.resize(segOffset_);  // characters of no room (negative spacing)
         }
-        segText_.clear();
+        segOffset_ = rt_.segmentBytes.size();
         segX_ = penX_;
         segId_ = -1;
         segKind_ = ORB_RICH_SEG_TEXT;
@@ -233,7 +285,9 @@ private:
     int64_t segX_ = 0, segY_ = 0;
     int segId_ = -1;
     uint8_t segKind_ = ORB_RICH_SEG_TEXT;
-    std::string segText_;
+    size_t segOffset_ = 1;  // segmentBytes starts with the zero byte pictures point at
+    const unsigned char* spanBegin_ = nullptr;
+    const unsigned char* spanEnd_ = nullptr;
     std::vector<Line> lines_;
 };
 
@@ -266,6 +320,7 @@ void CRichText::CopyFrom(const CRichText& o)
     font = o.font ? o.font->Clone() : nullptr;
     text = o.text;
     segments = o.segments;
+    segmentBytes = o.segmentBytes;
     for (const auto& [id, s] : o.sprites) {
         if (orbSprite* c = s->Clone()) sprites[id] = c;
     }
@@ -318,6 +373,7 @@ void CRichText::Relayout()
 void CRichText::Layout(const char* t)
 {
     segments.clear();
+    segmentBytes.assign(1, '\0');
     textHeight = 0;
     maxWidth = 0;
     if (!t[0]) return;
@@ -369,7 +425,7 @@ void CRichText::Render(int x0, int y0)
             font->SetColor(s.color);
             font->SetBorderColor(s.borderColor);
             font->SetShadowColor(s.shadowColor);
-            font->Print(x, y, s.text.c_str());
+            font->Print(x, y, TextOf(s));
         } else if (s.kind == ORB_RICH_SEG_SPRITE) {
             auto it = sprites.find(s.id);
             if (it != sprites.end()) it->second->Render(x, y);

@@ -30,7 +30,11 @@ struct CRichSegment {
     bool underline = false;
     int id = -1;  ///< picture id; -1 for text
     uint8_t kind = ORB_RICH_SEG_TEXT;
-    std::string text;  ///< the segment's bytes (empty for a picture)
+    /// The segment's bytes: `length` bytes at `offset` in the rich text's `segmentBytes`, followed by a
+    /// zero byte (length 0 for a picture). One buffer for all segments keeps a layout free of an
+    /// allocation per segment.
+    uint32_t offset = 0;
+    uint32_t length = 0;
 };
 
 /// Owned state of one rich text: its font and picture clones, the markup text and its layout.
@@ -57,6 +61,8 @@ public:
 
     unsigned short TextWidth() const { return static_cast<unsigned short>(lineWidth > 0 ? lineWidth : maxWidth); }
     unsigned short TextHeight() const { return static_cast<unsigned short>(textHeight); }
+    /// The bytes of a segment, zero-terminated ("" for a picture).
+    const char* TextOf(const CRichSegment& s) const { return segmentBytes.c_str() + s.offset; }
 
     /// Replays the segments with the top left at (x0, y0).
     void Render(int x0, int y0);
@@ -69,6 +75,7 @@ public:
     orbFont* font = nullptr;
     std::string text;
     std::vector<CRichSegment> segments;
+    std::string segmentBytes;  ///< the bytes of every text segment, each followed by a zero byte
     std::map<int, orbSprite*> sprites;
     std::map<int, orbAnimation*> animations;
 

@@ -16,7 +16,7 @@ namespace {
 
 /// One segment as a line of a table: kind, position, width, then the style that differs from the start
 /// style and the text bytes.
-std::string Describe(const CRichSegment& s)
+std::string Describe(const CRichText& rt, const CRichSegment& s)
 {
     char buf[160];
     const char* kind = s.kind == ORB_RICH_SEG_TEXT ? "T" : s.kind == ORB_RICH_SEG_SPRITE ? "S" : "A";
@@ -37,14 +37,16 @@ std::string Describe(const CRichSegment& s)
         out += buf;
     }
     if (s.underline) out += " u";
-    if (!s.text.empty()) out += " '" + s.text + "'";
+    const std::string text = rt.TextOf(s);
+    EXPECT_EQ(text.size(), s.length);
+    if (!text.empty()) out += " '" + text + "'";
     return out;
 }
 
 std::vector<std::string> Segments(orbGuiRichText& rt)
 {
     std::vector<std::string> out;
-    for (const CRichSegment& s : rt.richText->segments) out.push_back(Describe(s));
+    for (const CRichSegment& s : rt.richText->segments) out.push_back(Describe(*rt.richText, s));
     return out;
 }
 
