@@ -219,9 +219,11 @@ TEST_F(RichTextTest, CodesAtTheEndOfTheTextStopThere)
     rt.CopyFont(font);
     for (const LayoutCase& k : cases) {
         SCOPED_TRACE(k.name);
-        // The text sits at the end of a buffer that ends right after its terminator.
-        const size_t n = std::strlen(k.text) + 1;
-        std::vector<char> exact(k.text, k.text + n);
+        // The text sits at the end of a heap buffer that ends right after its terminator, led by
+        // dropped codes so that no copy of it fits a string's inline buffer (AddressSanitizer sees
+        // any read past the end).
+        const std::string text = std::string("#x#x#x#x#x#x#x#x") + k.text;
+        std::vector<char> exact(text.c_str(), text.c_str() + text.size() + 1);
         rt.SetText(exact.data());
         EXPECT_EQ(Segments(rt), k.segments);
         EXPECT_EQ(rt.GetTextWidth(), k.width);
