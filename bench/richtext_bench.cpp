@@ -1,7 +1,7 @@
 // Rich text layout against the font's own measuring: SetText of 64 KB of marked-up dialogue (colours,
 // underlines, line breaks, alignment, inline sprites and animations; with and without a wrap width)
 // against GetTextSize of the same bytes, per byte. Prints the ratios (target: 3 or less).
-// Run under a display (scripts/with-display build/bench/gui/richtext_bench).
+// Run under a display (scripts/with-display build/bench/richtext_bench).
 #include <benchmark/benchmark.h>
 
 #include "support/ratio_reporter.h"
