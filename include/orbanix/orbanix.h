@@ -9,6 +9,7 @@
 #include <orbanix/fsm.h>
 #include <orbanix/graph.h>
 #include <orbanix/gui.h>
+#include <orbanix/gui_loader.h>
 #include <orbanix/gui_richtext.h>
 #include <orbanix/gui_widgets.h>
 #include <orbanix/image.h>
