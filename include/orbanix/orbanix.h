@@ -3,6 +3,7 @@
 #define ORBANIX_ORBANIX_H
 
 #include <orbanix/animation.h>
+#include <orbanix/application.h>
 #include <orbanix/color.h>
 #include <orbanix/export.h>
 #include <orbanix/font.h>
