@@ -1,7 +1,8 @@
 // Rich text: a static GUI control showing GBK text with inline markup, laid out once whenever the
 // text, the wrap width or the font changes, and replayed each frame as positioned segments.
 //
-// Markup (codes are lower case; anything other than # is text):
+// Markup (codes are lower case; anything other than # is text, a raw '\n' included: it takes the room of a
+// half-width character, so break lines with #n):
 //   ##            a literal #
 //   #cAARRGGBB    text colour (also the underline colour); #b outline colour; #d shadow colour.
 //                 Fewer than eight hex digits set the colour to 0 and the byte that stopped them is
