@@ -3,7 +3,8 @@
 // ns per sprite and ratios against the engine's batch.
 //   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
 //               counts every thread of the process (llvmpipe's too) but not the X server's
-//   frame rate: rasterisation on, frames per second (best round), and the ratio to the minimal batch
+//   frame rate: rasterisation on, frames per second (best short run of the best round), and the ratio to
+//               the minimal batch
 //   empty frame: rasterisation on, median time of a frame without sprites (clear and present): the
 //               fixed cost every frame pays, side by side with the peers'
 // Each renderer's best of three rounds is printed.
@@ -61,10 +62,14 @@ Result Measure(Renderer& renderer, int count, int frames, bool switching)
     result.cpuNsPerSprite = Median(cpu) * 1e9 / count;
     renderer.SetRasterizerDiscard(false);
     renderer.Frame(sprites);
-    const int rasterFrames = std::max(10, frames / 2);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rasterFrames; ++i) renderer.Frame(sprites);
-    result.fps = rasterFrames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Frames per second of the best of several short runs: a run the scheduler disturbed only loses.
+    const int runFrames = std::max(5, frames / 8);
+    for (int run = 0; run < 6; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < runFrames; ++i) renderer.Frame(sprites);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.fps = std::max(result.fps, runFrames / seconds);
+    }
     std::vector<Sprite> none;
     std::vector<double> empty;
     for (int i = 0; i < 30; ++i) {

@@ -523,9 +523,11 @@ void CGpuDevice::Impl::ProbeWindowFramebuffer()
 
 bool CGpuDevice::Impl::WindowCanHoldBackBuffer() const
 {
-    // A 3D renderer's depth-stencil back buffer stays off-screen, where it has always been.
+    // A 3D renderer's depth-stencil back buffer stays off-screen, where it has always been. So does
+    // the back buffer of a full-screen window (real or simulated): the window system may flip such a
+    // window's buffers at the swap instead of copying them, which the windowed probe cannot tell.
     if (!windowAllowed || !windowFramebufferFits || !window || window == keeperWindow || settings.depthBits > 16 ||
-        settings.depthBits > windowDepthBits) {
+        settings.depthBits > windowDepthBits || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
         return false;
     }
     int width = 0, height = 0;
