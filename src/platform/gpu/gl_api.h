@@ -66,6 +66,10 @@ namespace orb::gpu {
     X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                 \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)         \
+    X(PFNGLVERTEXATTRIBIPOINTERPROC, glVertexAttribIPointer)       \
+    X(PFNGLFENCESYNCPROC, glFenceSync)                             \
+    X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync)                   \
+    X(PFNGLDELETESYNCPROC, glDeleteSync)                           \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                           \
     X(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)   \
     X(PFNGLCREATESHADERPROC, glCreateShader)                       \
