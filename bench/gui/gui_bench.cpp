@@ -24,7 +24,7 @@
 #include "graphics/render_device.h"
 #include "gui/gui_input.h"
 #include "gui/gui_manager.h"
-#include "platform/gpu/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 namespace bench {
 

@@ -3,7 +3,7 @@
 // flush) in its own SDL window.
 #include "peers.h"
 
-#include "platform/gpu/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 #include "graphics/render_device.h"
 #include "graphics/shader_imp.h"
 #include "graphics/texture_imp.h"
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
 #include <cstddef>
 #include <cstring>

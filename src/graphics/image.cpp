@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include <orbanix/graph.h>
 #include <orbanix/image.h>

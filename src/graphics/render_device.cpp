@@ -9,7 +9,7 @@
 #include "graphics/swap_chain_imp.h"
 #include "graphics/texture_imp.h"
 #include "platform/clock.h"
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 

@@ -7,7 +7,7 @@
 
 #include "graphics/batch_renderer.h"
 #include "graphics/matrix.h"
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
 #include <orbanix/graph.h>
 #include <orbanix/wintypes.h>

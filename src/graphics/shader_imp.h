@@ -5,7 +5,7 @@
 // the shader, so they only affect later draws.
 #pragma once
 
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 #include "platform/shader_compiler.h"
 
 #include <orbanix/shader.h>

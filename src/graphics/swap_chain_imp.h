@@ -4,7 +4,7 @@
 // the swap chain is inert. Every live swap chain is listed in creation order for device resets.
 #pragma once
 
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
 #include <orbanix/shader.h>
 

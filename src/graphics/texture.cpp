@@ -5,7 +5,7 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "graphics/render_device.h"
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include <orbanix/resource.h>
 

@@ -6,7 +6,7 @@
 // listed, in creation order, for the reset.
 #pragma once
 
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
 #include <orbanix/texture.h>
 

@@ -1,6 +1,6 @@
 // Fuzz target for the image readers: PNG, JPEG, BMP, TGA and DDS from arbitrary bytes, header-only
 // and whole decodes, with DXT kept compressed or expanded. Seeds: tests/fuzz/corpus/image/.
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest-spi.h>
 
-#include "platform/gpu/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 namespace orb::test {
 namespace {

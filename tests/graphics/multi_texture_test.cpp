@@ -10,7 +10,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
 namespace orb::test {
 namespace {

@@ -3,7 +3,7 @@
 // the 3D renderer changed it.
 #include "graphics_fixture.h"
 
-#include "platform/gpu/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 namespace orb::test {
 namespace {

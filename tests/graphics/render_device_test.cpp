@@ -3,7 +3,7 @@
 // a render target, and the reset path (settings changed after initiation, a lost device).
 #include "graphics_fixture.h"
 
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "objects_fixture.h"
 
 #include "graphics/image_imp.h"
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include <string>
 #include <vector>

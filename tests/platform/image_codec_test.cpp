@@ -1,6 +1,6 @@
 // Image layer: decoding of every supported file type against known pixels, saving and reading
 // back, colour keys, and hostile headers that must fail before any large allocation.
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include "support/message_box_recorder.h"
 

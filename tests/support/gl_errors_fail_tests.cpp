@@ -2,7 +2,7 @@
 // test, with the driver's message.
 #include <gtest/gtest.h>
 
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Dispatch by file type, size limits, colour keying and DXT expansion for the image layer.
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include "platform/image/image_formats.h"
 

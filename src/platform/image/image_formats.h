@@ -1,7 +1,7 @@
 // Per-format readers and writers behind image_codec.h (internal to the image layer).
 #pragma once
 
-#include "platform/image/image_codec.h"
+#include "platform/image_codec.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Loading of the GL entry points listed in gl_api.h, and GL error reports: the driver's debug output
 // where it has one, the explicit check of debug builds otherwise.
-#include "platform/gpu/gl_api.h"
-#include "platform/gpu/gpu_device.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gpu_device.h"
 
 #include <SDL.h>
 

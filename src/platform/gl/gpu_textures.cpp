@@ -1,8 +1,8 @@
 // Textures, render targets, read-backs and the GL state hand-over of the GPU device.
 // Sections: formats, textures, state hand-over.
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
-#include "platform/gpu/gpu_device_impl.h"
+#include "platform/gl/gpu_device_impl.h"
 
 #include <algorithm>
 

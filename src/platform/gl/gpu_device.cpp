@@ -3,9 +3,9 @@
 // vertex ring. Textures, read-backs and the state hand-over are in gpu_textures.cpp.
 // Sections: shaders and constants, adapter and display, lifetime, targets and transforms, states,
 // drawing, statistics.
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
-#include "platform/gpu/gpu_device_impl.h"
+#include "platform/gl/gpu_device_impl.h"
 #include "platform/window.h"
 
 #include <SDL.h>

@@ -5,9 +5,9 @@
 // fenced in four segments.
 // Multi-texture draws use one of four engine programs that sample 2, 4, 8 or 16 units, chosen by
 // the highest unit a draw uses; each computes exactly what the single-texture program computes.
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu_device.h"
 
-#include "platform/gpu/gpu_device_impl.h"
+#include "platform/gl/gpu_device_impl.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 // The GL state behind CGpuDevice, shared by its implementation files (internal to the GPU layer).
 #pragma once
 
-#include "platform/gpu/gl_api.h"
-#include "platform/gpu/gpu_device.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gpu_device.h"
 
 #include <SDL.h>
 
