@@ -26,8 +26,8 @@ orbTexture* NumberedTexture(int n)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned alpha = (x + y + n) % 5 == 0 ? 0x00 : (x * y) % 3 == 0 ? 0x80 : 0xFF;
-            pixels[y * texture->GetWidth(false) + x] =
-                alpha << 24 | unsigned(n * 12 + x * 9) % 256 << 16 | unsigned(y * 23 + n * 5) % 256 << 8 | (n * 37) % 256;
+            pixels[y * texture->GetWidth(false) + x] = alpha << 24 | unsigned(n * 12 + x * 9) % 256 << 16 |
+                                                       unsigned(y * 23 + n * 5) % 256 << 8 | (n * 37) % 256;
         }
     }
     texture->Unlock();
@@ -97,21 +97,22 @@ TEST_P(DrawCountTest, TextureChangesCostDrawsOnlyWithoutMultiTexture)
     if (shader) shader->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DrawCountTest,
-    testing::Values(
-        // 500 quads fill a draw, whatever their textures
-        DrawCountCase{"sprites_cycling_8_textures", 10000, 8, false, false, false, 20, 10000},
-        DrawCountCase{"one_texture", 1001, 1, false, false, false, 3, 3},
-        DrawCountCase{"two_textures_alternating", 10, 2, false, false, false, 1, 10},
-        // one texture with both filters takes two units, each with its own sampler
-        DrawCountCase{"filter_alternating", 10, 1, true, false, false, 1, 10},
-        // 16 units: the 17th texture starts a new draw
-        DrawCountCase{"seventeen_textures", 17, 17, false, false, false, 2, 17},
-        DrawCountCase{"blend_alternating", 10, 1, false, true, false, 10, 10},
-        // a pixel shader samples the quad's texture on unit 0: one texture per draw
-        DrawCountCase{"pixel_shader", 10, 2, false, false, true, 10, 10}),
-    [](const testing::TestParamInfo<DrawCountCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DrawCountTest,
+                         testing::Values(
+                             // 500 quads fill a draw, whatever their textures
+                             DrawCountCase{"sprites_cycling_8_textures", 10000, 8, false, false, false, 20, 10000},
+                             DrawCountCase{"one_texture", 1001, 1, false, false, false, 3, 3},
+                             DrawCountCase{"two_textures_alternating", 10, 2, false, false, false, 1, 10},
+                             // one texture with both filters takes two units, each with its own sampler
+                             DrawCountCase{"filter_alternating", 10, 1, true, false, false, 1, 10},
+                             // 16 units: the 17th texture starts a new draw
+                             DrawCountCase{"seventeen_textures", 17, 17, false, false, false, 2, 17},
+                             DrawCountCase{"blend_alternating", 10, 1, false, true, false, 10, 10},
+                             // a pixel shader samples the quad's texture on unit 0: one texture per draw
+                             DrawCountCase{"pixel_shader", 10, 2, false, false, true, 10, 10}),
+                         [](const testing::TestParamInfo<DrawCountCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- The same pixels either way ----
 const char* const kTwoSamplers = R"(
@@ -151,8 +152,12 @@ protected:
         orbQuad quad{};
         const unsigned color = 0x60000000u * unsigned(1 + i % 2) + 0x202020u + unsigned(i * 0x0B1F07) % 0x606060;
         for (int k = 0; k < 4; ++k) {
-            quad.v[k] = {cx + corners[k][0] * c - corners[k][1] * s, cy + corners[k][0] * s + corners[k][1] * c, 0.5f,
-                         color, uv[k][0], uv[k][1]};
+            quad.v[k] = {cx + corners[k][0] * c - corners[k][1] * s,
+                         cy + corners[k][0] * s + corners[k][1] * c,
+                         0.5f,
+                         color,
+                         uv[k][0],
+                         uv[k][1]};
         }
         quad.tex = texture;
         quad.filter = i % 3 == 0;
@@ -164,8 +169,9 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             if (i % 17 == 3) Graph_RenderLine(float(i % 150), 2.5f, float(i % 90) + 40.0f, 117.5f, 0xC0FFA040 + i);
-            if (i % 23 == 7) Graph_RenderQuad(float(i % 130), float(i % 100), float(i % 130) + 9, float(i % 100) + 6,
-                                              0x9020C0F0 + unsigned(i) * 0x010203);
+            if (i % 23 == 7)
+                Graph_RenderQuad(float(i % 130), float(i % 100), float(i % 130) + 9, float(i % 100) + 6,
+                                 0x9020C0F0 + unsigned(i) * 0x010203);
             orbQuad quad = SceneQuad(i, originX, originY);
             Device().Batch().RenderQuad(quad, shader_ && i % 41 == 13 ? shader_ : nullptr);
         }
@@ -194,8 +200,8 @@ protected:
 
 TEST_P(SceneTest, MultiTextureDrawsTheSamePixelsAsOneTexturePerDraw)
 {
-    EXPECT_EQ(Device().Gpu().Ring(), GetParam() == gpu::StreamRing::Persistent ? gpu::StreamRing::Persistent
-                                                                                : gpu::StreamRing::MappedRanges)
+    EXPECT_EQ(Device().Gpu().Ring(),
+              GetParam() == gpu::StreamRing::Persistent ? gpu::StreamRing::Persistent : gpu::StreamRing::MappedRanges)
         << "llvmpipe has GL 4.4 buffer storage";
     MakeTextures(20);
     shader_ = Shader_Create(kTwoSamplers, "main", PS_2_0);

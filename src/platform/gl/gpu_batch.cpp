@@ -69,14 +69,15 @@ std::string UnitFragmentShader(int units)
                          "out vec4 fragColor;\n"
                          "vec4 Sample() {\n";
     AppendSampleTree(source, 0, units, 1);
-    source += "}\n"
-              "void main() {\n"
-              "    vec4 t = Sample();\n"
-              "    vec3 rgb = uColorAdd != 0 ? min(t.rgb + vColor.rgb, vec3(1.0)) : t.rgb * vColor.rgb;\n"
-              "    float a = t.a * vColor.a;\n"
-              "    if (a < 0.5 / 255.0) discard;\n"
-              "    fragColor = vec4(rgb, a);\n"
-              "}\n";
+    source +=
+        "}\n"
+        "void main() {\n"
+        "    vec4 t = Sample();\n"
+        "    vec3 rgb = uColorAdd != 0 ? min(t.rgb + vColor.rgb, vec3(1.0)) : t.rgb * vColor.rgb;\n"
+        "    float a = t.a * vColor.a;\n"
+        "    if (a < 0.5 / 255.0) discard;\n"
+        "    fragColor = vec4(rgb, a);\n"
+        "}\n";
     return source;
 }
 
