@@ -145,8 +145,9 @@ bool CGpuDevice::Impl::CreateStream()
     gl.glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
     gl.glEnableVertexAttribArray(2);
     gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
-    gl.glEnableVertexAttribArray(3);
+    // Enabled for multi-texture draws only: other draws fetch exactly what they always did.
     gl.glVertexAttribIPointer(3, 1, GL_UNSIGNED_BYTE, 1, reinterpret_cast<void*>(kStreamBytes));
+    unitAttribute = false;
     return gl.glGetError() == GL_NO_ERROR;
 }
 
@@ -313,6 +314,10 @@ void CGpuDevice::DrawQuadsMultiTexture(const Vertex* vertices, const uint8_t* un
         gl.glUseProgram(unitProgram.name);
         d.defaultBound = unitProgram.name;
         d.CountState();
+    }
+    if (!d.unitAttribute) {
+        gl.glEnableVertexAttribArray(3);
+        d.unitAttribute = true;
     }
     d.UploadMatrixTo(unitProgram.matrixLocation, unitProgram.matrixSerial);
     if (unitProgram.colorAdd != int(d.cache.colorAdd)) {

@@ -1004,6 +1004,10 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
     if (!d.cache.program && d.defaultBound != d.program) {
         d.UseDefaultProgram();
     }
+    if (d.unitAttribute) {
+        gl.glDisableVertexAttribArray(3);
+        d.unitAttribute = false;
+    }
     d.UploadMatrix();
     const int verticesPer = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
     // A persistent ring hands out a quarter of itself at most per draw (its fenced segments).

@@ -55,6 +55,7 @@ struct CGpuDevice::Impl {
     UnitProgram unitPrograms[4];
     GLuint defaultBound = 0;  // the engine program GL draws with when no pixel shader is bound
     int batchUnits = 1;
+    bool unitAttribute = false;  // the unit bytes are fetched (multi-texture draws)
     unsigned unitEpoch = 0;
     GLuint samplers[2] = {};  // point, linear
     GLuint whiteTexture = 0;
