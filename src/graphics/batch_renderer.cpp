@@ -6,6 +6,7 @@
 #include "graphics/texture_imp.h"
 #include "platform/gpu_device.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -108,7 +109,6 @@ void CBatchRenderer::ForgetUnits()
         unit = {kUnknown, false};
     }
     lastTexture_ = kUnknown;
-    nextUnit_ = 1;
 }
 
 bool CBatchRenderer::Uses(const orbTexture* texture) const
@@ -141,17 +141,27 @@ int CBatchRenderer::FindUnit(const orbTexture* texture, bool linear) const
 }
 
 // A unit no queued quad samples: unit 0 for the first quad of a draw (a draw of one texture then
-// uses the single-texture program), else the others in turn.
-int CBatchRenderer::FreeUnit()
+// uses the single-texture program). Otherwise the texture's own unit in the smallest of the ranges
+// 1-3, 4-7, 8-15 that has a free unit: its place in the range comes from its address and filter,
+// or the next free unit after it. Low units keep draws on programs that sample few units, and a
+// scene drawn in the same order every frame binds the same textures to the same units every
+// frame: software GL compiles a program variant for every combination of texture kinds bound to
+// the units a program samples.
+int CBatchRenderer::FreeUnit(const orbTexture* texture, bool linear)
 {
     if (usedUnits_ == 0) {
         return 0;
     }
-    for (int i = 0; i < unitCount_ - 1; ++i) {
-        const int unit = 1 + (nextUnit_ - 1 + i) % (unitCount_ - 1);
-        if (!(usedUnits_ & (1u << unit))) {
-            nextUnit_ = unit + 1 < unitCount_ ? unit + 1 : 1;
-            return unit;
+    const uint64_t key = (uint64_t(reinterpret_cast<uintptr_t>(texture)) | uint64_t(linear)) * 0x9E3779B97F4A7C15ull;
+    const uint32_t hash = uint32_t(key >> 32);
+    for (int first = 1, end = 4; first < unitCount_; first = end, end *= 2) {
+        const int size = std::min(end, unitCount_) - first;
+        const int home = int(hash % uint32_t(size));
+        for (int i = 0; i < size; ++i) {
+            const int unit = first + (home + i) % size;
+            if (!(usedUnits_ & (1u << unit))) {
+                return unit;
+            }
         }
     }
     return -1;
@@ -317,10 +327,10 @@ void CBatchRenderer::QueueMultiTexture(const orbQuad& quad, bool filter)
     }
     int unit = FindUnit(quad.tex, filter);
     if (unit < 0) {
-        unit = FreeUnit();
+        unit = FreeUnit(quad.tex, filter);
         if (unit < 0) {
             Flush();
-            unit = FreeUnit();
+            unit = FreeUnit(quad.tex, filter);
         }
         BindUnit(unit, quad.tex, filter);
     }

@@ -83,7 +83,7 @@ private:
     void RenderQuadSlow(const orbQuad& quad, orbShader* shader, bool filter);
     void QueueMultiTexture(const orbQuad& quad, bool filter);
     int FindUnit(const orbTexture* texture, bool linear) const;
-    int FreeUnit();
+    int FreeUnit(const orbTexture* texture, bool linear);
     void BindUnit(int unit, orbTexture* texture, bool linear);
     void ForgetUnits();
     void SetTexture(orbTexture* texture);
@@ -112,7 +112,6 @@ private:
     Unit units_[kMaxUnits];
     uint32_t usedUnits_ = 0;  // bit u: queued quads sample unit u
     int unitCount_ = 1;
-    int nextUnit_ = 1;
     unsigned unitEpoch_ = 0;
     bool multiTexture_ = true;
 };
