@@ -38,7 +38,8 @@ constexpr float kDegrees = 57.2957795f;
 // ---- The engine's batch, quads straight into it ----
 class EngineSwitchRenderer : public Renderer {
 public:
-    EngineSwitchRenderer(int textures, bool multi, orb::gpu::StreamRing ring) : textures_(textures), multi_(multi), ring_(ring)
+    EngineSwitchRenderer(int textures, bool multi, orb::gpu::StreamRing ring)
+        : textures_(textures), multi_(multi), ring_(ring)
     {
     }
     ~EngineSwitchRenderer() override
@@ -301,9 +302,10 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("W(%d), 16x16 sprites from 256x256 textures, every sprite switching to the next of %d textures "
-                "(\"1 texture\": all from one), alpha blend, 1024x768\n",
-                count, kTextures);
+    std::printf(
+        "W(%d), 16x16 sprites from 256x256 textures, every sprite switching to the next of %d textures "
+        "(\"1 texture\": all from one), alpha blend, 1024x768\n",
+        count, kTextures);
     std::printf("%-44s %14s %14s %10s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps");
     for (const std::string& name : names) {
         const Result& r = best[name];
