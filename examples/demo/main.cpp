@@ -1,10 +1,13 @@
-// The demo game: shows what the engine does. Run it with scripts/demo. A two-second intro movie
-// (intro.mp4 beside the program; any key skips it), then a ring of rotating, colour-tinted textured
-// quads over a field of lines, a tune in the background (theme.mid) and a blip on every click or key
-// (blip.wav, panned to where the mouse is); Escape ends it. With --headless it saves intro.png (and
-// intro.bmp) half-way through the intro, then draws a fixed number of frames at 30 per second with a
-// blip every half second, saves demo.png (and demo.jpg) into the current folder and ends; what the
-// mixer played goes to demo.wav there (SDL's disk output, turned into a WAV file at the end).
+// The demo game: shows what the engine does. Run it with scripts/demo. It is an orbApplication: the
+// framework runs the engine's life cycle and adds its keys, F10 (console), F11 (frame rate) and F12
+// (snapshot.png). A two-second intro movie (intro.mp4 beside the program; any key skips it), then a
+// ring of rotating, colour-tinted textured quads over a field of lines, a tune in the background
+// (theme.mid) and a blip on every click or key (blip.wav, panned to where the mouse is); Escape ends
+// it. Console commands change the scene: type "help" after F10. With --headless it saves intro.png
+// (and intro.bmp) half-way through the intro, then draws a fixed number of frames at 30 per second with
+// a blip every half second and a few console commands, saves demo.png (and demo.jpg) into the current
+// folder and ends; what the mixer played goes to demo.wav there (SDL's disk output, turned into a WAV
+// file at the end).
 #include <orbanix/orbanix.h>
 
 #include "../common/exe_folder.h"
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,23 +28,8 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kHeadlessFrames = 90;
 constexpr int kEscape = 0x01;  // keyboard scan code
-
-bool gHeadless = false;
-bool gIntro = false;
-bool gIntroSaved = false;
-int gFrame = 0;
-orb::orbTexture* gTexture = nullptr;
-orb::orbSound* gBlip = nullptr;
-orb::orbMusic* gTheme = nullptr;
+constexpr int kMaxQuads = 96;
 constexpr const char* kAudioRaw = "demo-audio.pcm";
-
-// A blip panned to `x` across the screen, a little higher or lower each time.
-void Blip(float x)
-{
-    if (!gBlip) return;
-    const int pan = int((x / kWidth) * 200.0f) - 100;
-    gBlip->PlayEx(80, pan, 0.85f + 0.05f * float(gFrame % 7));
-}
 
 // Headless runs send SDL's audio to a raw file; this wraps it into a WAV file (44100 Hz, 16-bit
 // stereo, as the engine's audio defaults are).
@@ -111,117 +100,253 @@ void SpinningQuad(orb::orbVertex* quad, float cx, float cy, float size, float an
     }
 }
 
-// The intro: the movie over the whole screen until it ends or a key is pressed.
-void IntroFrame()
-{
-    orb::Graph_BeginScene();
-    orb::Graph_Clear(0xFF000000);
-    orb::Video_Render();
-    orb::Graph_EndScene();
-    if (gHeadless && !gIntroSaved && orb::Video_GetPlayingTime() >= 1.0) {
-        orb::Graph_Snapshot("intro.png", orb::ORB_IMAGE_PNG);
-        orb::Graph_Snapshot("intro.bmp", orb::ORB_IMAGE_BMP);
-        std::printf("orbanix demo: saved intro.png and intro.bmp at %.2f s of the intro\n",
-                    orb::Video_GetPlayingTime());
-        gIntroSaved = true;
-    }
-    if (!orb::Video_IsPlaying() || orb::Input_GetKey() > 0) {
-        orb::Video_Stop();
-        gIntro = false;
-        if (gTheme) gTheme->PlayEx(70, 0, true);
-    }
-}
-
-bool Frame()
-{
-    if (gIntro) {
-        IntroFrame();
-        return false;
-    }
-    const float t = gHeadless ? float(gFrame) / 30.0f : orb::Timer_GetTime();
-    GuiPanel_Update(gHeadless ? 1.0f / 30.0f : orb::Timer_GetDelta());
-    orb::Graph_BeginScene();
-    orb::Graph_Clear(0xFF101820);
-    for (int i = 0; i <= 40; ++i) {  // a swaying fan of lines
-        const float x = float(i) * kWidth / 40.0f;
-        const unsigned green = 0x40 + unsigned(i * 4);
-        orb::Graph_RenderLine(x, float(kHeight), kWidth / 2 + std::sin(t + i * 0.2f) * 200, 0,
-                              0xFF000000 | green << 8 | 0x60);
-    }
-    orb::Graph_RenderQuad(20, 20, 220, 60, 0xC0203050);  // a panel
-    orb::orbVertex quads[24 * 4];
-    for (int i = 0; i < 24; ++i) {
-        const float a = t * 0.6f + float(i) * 6.2831853f / 24.0f;
-        const unsigned r = unsigned(128 + 127 * std::sin(a)), g = unsigned(128 + 127 * std::sin(a + 2.1f)),
-                       b = unsigned(128 + 127 * std::sin(a + 4.2f));
-        SpinningQuad(quads + 4 * i, kWidth / 2 + std::cos(a) * 220, kHeight / 2 + std::sin(a) * 180, 72, t * 2 + i,
-                     0xFF000000 | r << 16 | g << 8 | b);
-    }
-    orb::Graph_RenderBatch(orb::PRIM_QUADS, quads, 24, gTexture, orb::BLEND_DEFAULT, true);
-    orb::orbVertex glow[4];
-    SpinningQuad(glow, kWidth / 2, kHeight / 2, 200 + 40 * std::sin(t * 3), -t, 0x80FFC040);
-    orb::Graph_RenderBatch(orb::PRIM_QUADS, glow, 1, gTexture, orb::BLEND_ALPHA_ADD, true);
-    ObjectsScene_Render(t, gHeadless ? 1.0f / 30.0f : orb::Timer_GetDelta());  // sprites, particles, mesh, text
-    GuiPanel_Render();
-    orb::Graph_EndScene();
-
-    if (orb::Input_IsMouseDown(-1) || orb::Input_IsKeyDown(-1)) Blip(orb::Input_GetMousePosX());
-    if (gHeadless && gFrame % 15 == 0) Blip(float((gFrame * 97) % kWidth));
-
-    ++gFrame;
-    if (gHeadless && gFrame == kHeadlessFrames) {
-        orb::Graph_Snapshot("demo.png", orb::ORB_IMAGE_PNG);
-        orb::Graph_Snapshot("demo.jpg", orb::ORB_IMAGE_JPG);
-        std::printf("orbanix demo: saved demo.png and demo.jpg after %d frames\n", gFrame);
-        return true;
-    }
-    return orb::Input_IsKeyPress(kEscape);
-}
-
 // A headless run has nobody to click a message box away: error reports go to standard error.
 void PrintMessage(const char* text, const char* caption)
 {
     std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
+class DemoApp : public orb::orbApplication {
+public:
+    explicit DemoApp(bool headless) : headless_(headless) {}
+
+    // --- life cycle ---
+
+    bool OnConfig() override
+    {
+        orb::System_SetState(orb::ORB_TITLE, "Orbanix demo");
+        orb::System_SetState(orb::ORB_SCREEN_WIDTH, kWidth);
+        orb::System_SetState(orb::ORB_SCREEN_HEIGHT, kHeight);
+        orb::System_SetState(orb::ORB_FPS, headless_ ? 30 : 60);  // headless too: the audio runs in real time
+        return true;
+    }
+
+    bool OnInitiate() override
+    {
+        intro_ = orb::Video_LoadFromFile((ExeFolder() + "intro.mp4").c_str());
+        if (intro_) orb::Video_Play();
+        texture_ = MakeTexture();
+        blip_ = orb::Sound_Load((ExeFolder() + "blip.wav").c_str());
+        theme_ = orb::Music_Load((ExeFolder() + "theme.mid").c_str());
+        if (theme_ && !intro_) theme_->PlayEx(70, 0, true);
+        ObjectsScene_Create();
+        GuiPanel_Create();
+        EnableConsole(true);
+        EnableSnapshot(true);
+        WriteConsoleLog("Orbanix demo console. Type help and press Enter; F10 hides it.");
+        return true;
+    }
+
+    void OnRelease() override
+    {
+        GuiPanel_Release();
+        ObjectsScene_Release();
+        if (texture_) texture_->Release();
+        if (blip_) blip_->Release();
+        if (theme_) theme_->Release();
+        texture_ = nullptr;
+        blip_ = nullptr;
+        theme_ = nullptr;
+    }
+
+    // --- frames ---
+
+    void OnUpdate(float delta) override
+    {
+        dt_ = headless_ ? 1.0f / 30.0f : delta;
+        if (intro_) {
+            UpdateIntro();
+            return;
+        }
+        if (!paused_) t_ += dt_ * speed_;
+        GuiPanel_Update(dt_);
+        if (orb::Input_IsMouseDown(-1) || orb::Input_IsKeyDown(-1)) Blip(orb::Input_GetMousePosX());
+        if (headless_) RunHeadlessScript();
+        if (!IsConsoleShow() && orb::Input_IsKeyPress(kEscape)) Exit();
+        ++frame_;
+    }
+
+    void OnRender() override
+    {
+        if (intro_) {
+            orb::Graph_Clear(0xFF000000);
+            orb::Video_Render();
+            return;
+        }
+        orb::Graph_Clear(background_);
+        if (lines_) {
+            for (int i = 0; i <= 40; ++i) {  // a swaying fan of lines
+                const float x = float(i) * kWidth / 40.0f;
+                const unsigned green = 0x40 + unsigned(i * 4);
+                orb::Graph_RenderLine(x, float(kHeight), kWidth / 2 + std::sin(t_ + i * 0.2f) * 200, 0,
+                                      0xFF000000 | green << 8 | 0x60);
+            }
+        }
+        orb::Graph_RenderQuad(20, 20, 220, 60, 0xC0203050);  // a panel
+        orb::orbVertex quads[kMaxQuads * 4];
+        for (int i = 0; i < quadCount_; ++i) {
+            const float a = t_ * 0.6f + float(i) * 6.2831853f / float(quadCount_);
+            const unsigned r = unsigned(128 + 127 * std::sin(a)), g = unsigned(128 + 127 * std::sin(a + 2.1f)),
+                           b = unsigned(128 + 127 * std::sin(a + 4.2f));
+            SpinningQuad(quads + 4 * i, kWidth / 2 + std::cos(a) * 220, kHeight / 2 + std::sin(a) * 180, 72, t_ * 2 + i,
+                         0xFF000000 | r << 16 | g << 8 | b);
+        }
+        orb::Graph_RenderBatch(orb::PRIM_QUADS, quads, quadCount_, texture_, orb::BLEND_DEFAULT, true);
+        orb::orbVertex glow[4];
+        SpinningQuad(glow, kWidth / 2, kHeight / 2, 200 + 40 * std::sin(t_ * 3), -t_, 0x80FFC040);
+        orb::Graph_RenderBatch(orb::PRIM_QUADS, glow, 1, texture_, orb::BLEND_ALPHA_ADD, true);
+        ObjectsScene_Render(t_, paused_ ? 0.0f : dt_);  // sprites, particles, mesh, text
+        GuiPanel_Render();
+    }
+
+    // --- console ---
+
+    void OnCommand(const char* line) override
+    {
+        char word[32] = {};
+        char rest[96] = {};
+        std::sscanf(line, "%31s %95[^\n]", word, rest);
+        const std::string command = word;
+        char reply[160];
+        if (command == "help") {
+            WriteConsoleLog("count N    spinning quads, 1 to 96");
+            WriteConsoleLog("speed X    animation speed, 0 to 10 (1 is normal)");
+            WriteConsoleLog("color RRGGBB   background colour");
+            WriteConsoleLog("lines      the fan of lines on or off");
+            WriteConsoleLog("pause      stop or resume the animation");
+            WriteConsoleLog("menu       the main menu from its GUI editor file, or the panel again");
+            WriteConsoleLog("fullscreen / window   simulated full screen on or off");
+            WriteConsoleLog("quit       end the demo   (F11 frame rate, F12 snapshot.png)");
+            return;
+        }
+        if (command == "count") {
+            const int n = std::atoi(rest);
+            if (n < 1 || n > kMaxQuads) {
+                WriteConsoleLog("count: give a number from 1 to 96");
+                return;
+            }
+            quadCount_ = n;
+            std::snprintf(reply, sizeof reply, "%d quads", quadCount_);
+        } else if (command == "speed") {
+            const float s = float(std::atof(rest));
+            if (!(s >= 0 && s <= 10)) {
+                WriteConsoleLog("speed: give a number from 0 to 10");
+                return;
+            }
+            speed_ = s;
+            std::snprintf(reply, sizeof reply, "speed %.2f", double(speed_));
+        } else if (command == "color") {
+            char* end = nullptr;
+            const unsigned long rgb = std::strtoul(rest, &end, 16);
+            if (end == rest || rgb > 0xFFFFFF) {
+                WriteConsoleLog("color: give RRGGBB in hexadecimal, for example 302010");
+                return;
+            }
+            background_ = 0xFF000000u | unsigned(rgb);
+            std::snprintf(reply, sizeof reply, "background %06lX", rgb);
+        } else if (command == "lines") {
+            lines_ = !lines_;
+            std::snprintf(reply, sizeof reply, "lines %s", lines_ ? "on" : "off");
+        } else if (command == "pause") {
+            paused_ = !paused_;
+            std::snprintf(reply, sizeof reply, "%s", paused_ ? "paused" : "running");
+        } else if (command == "fullscreen" || command == "window") {
+            SwitchSimFullScreen(command == "fullscreen");
+            std::snprintf(reply, sizeof reply, "simulated full screen %s", IsSimFullScreen() ? "on" : "off");
+        } else if (command == "menu") {
+            const bool show = !menuShown_;
+            if (GuiPanel_ShowMenu(show)) menuShown_ = show;
+            std::snprintf(reply, sizeof reply, "%s",
+                          menuShown_ ? "main menu from menu.xml"
+                          : show     ? "menu.xml could not be loaded"
+                                     : "panel");
+        } else if (command == "quit") {
+            Exit();
+            return;
+        } else {
+            std::snprintf(reply, sizeof reply, "unknown command '%.40s' (try help)", word);
+        }
+        WriteConsoleLog(reply);
+    }
+
+private:
+    // A blip panned to `x` across the screen, a little higher or lower each time.
+    void Blip(float x)
+    {
+        if (!blip_) return;
+        const int pan = int((x / kWidth) * 200.0f) - 100;
+        blip_->PlayEx(80, pan, 0.85f + 0.05f * float(frame_ % 7));
+    }
+
+    // The intro: the movie over the whole screen until it ends or a key is pressed. Snapshots taken
+    // before the scene show the frame drawn last.
+    void UpdateIntro()
+    {
+        if (headless_ && !introSaved_ && orb::Video_GetPlayingTime() >= 1.0) {
+            orb::Graph_Snapshot("intro.png", orb::ORB_IMAGE_PNG);
+            orb::Graph_Snapshot("intro.bmp", orb::ORB_IMAGE_BMP);
+            std::printf("orbanix demo: saved intro.png and intro.bmp at %.2f s of the intro\n",
+                        orb::Video_GetPlayingTime());
+            introSaved_ = true;
+        }
+        if (!orb::Video_IsPlaying() || orb::Input_GetKey() > 0) {
+            orb::Video_Stop();
+            intro_ = false;
+            if (theme_) theme_->PlayEx(70, 0, true);
+        }
+    }
+
+    // Headless: blips, console commands typed by script (shown in the last picture) and the end.
+    void RunHeadlessScript()
+    {
+        if (frame_ % 15 == 0) Blip(float((frame_ * 97) % kWidth));
+        if (frame_ == 30) {
+            consoleShow = true;  // as after F10
+            for (const char* command : {"help", "count 36", "speed 1.5", "color 182838", "menu"}) {
+                WriteConsoleLog(command);
+                OnCommand(command);
+            }
+        }
+        if (frame_ == kHeadlessFrames) {
+            orb::Graph_Snapshot("demo.png", orb::ORB_IMAGE_PNG);
+            orb::Graph_Snapshot("demo.jpg", orb::ORB_IMAGE_JPG);
+            std::printf("orbanix demo: saved demo.png and demo.jpg after %d frames\n", frame_);
+            Exit();
+        }
+    }
+
+    bool headless_;
+    bool menuShown_ = false;
+    bool intro_ = false;
+    bool introSaved_ = false;
+    int frame_ = 0;
+    float t_ = 0;
+    float dt_ = 0;
+    orb::orbTexture* texture_ = nullptr;
+    orb::orbSound* blip_ = nullptr;
+    orb::orbMusic* theme_ = nullptr;
+    // What the console changes.
+    int quadCount_ = 24;
+    float speed_ = 1.0f;
+    unsigned background_ = 0xFF101820;
+    bool lines_ = true;
+    bool paused_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        gHeadless = gHeadless || std::strcmp(argv[i], "--headless") == 0;
-    }
-    if (gHeadless) {
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) headless = headless || std::strcmp(argv[i], "--headless") == 0;
+    if (headless) {
         orb::System_SetMessageBoxHandler(PrintMessage);
         // Nobody listens: the mixer's output goes to a file through SDL's disk driver.
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", kAudioRaw, 1);
     }
-    if (!orb::Engine_Create(ORB_VERSION)) return 1;
-    orb::System_SetState(orb::ORB_TITLE, "Orbanix demo");
-    orb::System_SetState(orb::ORB_SCREEN_WIDTH, kWidth);
-    orb::System_SetState(orb::ORB_SCREEN_HEIGHT, kHeight);
-    orb::System_SetState(orb::ORB_FPS, gHeadless ? 30 : 60);  // headless too: the audio runs in real time
-    orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);
-    if (!orb::System_Initiate()) {
-        orb::Engine_Release();
-        return 1;
-    }
-    gIntro = orb::Video_LoadFromFile((ExeFolder() + "intro.mp4").c_str());
-    if (gIntro) orb::Video_Play();
-    gTexture = MakeTexture();
-    gBlip = orb::Sound_Load((ExeFolder() + "blip.wav").c_str());
-    gTheme = orb::Music_Load((ExeFolder() + "theme.mid").c_str());
-    if (gTheme && !gIntro) gTheme->PlayEx(70, 0, true);
-    ObjectsScene_Create();
-    GuiPanel_Create();
-    orb::System_Start();
-    GuiPanel_Release();
-    ObjectsScene_Release();
-    if (gTexture) gTexture->Release();
-    if (gBlip) gBlip->Release();
-    if (gTheme) gTheme->Release();
-    orb::Engine_Release();
-    if (gHeadless) WriteDemoWav();
+    DemoApp demo(headless);
+    demo.Start();
+    if (headless) WriteDemoWav();
     return 0;
 }

@@ -3,12 +3,15 @@
 #define ORBANIX_ORBANIX_H
 
 #include <orbanix/animation.h>
+#include <orbanix/application.h>
 #include <orbanix/color.h>
 #include <orbanix/export.h>
 #include <orbanix/font.h>
 #include <orbanix/fsm.h>
 #include <orbanix/graph.h>
 #include <orbanix/gui.h>
+#include <orbanix/gui_loader.h>
+#include <orbanix/gui_richtext.h>
 #include <orbanix/gui_widgets.h>
 #include <orbanix/image.h>
 #include <orbanix/ini.h>

@@ -86,4 +86,18 @@ void ApplyWindowedStyle(HWND window, int width, int height);
 /// Full-screen style: no border, at (0, 0), width x height, shown.
 void ApplyFullscreenStyle(HWND window, int width, int height);
 
+/// Simulated full screen. On: the window covers the whole desktop without a display-mode change (a
+/// crash leaves the desktop as it was) while the back buffer stays width x height; mouse positions
+/// are mapped from the window back to back-buffer pixels through GetBackBufferViewport. Off: the
+/// windowed style with a width x height client area, positions unmapped again.
+void ApplySimulatedFullscreen(HWND window, bool on, int width, int height);
+
+/// Whether the window is in simulated full screen.
+bool IsSimulatedFullscreen(HWND window);
+
+/// Where a back buffer of `bufferWidth` x `bufferHeight` is shown in the window's drawable area (top
+/// left origin): the whole area when the sizes match, otherwise the largest centred rectangle with the
+/// back buffer's aspect. Presenting and mouse mapping both use this rectangle.
+void GetBackBufferViewport(HWND window, int bufferWidth, int bufferHeight, int* x, int* y, int* width, int* height);
+
 }  // namespace orb::platform

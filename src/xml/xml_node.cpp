@@ -50,12 +50,19 @@ std::unique_ptr<TiXmlNode> MakeNode(const char* name, bool text)
     return std::make_unique<TiXmlElement>(name);
 }
 
-// Extracts one value of type T from `text` as a default-configured stream does.
+// Extracts one value of type T from `text` as a default-configured stream does. One stream per thread
+// is reused: making a stream and giving it a locale costs more than the extraction itself, and readers
+// such as the GUI loader read tens of attributes per element.
 template <typename T>
 bool ExtractValue(const char* text, T* value)
 {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
+    thread_local std::istringstream stream = [] {
+        std::istringstream made;
+        made.imbue(std::locale::classic());
+        return made;
+    }();
+    stream.clear();
+    stream.str(text);
     stream >> *value;
     return !stream.fail();
 }

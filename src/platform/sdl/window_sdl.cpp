@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,9 @@ struct WindowRecord {
     SDL_Window* window = nullptr;
     WindowProc proc = nullptr;
     bool destroyNotified = false;  // WM_DESTROY sent (closed by the default procedure)
+    // Simulated full screen: the back buffer's size, which mouse positions are mapped to (0: unmapped).
+    int bufferWidth = 0;
+    int bufferHeight = 0;
 };
 
 std::vector<WindowClass>& Classes()
@@ -51,6 +55,29 @@ WindowRecord* FindRecord(HWND window)
         if (record.window == window) return &record;
     }
     return nullptr;
+}
+
+// Window point -> back-buffer pixel for a window in simulated full screen (floor division, so points
+// in the bars left or above map below 0 and are clamped by the input object like any outside point).
+void MapToBackBuffer(const WindowRecord& record, int& x, int& y)
+{
+    if (record.bufferWidth <= 0 || record.bufferHeight <= 0) return;
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    GetBackBufferViewport(record.window, record.bufferWidth, record.bufferHeight, &vx, &vy, &vw, &vh);
+    if (vw <= 0 || vh <= 0) return;
+    auto floorDiv = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    x = static_cast<int>(floorDiv(std::int64_t(x - vx) * record.bufferWidth, vw));
+    y = static_cast<int>(floorDiv(std::int64_t(y - vy) * record.bufferHeight, vh));
+}
+
+// Back-buffer pixel -> window point (the centre of the pixel's area).
+void MapToWindow(const WindowRecord& record, int& x, int& y)
+{
+    if (record.bufferWidth <= 0 || record.bufferHeight <= 0) return;
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    GetBackBufferViewport(record.window, record.bufferWidth, record.bufferHeight, &vx, &vy, &vw, &vh);
+    x = vx + static_cast<int>((std::int64_t(x) * 2 + 1) * vw / (2 * std::int64_t(record.bufferWidth)));
+    y = vy + static_cast<int>((std::int64_t(y) * 2 + 1) * vh / (2 * std::int64_t(record.bufferHeight)));
 }
 
 // --- event translation -------------------------------------------------------------------------
@@ -246,7 +273,7 @@ HWND CreateClassWindow(const char* className, const char* titleGbk, int x, int y
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height,
                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
     if (!window) return nullptr;
-    Records().push_back({window, proc, false});
+    Records().push_back({window, proc, false, 0, 0});
     proc(window, WM_CREATE, 0, 0);
     return window;
 }
@@ -290,6 +317,11 @@ void PumpWindowMessages(HWND window)
             continue;
         }
         InputSource().Feed(window, event);
+        if (WindowRecord* record = FindRecord(window); record && record->bufferWidth > 0) {
+            if (event.type == SDL_MOUSEMOTION) MapToBackBuffer(*record, event.motion.x, event.motion.y);
+            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+                MapToBackBuffer(*record, event.button.x, event.button.y);
+        }
         messages.clear();
         TranslateEvent(event, messages);
         for (const Message& m : messages) {
@@ -354,7 +386,9 @@ void SetMouseCapture(HWND window, bool capture)
 
 void WarpMouse(HWND window, int x, int y)
 {
-    if (window) SDL_WarpMouseInWindow(window, x, y);
+    if (!window) return;
+    if (const WindowRecord* record = FindRecord(window)) MapToWindow(*record, x, y);
+    SDL_WarpMouseInWindow(window, x, y);
 }
 
 bool GetCursorClientPos(HWND window, int* x, int* y)
@@ -365,6 +399,7 @@ bool GetCursorClientPos(HWND window, int* x, int* y)
     SDL_GetWindowPosition(window, &wx, &wy);
     *x = gx - wx;
     *y = gy - wy;
+    if (const WindowRecord* record = FindRecord(window)) MapToBackBuffer(*record, *x, *y);
     return true;
 }
 
@@ -381,6 +416,7 @@ void GetScreenSize(int* width, int* height)
 void ApplyWindowedStyle(HWND window, int width, int height)
 {
     if (!window) return;
+    if (WindowRecord* record = FindRecord(window)) record->bufferWidth = record->bufferHeight = 0;
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowSize(window, width, height);
@@ -396,10 +432,50 @@ void ApplyWindowedStyle(HWND window, int width, int height)
 void ApplyFullscreenStyle(HWND window, int width, int height)
 {
     if (!window) return;
+    if (WindowRecord* record = FindRecord(window)) record->bufferWidth = record->bufferHeight = 0;
     SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_SetWindowPosition(window, 0, 0);
     SDL_SetWindowSize(window, width, height);
     SDL_ShowWindow(window);
+}
+
+void ApplySimulatedFullscreen(HWND window, bool on, int width, int height)
+{
+    WindowRecord* record = FindRecord(window);
+    if (!record) return;  // a game's own window is the game's business
+    if (!on) {
+        ApplyWindowedStyle(window, width, height);
+        return;
+    }
+    // The desktop's own mode: the display is never switched, so nothing needs restoring after a crash.
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    record->bufferWidth = width;
+    record->bufferHeight = height;
+    SDL_ShowWindow(window);
+}
+
+bool IsSimulatedFullscreen(HWND window)
+{
+    const WindowRecord* record = FindRecord(window);
+    return record && record->bufferWidth > 0;
+}
+
+void GetBackBufferViewport(HWND window, int bufferWidth, int bufferHeight, int* x, int* y, int* width, int* height)
+{
+    int ww = 0, wh = 0;
+    if (window) SDL_GetWindowSize(window, &ww, &wh);
+    *x = *y = 0;
+    *width = ww;
+    *height = wh;
+    if (bufferWidth <= 0 || bufferHeight <= 0 || ww <= 0 || wh <= 0) return;
+    // The wider of the two shapes decides: bars above and below, or left and right.
+    if (std::int64_t(ww) * bufferHeight <= std::int64_t(wh) * bufferWidth) {
+        *height = static_cast<int>(std::int64_t(ww) * bufferHeight / bufferWidth);
+    } else {
+        *width = static_cast<int>(std::int64_t(wh) * bufferWidth / bufferHeight);
+    }
+    *x = (ww - *width) / 2;
+    *y = (wh - *height) / 2;
 }
 
 }  // namespace orb::platform

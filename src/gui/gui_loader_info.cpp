@@ -1,0 +1,415 @@
+// Parsed GUI editor-file definitions: reading one element per definition (attributes by type, custom
+// entries, a window's nested definitions) and applying a definition to a built control with the
+// textures and fonts of a resource manager.
+//
+// [Custom info] [Resources] [Reading] [Applying] [Classes by type]
+#include "gui/gui_loader_info.h"
+
+#include <orbanix/font.h>
+#include <orbanix/gui_widgets.h>
+#include <orbanix/resmanager.h>
+#include <orbanix/texture.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/object_ref.h"
+#include "xml/xml_element.h"
+
+#if __has_include(<orbanix/gui_richtext.h>)
+#include <orbanix/gui_richtext.h>
+#define ORB_LOADER_HAS_RICHTEXT 1
+#endif
+
+namespace orb {
+namespace {
+
+constexpr char kCustomInfoTag[] = "CustomInfo";
+constexpr char kChildTag[] = "ChildCtrl";
+
+std::string ReadString(const orbXmlNode& node, const char* attribute)
+{
+    return node.GetString(attribute, "");
+}
+
+}  // namespace
+
+// --- [Custom info] ----------------------------------------------------------------------------------
+
+const char* orbGUICustomInfoImp::GetString(const char* key)
+{
+    if (!key) return nullptr;
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? nullptr : found->second.c_str();
+}
+
+float orbGUICustomInfoImp::GetFloat(const char* key)
+{
+    const char* value = GetString(key);
+    return value ? float(std::atof(value)) : 0.0f;
+}
+
+// --- [Resources] ------------------------------------------------------------------------------------
+
+namespace {
+
+/// The texture named `name` (also its file), or nothing for an empty name: no file can be found under
+/// it, and asking would only add an error report.
+CRef<orbTexture> FetchTexture(orbResManager* manager, const std::string& name)
+{
+    if (name.empty()) return {};
+    return CRef<orbTexture>::Adopt(manager->GetTexture(name.c_str(), name.c_str(), 0));
+}
+
+/// The outline font shared by every control asking for this size and weight, or nothing for size 0.
+/// The resource name is formatted here, not in the log's shared buffer: the manager formats its own
+/// report lines while it makes the font.
+CRef<orbFont> FetchFont(orbResManager* manager, const orbGuiFontInfo& font)
+{
+    if (font.fontSize == 0) return {};
+    char resourceName[48];
+    std::snprintf(resourceName, sizeof resourceName, "_ORB_FONT_%u%s", font.fontSize, font.isBold ? "_B" : "");
+    return CRef<orbFont>::Adopt(
+        manager->GetFont(resourceName, font.fontName.c_str(), font.fontSize, font.isBold, true));
+}
+
+}  // namespace
+
+// --- [Reading] --------------------------------------------------------------------------------------
+
+void orbGuiFontInfo::Read(const orbXmlNode& node)
+{
+    fontName = ReadString(node, "FontName");
+    fontSize = node.GetUInt("FontSize");
+    isBold = node.GetBool("IsBold");
+}
+
+namespace {
+
+std::unique_ptr<orbGuiControlInfo> NewDefinition(int type)
+{
+    switch (type) {
+    case ORB_GUI_CONTROL: return std::make_unique<orbGuiControlInfo>();
+    case ORB_GUI_WINDOW: return std::make_unique<orbGuiWindowInfo>();
+    case ORB_GUI_IMAGE: return std::make_unique<orbGuiImageInfo>();
+    case ORB_GUI_TILEIMAGE: return std::make_unique<orbGuiTileImageInfo>();
+    case ORB_GUI_TEXT: return std::make_unique<orbGuiTextInfo>();
+    case ORB_GUI_BUTTON: return std::make_unique<orbGuiButtonInfo>();
+    case ORB_GUI_SLIDER: return std::make_unique<orbGuiSliderInfo>();
+    case ORB_GUI_LISTBOX: return std::make_unique<orbGuiListBoxInfo>();
+    case ORB_GUI_EDITBOX: return std::make_unique<orbGuiEditBoxInfo>();
+    case ORB_GUI_RICHTEXT: return std::make_unique<orbGuiRichTextInfo>();
+    default: return nullptr;
+    }
+}
+
+bool IsTag(const orbXmlNode& node, const char* tag)
+{
+    return IsXmlElement(node) && std::strcmp(node.GetName(), tag) == 0;
+}
+
+/// Consecutive pairs of "CustomInfo" elements: the first one's "Value" is the key, the second one's
+/// the value; other nodes in between are passed over and a last one without partner is ignored.
+void ReadCustomInfo(const orbXmlNode& node, orbGUICustomInfoImp& info)
+{
+    std::string key;
+    bool haveKey = false;
+    for (orbXmlNode child = node.GetFirstChild(); child.IsValid(); child = child.GetNextNode()) {
+        if (!IsTag(child, kCustomInfoTag)) continue;
+        if (haveKey) {
+            info.Set(key, ReadString(child, "Value"));
+        } else {
+            key = ReadString(child, "Value");
+        }
+        haveKey = !haveKey;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<orbGuiControlInfo> ReadGuiDefinition(const orbXmlNode& node, int depth)
+{
+    if (!IsXmlElement(node) || depth > ORB_GUI_MAX_NESTING) return nullptr;
+    std::unique_ptr<orbGuiControlInfo> info = NewDefinition(node.GetInt("GuiType"));
+    if (!info) return nullptr;
+    info->ReadProperties(node);
+    info->layout.x = node.GetFloat("PosX");
+    info->layout.y = node.GetFloat("PosY");
+    info->layout.width = node.GetFloat("Width");
+    info->layout.height = node.GetFloat("Height");
+    info->id = node.GetInt("ID");
+    info->visible = node.GetBool("IsVisible");
+    info->isStatic = node.GetBool("IsStatic");
+    info->enabled = info->visible;  // the format has no attribute of its own for it
+    info->name = node.GetName();
+    ReadCustomInfo(node, info->customInfo);
+    if (info->GetType() != ORB_GUI_WINDOW) return info;
+    orbXmlNode holder;
+    for (orbXmlNode child = node.GetFirstChild(); child.IsValid(); child = child.GetNextNode()) {
+        if (IsTag(child, kChildTag)) {
+            holder = child;
+            break;
+        }
+    }
+    for (orbXmlNode child = holder.GetFirstChild(); child.IsValid(); child = child.GetNextNode()) {
+        if (auto nested = ReadGuiDefinition(child, depth + 1)) info->children.push_back(std::move(nested));
+    }
+    return info;
+}
+
+// --- [Applying] -------------------------------------------------------------------------------------
+
+orbGuiControlInfo::~orbGuiControlInfo() = default;
+
+void orbGuiControlInfo::ReadProperties(const orbXmlNode&) {}
+
+void orbGuiControlInfo::ApplyProperties(orbGuiControl*, orbResManager*) {}
+
+void orbGuiControlInfo::Apply(orbGuiControl* ctrl, orbResManager* manager)
+{
+    ctrl->SetStatic(isStatic);
+    ctrl->SetVisible(visible);
+    ctrl->SetEnabled(enabled);
+    if (ctrl->GetType() == GetType() && IsControlOfType(ctrl, GetType())) ApplyProperties(ctrl, manager);
+}
+
+bool IsControlOfType(orbGuiControl* ctrl, int type)
+{
+    switch (type) {
+    case ORB_GUI_CONTROL: return ctrl != nullptr;
+    case ORB_GUI_WINDOW: return dynamic_cast<orbGuiWindow*>(ctrl) != nullptr;
+    case ORB_GUI_IMAGE: return dynamic_cast<orbGuiImage*>(ctrl) != nullptr;
+    case ORB_GUI_TILEIMAGE: return dynamic_cast<orbGuiTileImage*>(ctrl) != nullptr;
+    case ORB_GUI_TEXT: return dynamic_cast<orbGuiText*>(ctrl) != nullptr;
+    case ORB_GUI_BUTTON: return dynamic_cast<orbGuiButton*>(ctrl) != nullptr;
+    case ORB_GUI_SLIDER: return dynamic_cast<orbGuiSlider*>(ctrl) != nullptr;
+    case ORB_GUI_LISTBOX: return dynamic_cast<orbGuiListBox*>(ctrl) != nullptr;
+    case ORB_GUI_EDITBOX: return dynamic_cast<orbGuiEditBox*>(ctrl) != nullptr;
+#ifdef ORB_LOADER_HAS_RICHTEXT
+    case ORB_GUI_RICHTEXT: return dynamic_cast<orbGuiRichText*>(ctrl) != nullptr;
+#endif
+    default: return false;
+    }
+}
+
+orbGuiControl* NewGuiControl(int type, int id, const orbGuiLayout& layout)
+{
+    switch (type) {
+    case ORB_GUI_CONTROL: return new orbGuiControl(id, layout);
+    case ORB_GUI_WINDOW: return new orbGuiWindow(id, layout);
+    case ORB_GUI_IMAGE: return new orbGuiImage(id, layout);
+    case ORB_GUI_TILEIMAGE: return new orbGuiTileImage(id, layout);
+    case ORB_GUI_TEXT: return new orbGuiText(id, layout);
+    case ORB_GUI_BUTTON: return new orbGuiButton(id, layout);
+    case ORB_GUI_SLIDER: return new orbGuiSlider(id, layout);
+    case ORB_GUI_LISTBOX: return new orbGuiListBox(id, layout);
+    case ORB_GUI_EDITBOX: return new orbGuiEditBox(id, layout);
+#ifdef ORB_LOADER_HAS_RICHTEXT
+    case ORB_GUI_RICHTEXT: return new orbGuiRichText(id, layout);
+#endif
+    default: return nullptr;
+    }
+}
+
+// --- [Classes by type] ------------------------------------------------------------------------------
+
+void orbGuiWindowInfo::ReadProperties(const orbXmlNode& node)
+{
+    navMode = node.GetInt("NavMode");
+}
+
+void orbGuiWindowInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager*)
+{
+    static_cast<orbGuiWindow*>(ctrl)->navMode = navMode;
+}
+
+void orbGuiImageInfo::ReadProperties(const orbXmlNode& node)
+{
+    texName = ReadString(node, "TexName");
+    texX = node.GetFloat("TexX");
+    texY = node.GetFloat("TexY");
+    texW = node.GetFloat("TexW");
+    texH = node.GetFloat("TexH");
+    isExtend = node.GetBool("IsExtend");
+}
+
+void orbGuiImageInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
+{
+    auto* image = static_cast<orbGuiImage*>(ctrl);
+    const CRef<orbTexture> texture = FetchTexture(manager, texName);
+    image->SetTexture(texture.Get());
+    image->SetTextureRect(texX, texY, texW, texH);
+    image->SetExtend(isExtend);
+}
+
+void orbGuiTileImageInfo::ReadProperties(const orbXmlNode& node)
+{
+    texName = ReadString(node, "TexName");
+    texX = node.GetFloat("TexX");
+    texY = node.GetFloat("TexY");
+    texW = node.GetFloat("TexW");
+    texH = node.GetFloat("TexH");
+    cornerWidth = node.GetUInt("CornerWidth");
+}
+
+void orbGuiTileImageInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
+{
+    auto* tile = static_cast<orbGuiTileImage*>(ctrl);
+    const CRef<orbTexture> texture = FetchTexture(manager, texName);
+    tile->SetTexture(texture.Get());
+    tile->SetTextureRect(texX, texY, texW, texH);
+    tile->SetCornerWidth(cornerWidth);
+}
+
+void orbGuiTextInfo::ReadProperties(const orbXmlNode& node)
+{
+    text = ReadString(node, "Text");
+    mode = node.GetInt("Mode");
+    textColor = node.GetUInt("TextColor");
+    borderColor = node.GetUInt("BorderColor");
+    font.Read(node);
+}
+
+void orbGuiTextInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
+{
+    auto* label = static_cast<orbGuiText*>(ctrl);
+    const CRef<orbFont> held = FetchFont(manager, font);
+    label->SetFont(held.Get());
+    label->SetText(text.c_str());
+    label->SetTextColor(textColor);
+    label->SetBorderColor(borderColor);
+    label->SetMode(mode);
+}
+
+void orbGuiButtonInfo::ReadProperties(const orbXmlNode& node)
+{
+    mode = node.GetBool("Mode");
+    state = node.GetBool("State");
+    texName = ReadString(node, "TexName");
+    texX = node.GetFloat("TexX");
+    texY = node.GetFloat("TexY");
+    text = ReadString(node, "Text");
+    textColor = node.GetUInt("TextColor");
+    pressColor = node.GetUInt("PressColor");
+    mouseOverColor = node.GetUInt("MOColor");
+    disableColor = node.GetUInt("DColor");
+    borderColor = node.GetUInt("BColor");
+    font.Read(node);
+}
+
+void orbGuiButtonInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
+{
+    auto* button = static_cast<orbGuiButton*>(ctrl);
+    {
+        const CRef<orbTexture> texture = FetchTexture(manager, texName);
+        button->SetTexture(texture.Get());
+    }
+    button->SetTexturePos(texX, texY);
+    {
+        const CRef<orbFont> held = FetchFont(manager, font);
+        button->SetFont(held.Get());
+    }
+    button->SetText(text.c_str());
+    button->SetMode(mode);
+    button->SetState(state);
+    button->SetTextColor(textColor);
+    button->SetBorderColor(borderColor);
+    button->SetPressColor(pressColor);
+    button->SetMouseOverColor(mouseOverColor);
+    button->SetDisableColor(disableColor);
+}
+
+void orbGuiSliderInfo::ReadProperties(const orbXmlNode& node)
+{
+    isVertical = node.GetBool("IsVertical");
+    mode = node.GetInt("Mode");
+    value = node.GetFloat("Value");
+    minValue = node.GetFloat("Min");
+    maxValue = node.GetFloat("Max");
+    texName = ReadString(node, "TexName");
+    texX = node.GetFloat("TexX");
+    texY = node.GetFloat("TexY");
+    texW = node.GetFloat("TexW");
+    texH = node.GetFloat("TexH");
+}
+
+void orbGuiSliderInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
+{
+    auto* slider = static_cast<orbGuiSlider*>(ctrl);
+    slider->SetVertical(isVertical);
+    slider->SetMode(mode);
+    slider->SetRange(minValue, maxValue);
+    slider->SetValue(value);
+    const CRef<orbTexture> texture = FetchTexture(manager, texName);
+    slider->SetTexture(texture.Get());
+    slider->SetTextureRect(texX, texY, texW, texH);
+}
+
+void orbGuiListBoxInfo::ReadProperties(const orbXmlNode& node)
+{
+    itemColor = node.GetUInt("ItemColor");
+    highlightColor = node.GetUInt("HColor");
+    bgColor = node.GetUInt("BGColor");
+    borderColor = node.GetUInt("BColor");
+    font.Read(node);
+}
+
+void orbGuiListBoxInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
+{
+    auto* list = static_cast<orbGuiListBox*>(ctrl);
+    {
+        const CRef<orbFont> held = FetchFont(manager, font);
+        list->SetFont(held.Get());
+    }
+    list->SetItemColor(itemColor);
+    list->SetHighLightColor(highlightColor);
+    list->SetBGColor(bgColor);
+    list->SetBorderColor(borderColor);
+}
+
+void orbGuiEditBoxInfo::ReadProperties(const orbXmlNode& node)
+{
+    text = ReadString(node, "Text");
+    isCenter = node.GetBool("IsCenter");
+    maxChar = node.GetUInt("MaxChar");
+    textColor = node.GetUInt("TextColor");
+    borderColor = node.GetUInt("BColor");
+    font.Read(node);
+}
+
+void orbGuiEditBoxInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
+{
+    auto* edit = static_cast<orbGuiEditBox*>(ctrl);
+    {
+        const CRef<orbFont> held = FetchFont(manager, font);
+        edit->SetFont(held.Get());
+    }
+    edit->SetMaxCharNum(maxChar);
+    edit->SetText(text.c_str());
+    edit->SetCenter(isCenter);
+    edit->SetTextColor(textColor);
+    edit->SetBorderColor(borderColor);
+}
+
+void orbGuiRichTextInfo::ReadProperties(const orbXmlNode& node)
+{
+    text = ReadString(node, "Text");
+    textWidth = node.GetUShort("TextWidth");
+    font.Read(node);
+}
+
+void orbGuiRichTextInfo::ApplyProperties([[maybe_unused]] orbGuiControl* ctrl, [[maybe_unused]] orbResManager* manager)
+{
+#ifdef ORB_LOADER_HAS_RICHTEXT
+    auto* rich = static_cast<orbGuiRichText*>(ctrl);
+    {
+        const CRef<orbFont> held = FetchFont(manager, font);
+        rich->CopyFont(held.Get());
+    }
+    rich->SetText(text.c_str());
+    rich->SetTextWidth(textWidth);
+#endif
+}
+
+}  // namespace orb
