@@ -48,7 +48,7 @@ public:
             if (texture) texture->Release();
         }
         if (created_) orb::Engine_Release();
-        orb::gpu::SetStreamRing(orb::gpu::StreamRing::MappedRanges);
+        orb::gpu::SetStreamRing(orb::gpu::kDefaultStreamRing);
     }
     std::string Name() const override
     {

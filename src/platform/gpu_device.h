@@ -36,6 +36,9 @@ constexpr int kMaxBatchUnits = 16;
 /// How vertices reach GL: a ring mapped range by range (GL 3.3), or one persistently mapped ring
 /// (GL 4.4 buffer storage, where the driver has it; otherwise the mapped ranges).
 enum class StreamRing { MappedRanges, Persistent };
+/// The persistent ring: on llvmpipe it submits texture-switching frames (a draw per sprite) about
+/// 10 % faster than mapped ranges and large batches at the same speed (texture_switch_bench).
+constexpr StreamRing kDefaultStreamRing = StreamRing::Persistent;
 /// The ring devices created from now on use (tests and benchmarks compare the two).
 void SetStreamRing(StreamRing ring);
 

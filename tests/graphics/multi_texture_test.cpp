@@ -133,7 +133,7 @@ protected:
         if (shader_) shader_->Release();
         if (target_) target_->Release();
         MultiTextureTest::TearDown();
-        gpu::SetStreamRing(gpu::StreamRing::MappedRanges);
+        gpu::SetStreamRing(gpu::kDefaultStreamRing);
     }
 
     // Quad i: one of the 20 textures (or the render target), turned and scaled so that filtering

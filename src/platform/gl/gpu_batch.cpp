@@ -19,7 +19,7 @@ namespace orb::gpu {
 
 namespace {
 
-StreamRing gRequestedRing = StreamRing::MappedRanges;
+StreamRing gRequestedRing = kDefaultStreamRing;
 
 constexpr int kUnitProgramSizes[4] = {2, 4, 8, 16};
 constexpr size_t kSegmentBytes = kStreamBytes / 4;
