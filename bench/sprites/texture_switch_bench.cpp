@@ -282,6 +282,7 @@ int main(int argc, char** argv)
         Engine(8, false, StreamRing::MappedRanges),
         Engine(1, true, StreamRing::Persistent),
         Engine(8, true, StreamRing::Persistent),
+        Engine(1, false, StreamRing::Persistent),
         Engine(8, false, StreamRing::Persistent),
         [] { return std::make_unique<SdlSwitchRenderer>(); },
 #ifdef ORB_BENCH_HAVE_SFML
@@ -319,20 +320,22 @@ int main(int argc, char** argv)
         const Result &x = best[a], &y = best[b];
         if (x.ok && y.ok) std::printf("%-60s %6.2fx  (%s)\n", what, x.cpuNs / y.cpuNs, goal);
     };
-    std::printf("ratios of cpu ns/sprite:\n");
-    ratio("engine 8 textures / engine 1 texture", "orbanix 8 textures, mapped", "orbanix 1 texture, mapped",
-          "goal <= 1.5");
-    ratio("SDL2 8 textures / engine 8 textures", "SDL2 8 textures", "orbanix 8 textures, mapped", "goal >= 10");
-    ratio("SFML 8 textures / engine 8 textures", "SFML 8 textures", "orbanix 8 textures, mapped", "goal >= 10");
-    ratio("engine 8 textures, draw per texture / multi-texture", "orbanix 8 textures, draw per texture, mapped",
-          "orbanix 8 textures, mapped", "what batching across textures saves");
-    ratio("engine 1 texture multi-texture / draw per texture", "orbanix 1 texture, mapped",
-          "orbanix 1 texture, draw per texture, mapped", "goal <= 1.05");
-    ratio("persistent / mapped ring, 1 texture", "orbanix 1 texture, persistent", "orbanix 1 texture, mapped",
-          "< 1: persistent is faster");
-    ratio("persistent / mapped ring, 8 textures", "orbanix 8 textures, persistent", "orbanix 8 textures, mapped",
-          "< 1: persistent is faster");
-    ratio("persistent / mapped ring, 8 textures, draw per texture", "orbanix 8 textures, draw per texture, persistent",
-          "orbanix 8 textures, draw per texture, mapped", "< 1: persistent is faster");
+    // The main ratios on the ring the device uses by default.
+    const std::string ring = orb::gpu::kDefaultStreamRing == StreamRing::Persistent ? ", persistent" : ", mapped";
+    const std::string one = "orbanix 1 texture" + ring, eight = "orbanix 8 textures" + ring;
+    std::printf("ratios of cpu ns/sprite (engine:%s ring):\n", ring.c_str() + 1);
+    ratio("engine 8 textures / engine 1 texture", eight, one, "goal <= 1.5");
+    ratio("SDL2 8 textures / engine 8 textures", "SDL2 8 textures", eight, "goal >= 10");
+    ratio("SFML 8 textures / engine 8 textures", "SFML 8 textures", eight, "goal >= 10");
+    ratio("engine 8 textures, draw per texture / multi-texture", "orbanix 8 textures, draw per texture" + ring, eight,
+          "what batching across textures saves");
+    ratio("engine 1 texture multi-texture / draw per texture", one, "orbanix 1 texture, draw per texture" + ring,
+          "goal <= 1.05");
+    for (const char* kind :
+         {"1 texture", "8 textures", "1 texture, draw per texture", "8 textures, draw per texture"}) {
+        const std::string what = std::string("persistent / mapped ring, ") + kind;
+        ratio(what.c_str(), std::string("orbanix ") + kind + ", persistent",
+              std::string("orbanix ") + kind + ", mapped", "< 1: persistent is faster");
+    }
     return 0;
 }
