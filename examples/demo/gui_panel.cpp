@@ -7,11 +7,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include "../common/exe_folder.h"
 
 namespace {
 
 orb::orbTexture* gSkin = nullptr;
 orb::orbFont* gFont = nullptr;
+orb::orbGuiWindow* gPanel = nullptr;     // kept while the menu is shown
+orb::orbGuiControl* gMenu = nullptr;     // built from the editor file on first use
+orb::orbResManager* gMenuRes = nullptr;  // the menu's textures and fonts
 
 enum : int { kPause = 1, kSpeed, kEffects, kStatus };
 
@@ -109,6 +115,7 @@ void GuiPanel_Create()
     status->SetTextColor(0xFFB0C8E0);
     status->SetText("拖动滑块 Drag the slider");
     panel->AddCtrl(status, true);
+    gPanel = panel;
     orb::GUI_GetGuiManager()->SetRootWnd(panel);
 }
 
@@ -121,11 +128,31 @@ void GuiPanel_Render()
     orb::GUI_GetGuiManager()->Render();
 }
 
+bool GuiPanel_ShowMenu(bool show)
+{
+    orb::orbGuiManager* gui = orb::GUI_GetGuiManager();
+    if (!gMenu) {
+        if (!orb::Resource_AttachPack((ExeFolder() + "menu_pack.zip").c_str(), nullptr)) return false;
+        gMenuRes = orb::ResManager_Create();
+        orb::orbGuiLoader* loader = orb::GUI_CreateGuiLoader();
+        loader->SetResManager(gMenuRes);
+        if (loader->LoadFromFile("menu.xml")) gMenu = loader->CreateCtrl("MainMenu");
+        loader->Release();
+        if (!gMenu || gMenu->GetType() != orb::ORB_GUI_WINDOW) return false;
+    }
+    gui->SetRootWnd(static_cast<orb::orbGuiWindow*>(show ? gMenu : gPanel));
+    return true;
+}
+
 void GuiPanel_Release()
 {
-    orb::orbGuiWindow* root = orb::GUI_GetGuiManager()->GetRootWnd();
     orb::GUI_GetGuiManager()->SetRootWnd(nullptr);
-    delete root;
+    delete gPanel;
+    delete gMenu;
+    gPanel = nullptr;
+    gMenu = nullptr;
+    if (gMenuRes) gMenuRes->Release();
+    gMenuRes = nullptr;
     if (gFont) gFont->Release();
     if (gSkin) gSkin->Release();
     gFont = nullptr;

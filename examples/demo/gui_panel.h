@@ -8,5 +8,9 @@ void GuiPanel_Create();
 void GuiPanel_Update(float dt);
 /// Draws the panel (inside the scene).
 void GuiPanel_Render();
-/// Deletes the panel and gives back its font and texture. Call before Engine_Release.
+/// Shows the main menu laid out in the GUI editor file menu.xml of menu_pack.zip (made by
+/// examples/gui_menu/make_menu.py) in place of the panel, or the panel again. False when the menu
+/// could not be loaded.
+bool GuiPanel_ShowMenu(bool show);
+/// Deletes the panel and the menu and gives back their fonts and textures. Call before Engine_Release.
 void GuiPanel_Release();

@@ -214,6 +214,7 @@ public:
             WriteConsoleLog("color RRGGBB   background colour");
             WriteConsoleLog("lines      the fan of lines on or off");
             WriteConsoleLog("pause      stop or resume the animation");
+            WriteConsoleLog("menu       the main menu from its GUI editor file, or the panel again");
             WriteConsoleLog("fullscreen / window   simulated full screen on or off");
             WriteConsoleLog("quit       end the demo   (F11 frame rate, F12 snapshot.png)");
             return;
@@ -252,6 +253,13 @@ public:
         } else if (command == "fullscreen" || command == "window") {
             SwitchSimFullScreen(command == "fullscreen");
             std::snprintf(reply, sizeof reply, "simulated full screen %s", IsSimFullScreen() ? "on" : "off");
+        } else if (command == "menu") {
+            const bool show = !menuShown_;
+            if (GuiPanel_ShowMenu(show)) menuShown_ = show;
+            std::snprintf(reply, sizeof reply, "%s",
+                          menuShown_ ? "main menu from menu.xml"
+                          : show     ? "menu.xml could not be loaded"
+                                     : "panel");
         } else if (command == "quit") {
             Exit();
             return;
@@ -294,7 +302,7 @@ private:
         if (frame_ % 15 == 0) Blip(float((frame_ * 97) % kWidth));
         if (frame_ == 30) {
             consoleShow = true;  // as after F10
-            for (const char* command : {"help", "count 36", "speed 1.5", "color 182838"}) {
+            for (const char* command : {"help", "count 36", "speed 1.5", "color 182838", "menu"}) {
                 WriteConsoleLog(command);
                 OnCommand(command);
             }
@@ -308,6 +316,7 @@ private:
     }
 
     bool headless_;
+    bool menuShown_ = false;
     bool intro_ = false;
     bool introSaved_ = false;
     int frame_ = 0;

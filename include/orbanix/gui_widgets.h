@@ -3,6 +3,7 @@
 // a selected row. Widgets own their sprite (made without texture; the widget's SetTexture sets it) and
 // hold one reference to a shared font. Colours are 0xAARRGGBB. Image, tile image and text are static
 // (the mouse passes through them); the others take the mouse.
+// The rich text control (inline markup, pictures in the text) has its own header, orbanix/gui_richtext.h.
 #ifndef ORBANIX_GUI_WIDGETS_H
 #define ORBANIX_GUI_WIDGETS_H
 

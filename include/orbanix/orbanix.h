@@ -11,6 +11,7 @@
 #include <orbanix/graph.h>
 #include <orbanix/gui.h>
 #include <orbanix/gui_loader.h>
+#include <orbanix/gui_richtext.h>
 #include <orbanix/gui_widgets.h>
 #include <orbanix/image.h>
 #include <orbanix/ini.h>

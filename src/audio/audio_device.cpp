@@ -19,13 +19,6 @@ CAudioDevice& CAudioDevice::Instance()
     return device;
 }
 
-void CAudioDevice::SetDefaults()
-{
-    enabled = true;
-    frequency = 44100;
-    bits = 16;
-}
-
 bool CAudioDevice::Initiate(HWND hwnd)
 {
     (void)hwnd;  // the output is the process's, not the window's
@@ -35,14 +28,14 @@ bool CAudioDevice::Initiate(HWND hwnd)
     output_ = platform::CreateAudioOutput();
     const bool started = output_->Start(deviceName_, sizeof(deviceName_));
     log.Write("音频设备:%s", deviceName_);
-    log.Write("音频位速:%d", bits);
-    log.Write("音频频率:%d", frequency);
+    log.Write("音频位速:%d", settings.bits);
+    log.Write("音频频率:%d", settings.frequency);
     if (!started) {
         output_.reset();
         log.Error("初始化DSound失败.");
         return false;
     }
-    if (!CMixer::Instance().Open(*output_, frequency, bits)) {
+    if (!CMixer::Instance().Open(*output_, settings.frequency, settings.bits)) {
         output_.reset();
         log.Error("初始化DSound主缓冲区失败.");
         return false;
@@ -67,7 +60,7 @@ void CAudioDevice::StopAll()
 
 bool CAudioDevice::IsPlayable() const
 {
-    return enabled && IsOpen();
+    return settings.enabled && IsOpen();
 }
 
 bool CAudioDevice::IsOpen() const

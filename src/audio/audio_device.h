@@ -16,8 +16,15 @@ class CAudioDevice {
 public:
     static CAudioDevice& Instance();
 
-    /// Audio on, 44100 Hz, 16 bits.
-    void SetDefaults();
+    /// What the game sets before initiation (ORB_AUDIO, ORB_AUDIO_FREQUENCY, ORB_AUDIO_BITS).
+    struct Settings {
+        bool enabled = true;
+        int frequency = 44100;
+        int bits = 16;
+    };
+
+    /// Back to the default settings: audio on, 44100 Hz, 16 bits.
+    void SetDefaults() { settings = Settings(); }
     /// Names the device in the log, opens the output and starts the mixer; false (with the
     /// failure line) when no output can be opened.
     bool Initiate(HWND hwnd);
@@ -32,9 +39,7 @@ public:
     platform::AudioOutput* Output() { return output_.get(); }
     const char* DeviceName() const { return deviceName_; }
 
-    bool enabled = true;
-    int frequency = 44100;
-    int bits = 16;
+    Settings settings;
 
 private:
     CAudioDevice();

@@ -112,7 +112,7 @@ bool CEngine::Initiate()
     bool ok = device.Initiate(hwnd_);
     if (ok) {
         CAudioDevice& audio = CAudioDevice::Instance();
-        if (audio.enabled && !audio.Initiate(hwnd_)) audio.enabled = false;
+        if (audio.settings.enabled && !audio.Initiate(hwnd_)) audio.settings.enabled = false;
         if (!hosted_) ok = CInput::Instance().Initiate(hwnd_);
     }
     if (!ok) {
@@ -278,10 +278,10 @@ void CEngine::SetState(ORB_STATE_INT state, int value)
     case ORB_SCREEN_HEIGHT: device.SetHeight(value); break;
     case ORB_SCREEN_BPP: device.SetBpp(value); break;
     case ORB_AUDIO_BITS:
-        if (!initiated_) audio.bits = value;
+        if (!initiated_) audio.settings.bits = value;
         break;
     case ORB_AUDIO_FREQUENCY:
-        if (!initiated_) audio.frequency = value;
+        if (!initiated_) audio.settings.frequency = value;
         break;
     default: break;  // read-only or unknown
     }
@@ -298,8 +298,8 @@ int CEngine::GetState(ORB_STATE_INT state) const
     case ORB_SCREEN_HEIGHT: return device.Height();
     case ORB_SCREEN_BPP: return device.Bpp();
     case ORB_MAX_TEXTURE_SIZE: return device.MaxTextureWidth();
-    case ORB_AUDIO_BITS: return audio.bits;
-    case ORB_AUDIO_FREQUENCY: return audio.frequency;
+    case ORB_AUDIO_BITS: return audio.settings.bits;
+    case ORB_AUDIO_FREQUENCY: return audio.settings.frequency;
     case ORB_PIXEL_SHADER: return device.PixelShaderLevel();
     default: return 0;
     }
@@ -318,7 +318,7 @@ void CEngine::SetState(ORB_STATE_BOOL state, bool value)
     case ORB_PAUSE_INACTIVE: states_.pauseInactive = value; break;
     case ORB_ZBUFFER: device.zbuffer = value; break;
     case ORB_AUDIO:
-        CAudioDevice::Instance().enabled = value;
+        CAudioDevice::Instance().settings.enabled = value;
         if (!value) CAudioDevice::Instance().StopAll();
         break;
     case ORB_VSYNC: device.SetVSync(value); break;
@@ -336,7 +336,7 @@ bool CEngine::GetState(ORB_STATE_BOOL state) const
     case ORB_DEBUG_LOG: return CLog::Instance().GetVerbose();
     case ORB_PAUSE_INACTIVE: return states_.pauseInactive;
     case ORB_ZBUFFER: return device.zbuffer;
-    case ORB_AUDIO: return CAudioDevice::Instance().enabled;
+    case ORB_AUDIO: return CAudioDevice::Instance().settings.enabled;
     case ORB_VSYNC: return device.IsVSync();
     case ORB_LINEAR_FILTER: return device.linearFilter;
     default: return false;

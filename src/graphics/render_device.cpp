@@ -270,6 +270,9 @@ bool CRenderDevice::BeginScene(orbTexture* target)
     }
     BeginSceneCommon();
     if (!target) {
+        // The window may have changed size since the last frame: the back buffer goes where it is
+        // cheapest to show (straight in the window when the window shows it 1:1).
+        gpu_.PlaceBackBuffer();
         if (targetKind_ != TargetKind::BackBuffer) {
             gpu_.SetRenderTargetBackBuffer();
             targetKind_ = TargetKind::BackBuffer;

@@ -1,8 +1,11 @@
 // The GPU device: what the render device, textures and the batch renderer need from the graphics
-// hardware, implemented on OpenGL 3.3 core in an SDL window's context. The back buffer is an
-// off-screen framebuffer of the requested size that Present blits (upside down) into the window, so
-// read-backs, snapshots and copies never depend on the window system. Rows are stored top row
-// first everywhere (back buffer, textures, read-backs). Pixels are 32-bit 0xAARRGGBB.
+// hardware, implemented on // OpenGL 3.3 core in an SDL window's context. The back buffer lives straight in the
+// window's own framebuffer while the window shows it 1:1 and the driver keeps it as presented across a swap (software
+// GL under X does: no full-screen copy per frame then); otherwise it is an off-screen framebuffer of the requested size
+// that Present draws into the window (scaled, simulated full screen, hosted windows of another size, the keeper window
+// after the loop, a 3D renderer). Either way read-backs, snapshots and copies see the same picture, top row first, and
+// keep the last presented frame until the next scene draws. Rows are stored top row first everywhere (textures,
+// read-backs). Pixels are 32-bit 0xAARRGGBB.
 // Sections: adapter and display, device lifetime, targets and transforms, states, drawing,
 // textures, state hand-over, statistics.
 #pragma once
@@ -124,8 +127,16 @@ public:
     void MarkLost(bool resettable = true);
     /// Rebuilds the back buffer for new settings; every render target must be released before.
     bool Reset(const PresentSettings& settings);
-    /// Blits the back buffer into the window and swaps.
+    /// Shows the back buffer in the window and swaps. The back buffer keeps the presented picture.
     void Present();
+    /// Called before a scene on the back buffer: puts the back buffer in the window's framebuffer when
+    /// the window shows it 1:1, off-screen otherwise, carrying its picture over when it moves. The
+    /// bound target, viewport and transforms stay as they were.
+    void PlaceBackBuffer();
+    /// True while the back buffer is the window's own framebuffer.
+    bool IsBackBufferInWindow() const;
+    /// Test and benchmark switch: false keeps the back buffer off-screen whatever the window.
+    void AllowBackBufferInWindow(bool allow);
     /// Moves the context onto a hidden window of the device's own before the game's window goes,
     /// so textures, render targets, locks and snapshots keep working until Destroy. Presents then
     /// show nothing.
@@ -146,6 +157,8 @@ public:
                             int dstX, int dstY);
     /// Test hook: with `capture`, every PresentTextureInto keeps a copy of the window's picture.
     void CapturePresents(bool capture);
+    /// Test hook: with `capture`, every Present keeps a copy of what the device's own window shows.
+    void CaptureWindowPresents(bool capture);
     /// The pixel (x, y), top row first, of the last captured present; false outside it.
     bool ReadPresentedPixels(int x, int y, uint32_t* out) const;
 

@@ -331,6 +331,8 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
 
+    SDL_GL_SetSwapInterval(0);
+    d.ProbeWindowFramebuffer();
     if (!d.CreateBackBuffer()) {
         Destroy();
         return false;
@@ -420,7 +422,26 @@ bool CGpuDevice::Reset(const PresentSettings& settings)
     return true;
 }
 
+// The back buffer starts opaque black, in the window when it fits there.
 bool CGpuDevice::Impl::CreateBackBuffer()
+{
+    backInWindow = WindowCanHoldBackBuffer() && WindowFramebufferIs(settings.width, settings.height);
+    if (!backInWindow) {
+        const bool complete = CreateOffscreenBackBuffer();
+        cache.known = false;
+        BindFramebuffer(backFramebuffer, settings.width, settings.height);
+        return complete;
+    }
+    cache.known = false;
+    BindFramebuffer(0, settings.width, settings.height);
+    GlApi& gl = Gl();
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+bool CGpuDevice::Impl::CreateOffscreenBackBuffer()
 {
     GlApi& gl = Gl();
     gl.glGenTextures(1, &backColor);
@@ -439,10 +460,182 @@ bool CGpuDevice::Impl::CreateBackBuffer()
         gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                      GL_RENDERBUFFER, backDepth);
     }
-    bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    cache.known = false;
-    BindFramebuffer(backFramebuffer, settings.width, settings.height);
+    const bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.glBindTexture(GL_TEXTURE_2D, cache.texture ? cache.texture : whiteTexture);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer);
     return complete;
+}
+
+// What the window's framebuffer is, and whether the driver keeps a presented picture in the back
+// buffer: a few near-black frames are presented and read back. Copy swaps (software GL under X)
+// keep it; flipping swaps do not, and the back buffer then stays off-screen.
+void CGpuDevice::Impl::ProbeWindowFramebuffer()
+{
+    windowFramebufferFits = false;
+    windowDepthBits = 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window || !driver || std::strcmp(driver, "offscreen") == 0) {
+        return;  // a pbuffer keeps its creation size when the window is resized
+    }
+    GlApi& gl = Gl();
+    auto getAttachment = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC>(
+        SDL_GL_GetProcAddress("glGetFramebufferAttachmentParameteriv"));
+    if (!getAttachment) {
+        return;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A buffer the window lacks has no sizes to ask for (asking would be a GL error).
+    auto attachment = [getAttachment](GLenum which, GLenum what) {
+        GLint type = GL_NONE, value = 0;
+        getAttachment(GL_FRAMEBUFFER, which, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type != GL_NONE) {
+            getAttachment(GL_FRAMEBUFFER, which, what, &value);
+        }
+        return value;
+    };
+    const bool rgb8 = attachment(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                      attachment(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                      attachment(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                      attachment(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 0;
+    windowDepthBits = attachment(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    if (!rgb8 || width < 1 || height < 1) {
+        return;
+    }
+    gl.glViewport(0, 0, width, height);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    for (uint32_t color : {0xFF010203u, 0xFF030102u, 0xFF000000u}) {
+        gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        uint32_t corners[2] = {};
+        gl.glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &corners[0]);
+        gl.glReadPixels(width - 1, height - 1, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &corners[1]);
+        if (corners[0] != color || corners[1] != color) {
+            return;
+        }
+    }
+    windowFramebufferFits = true;
+}
+
+bool CGpuDevice::Impl::WindowCanHoldBackBuffer() const
+{
+    // A 3D renderer's depth-stencil back buffer stays off-screen, where it has always been.
+    if (!windowAllowed || !windowFramebufferFits || !window || window == keeperWindow || settings.depthBits > 16 ||
+        settings.depthBits > windowDepthBits) {
+        return false;
+    }
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return width == settings.width && height == settings.height;
+}
+
+// Moves the back buffer between the window and an off-screen framebuffer, copying its picture (the
+// window's rows run bottom up, so the copy turns it over).
+void CGpuDevice::Impl::MoveBackBuffer(bool intoWindow)
+{
+    GlApi& gl = Gl();
+    const int width = settings.width, height = settings.height;
+    const bool bound = currentFramebuffer == backFramebuffer;
+    gl.glDisable(GL_SCISSOR_TEST);
+    if (intoWindow) {
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        ORB_GL_CHECK(gl.glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glDeleteFramebuffers(1, &backFramebuffer);
+        gl.glDeleteTextures(1, &backColor);
+        gl.glDeleteRenderbuffers(1, &backDepth);
+        backFramebuffer = backColor = backDepth = 0;
+        backInWindow = true;
+    } else {
+        // A resized window's new size reaches GL only at the next swap: until then the picture is
+        // where it was drawn.
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+        if (WindowFramebufferIs(width, height)) {
+            windowHeight = height;
+        }
+        backInWindow = false;
+        CreateOffscreenBackBuffer();
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer);
+        ORB_GL_CHECK(gl.glBlitFramebuffer(0, windowHeight - height, width, windowHeight, 0, height, width, 0,
+                                          GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    }
+    if (bound) {
+        currentFramebuffer = backFramebuffer;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer);
+    ApplyViewport();
+    ApplyDepthTest();
+    MatrixChanged();
+}
+
+// After a resize the window system may hand GL the new buffer size only at the next swap: reads
+// just inside and just outside the corner tell the size GL draws into (reads outside the buffer
+// leave the destination untouched; the window's pixels never have alpha 0).
+bool CGpuDevice::Impl::WindowFramebufferIs(int width, int height)
+{
+    GlApi& gl = Gl();
+    constexpr uint32_t kUntouched = 0x00C0FFEEu;
+    uint32_t inside = kUntouched, right = kUntouched, above = kUntouched;
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.glReadPixels(width - 1, height - 1, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &inside);
+    gl.glReadPixels(width, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &right);
+    gl.glReadPixels(0, height, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &above);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, currentFramebuffer);
+    return inside != kUntouched && right == kUntouched && above == kUntouched;
+}
+
+void CGpuDevice::PlaceBackBuffer()
+{
+    Impl& d = *impl_;
+    if (!d.context) {
+        return;
+    }
+    const bool intoWindow = d.WindowCanHoldBackBuffer();
+    if (intoWindow != d.backInWindow && (!intoWindow || d.WindowFramebufferIs(d.settings.width, d.settings.height))) {
+        d.MoveBackBuffer(intoWindow);
+    }
+}
+
+bool CGpuDevice::IsBackBufferInWindow() const
+{
+    return impl_->backInWindow;
+}
+
+void CGpuDevice::AllowBackBufferInWindow(bool allow)
+{
+    impl_->windowAllowed = allow;
+    PlaceBackBuffer();
+}
+
+void CGpuDevice::CaptureWindowPresents(bool capture)
+{
+    impl_->captureWindowPresents = capture;
+}
+
+// What the bound window shows once swapped, top row first, read before the swap.
+void CGpuDevice::Impl::CaptureWindow(std::vector<uint32_t>* out, int* width, int* height)
+{
+    GlApi& gl = Gl();
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), width, height);
+    out->assign(size_t(*width) * size_t(*height), 0);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.glReadBuffer(GL_BACK);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    for (int row = 0; row < *height; ++row) {
+        gl.glReadPixels(0, *height - 1 - row, *width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                        out->data() + size_t(row) * size_t(*width));
+    }
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, currentFramebuffer);
 }
 
 void CGpuDevice::Impl::DestroyBackBuffer()
@@ -453,6 +646,7 @@ void CGpuDevice::Impl::DestroyBackBuffer()
     gl.glDeleteTextures(1, &backColor);
     gl.glDeleteRenderbuffers(1, &backDepth);
     backFramebuffer = backColor = backDepth = currentFramebuffer = 0;
+    backInWindow = false;
 }
 
 bool CGpuDevice::KeepContextWithoutWindow()
@@ -460,6 +654,10 @@ bool CGpuDevice::KeepContextWithoutWindow()
     Impl& d = *impl_;
     if (!d.context || d.keeperWindow) {
         return d.keeperWindow != nullptr;
+    }
+    // The keeper's framebuffer is 1x1: the back buffer goes off-screen first, with its picture.
+    if (d.backInWindow) {
+        d.MoveBackBuffer(false);
     }
     // Same attributes as the game's window, so the context is compatible with the keeper.
     SetCoreProfileAttributes();
@@ -481,28 +679,47 @@ void CGpuDevice::Present()
     if (!d.context || d.window == d.keeperWindow) {
         return;
     }
+    // In the window the picture is already where it is shown; a copy swap keeps it in the back buffer.
+    if (d.backInWindow) {
+        if (d.captureWindowPresents) {
+            d.CaptureWindow(&d.presented, &d.presentedWidth, &d.presentedHeight);
+        }
+        SDL_GL_SwapWindow(d.window);
+        return;
+    }
     GlApi& gl = Gl();
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(d.window, &windowWidth, &windowHeight);
+    // Scaled with its own aspect into the window's centre (the rectangle mouse positions are mapped
+    // through), black bars around it.
+    int x = 0, y = 0, width = windowWidth, height = windowHeight;
+    platform::GetBackBufferViewport(d.window, d.settings.width, d.settings.height, &x, &y, &width, &height);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glViewport(0, 0, windowWidth, windowHeight);
+    gl.glDisable(GL_SCISSOR_TEST);
+    if (width != windowWidth || height != windowHeight) {
+        gl.glViewport(0, 0, windowWidth, windowHeight);
+        gl.glClearColor(0, 0, 0, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
+    gl.glViewport(x, windowHeight - y - height, width, height);
     gl.glUseProgram(d.presentProgram);
     gl.glBindTexture(GL_TEXTURE_2D, d.backColor);
     gl.glBindSampler(0, d.samplers[0]);
     gl.glDisable(GL_BLEND);
     gl.glDisable(GL_DEPTH_TEST);
     ORB_GL_CHECK(gl.glDrawArrays(GL_TRIANGLES, 0, 3));
+    if (d.captureWindowPresents) {
+        d.CaptureWindow(&d.presented, &d.presentedWidth, &d.presentedHeight);
+    }
     SDL_GL_SwapWindow(d.window);
     // Give back exactly what the present pass changed.
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
-    gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    d.ApplyViewport();
     gl.glUseProgram(d.CurrentProgramName());
     gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
     gl.glBindSampler(0, d.samplers[d.cache.linear ? 1 : 0]);
     gl.glEnable(GL_BLEND);
-    if (d.cache.depthTest) {
-        gl.glEnable(GL_DEPTH_TEST);
-    }
+    d.ApplyDepthTest();
 }
 
 // ---- Other windows (swap chains) ----
@@ -590,7 +807,23 @@ void CGpuDevice::Impl::BindFramebuffer(GLuint framebuffer, int width, int height
     viewport[2] = width;
     viewport[3] = height;
     Gl().glViewport(0, 0, width, height);
+    ApplyDepthTest();
     MatrixChanged();
+}
+
+void CGpuDevice::Impl::ApplyViewport()
+{
+    const int y = DrawingMirrored() ? targetHeight - viewport[1] - viewport[3] : viewport[1];
+    Gl().glViewport(viewport[0], y, viewport[2], viewport[3]);
+}
+
+void CGpuDevice::Impl::ApplyDepthTest()
+{
+    if (cache.depthTest && !(DrawingMirrored() && settings.depthBits == 0)) {
+        Gl().glEnable(GL_DEPTH_TEST);
+    } else {
+        Gl().glDisable(GL_DEPTH_TEST);
+    }
 }
 
 void CGpuDevice::SetRenderTargetBackBuffer()
@@ -621,7 +854,8 @@ void CGpuDevice::Clear(uint32_t color, bool depth)
         d.viewport[0] != 0 || d.viewport[1] != 0 || d.viewport[2] != d.targetWidth || d.viewport[3] != d.targetHeight;
     if (partial) {
         gl.glEnable(GL_SCISSOR_TEST);
-        gl.glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+        const int y = d.DrawingMirrored() ? d.targetHeight - d.viewport[1] - d.viewport[3] : d.viewport[1];
+        gl.glScissor(d.viewport[0], y, d.viewport[2], d.viewport[3]);
     }
     gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                     (color >> 24) / 255.0f);
@@ -647,7 +881,7 @@ void CGpuDevice::SetViewport(int x, int y, int width, int height)
     d.viewport[1] = y;
     d.viewport[2] = width;
     d.viewport[3] = height;
-    Gl().glViewport(x, y, width, height);
+    d.ApplyViewport();
     d.MatrixChanged();
 }
 
@@ -677,7 +911,9 @@ void CGpuDevice::Impl::UploadMatrix()
     }
     const float vw = viewport[2] > 0 ? float(viewport[2]) : 1.0f;
     const float vh = viewport[3] > 0 ? float(viewport[3]) : 1.0f;
-    const float adjust[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 1.0f / vw, 1.0f / vh, -1, 1};
+    // The window's framebuffer stores rows bottom up: there y keeps its sign and the half pixel goes down.
+    const float flip = DrawingMirrored() ? -1.0f : 1.0f;
+    const float adjust[16] = {1, 0, 0, 0, 0, -flip, 0, 0, 0, 0, 2, 0, 1.0f / vw, flip / vh, -1, 1};
     float viewProjection[16], result[16];
     Multiply(view, projection, viewProjection);
     Multiply(viewProjection, adjust, result);
@@ -702,11 +938,7 @@ void CGpuDevice::Impl::ApplyCachedStates()
     gl.glUseProgram(CurrentProgramName());
     gl.glDepthMask(cache.depthWrite ? GL_TRUE : GL_FALSE);
     gl.glDepthFunc(GL_LEQUAL);
-    if (cache.depthTest) {
-        gl.glEnable(GL_DEPTH_TEST);
-    } else {
-        gl.glDisable(GL_DEPTH_TEST);
-    }
+    ApplyDepthTest();
     gl.glDisable(GL_CULL_FACE);
     gl.glDisable(GL_SCISSOR_TEST);
     MatrixChanged();
@@ -774,11 +1006,7 @@ void CGpuDevice::SetDepthTest(bool enabled)
         return;
     }
     d.cache.depthTest = enabled;
-    if (enabled) {
-        Gl().glEnable(GL_DEPTH_TEST);
-    } else {
-        Gl().glDisable(GL_DEPTH_TEST);
-    }
+    d.ApplyDepthTest();
     d.CountState();
 }
 
@@ -955,7 +1183,7 @@ void CGpuDevice::WarmUp(const Program* program)
     gl.glDrawArrays(GL_TRIANGLES, GLint(first), 3);
     gl.glUseProgram(d.CurrentProgramName());
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
-    gl.glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    d.ApplyViewport();
 }
 
 // ---- Drawing ----

@@ -35,12 +35,19 @@ struct CGpuDevice::Impl {
     size_t streamOffset = 0;
     GLuint samplers[2] = {};  // point, linear
     GLuint whiteTexture = 0;
-    bool capturePresents = false;  // test hook: keep what PresentTextureInto showed
+    bool capturePresents = false;        // test hook: keep what PresentTextureInto showed
+    bool captureWindowPresents = false;  // test hook: keep what Present showed
     std::vector<uint32_t> presented;
     int presentedWidth = 0, presentedHeight = 0;
     GLuint scratchFramebuffer = 0, scratchColor = 0;  // 1x1 target of program warm-up draws
 
+    // The back buffer: off-screen (backFramebuffer, its colour and depth) or, with backInWindow, the
+    // window's framebuffer 0, whose rows run bottom up: drawing into it is mirrored vertically.
     GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
+    bool backInWindow = false;
+    bool windowAllowed = true;           // AllowBackBufferInWindow
+    bool windowFramebufferFits = false;  // the window's framebuffer: 8-bit RGB, no alpha, depth bits below
+    int windowDepthBits = 0;
     GLuint currentFramebuffer = 0;
     int targetWidth = 0, targetHeight = 0;  // size of the bound framebuffer
 
@@ -58,8 +65,21 @@ struct CGpuDevice::Impl {
     DrawStats stats;
 
     bool CreateBackBuffer();
+    bool CreateOffscreenBackBuffer();
     void DestroyBackBuffer();
+    void ProbeWindowFramebuffer();
+    bool WindowCanHoldBackBuffer() const;
+    bool WindowFramebufferIs(int width, int height);
+    void MoveBackBuffer(bool intoWindow);
     void BindFramebuffer(GLuint framebuffer, int width, int height);
+    /// True while drawing goes to the window's framebuffer (rows bottom up).
+    bool DrawingMirrored() const { return backInWindow && currentFramebuffer == 0; }
+    /// Sends `viewport` (top row first) to GL for the bound framebuffer.
+    void ApplyViewport();
+    /// The depth test as the cache says, except on a window framebuffer whose depth buffer the
+    /// settings did not ask for (an off-screen back buffer without depth has none to test).
+    void ApplyDepthTest();
+    void CaptureWindow(std::vector<uint32_t>* out, int* width, int* height);
     void ApplyCachedStates();
     void UploadMatrix();
     size_t StreamVertices(const Vertex* vertices, size_t count);

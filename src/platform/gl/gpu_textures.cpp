@@ -164,12 +164,19 @@ bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int 
         return false;
     }
     GlApi& gl = Gl();
+    const bool mirrored = !source && d.backInWindow;  // the window's rows run bottom up
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source ? source->framebuffer : d.backFramebuffer);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, pitchPixels);
-    gl.glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    gl.glReadPixels(x, mirrored ? sourceHeight - y - height : y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.currentFramebuffer);
+    if (mirrored) {
+        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(out + size_t(top) * size_t(pitchPixels), out + size_t(top) * size_t(pitchPixels) + width,
+                             out + size_t(bottom) * size_t(pitchPixels));
+        }
+    }
     return true;
 }
 
@@ -184,7 +191,13 @@ bool CGpuDevice::CopyBackBufferTo(Texture* target, int width, int height)
     GlApi& gl = Gl();
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
-    gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (d.backInWindow) {
+        // The window's top rows, turned over into the target's top-first rows.
+        const int top = d.settings.height;
+        gl.glBlitFramebuffer(0, top - height, width, top, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
     return true;
 }
