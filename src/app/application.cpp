@@ -14,6 +14,7 @@
 #include "core/crash_dump.h"
 #include "core/engine.h"
 #include "core/export_guard.h"
+#include "core/object_ref.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 
@@ -31,14 +32,6 @@ void Register(orbApplication* app)
         return;
     }
     platform::ShowMessageBox("orbApplication被重复实例化！", "警告！");
-}
-
-// A reference of its own for a copied font pointer: the copy may outlive the original's.
-void HoldFontRef(orbFont*& held, orbFont* font)
-{
-    if (font) font->AddRef();
-    if (held) held->Release();
-    held = font;
 }
 
 }  // namespace
@@ -66,7 +59,7 @@ orbApplication::orbApplication(const orbApplication& o)
       snapshotEnabled(o.snapshotEnabled),
       font(nullptr)
 {
-    HoldFontRef(font, o.font);
+    HoldRef(font, o.font);
     Register(this);
 }
 
@@ -79,7 +72,7 @@ orbApplication& orbApplication::operator=(const orbApplication& o)
     consoleShow = o.consoleShow;
     consoleEnabled = o.consoleEnabled;
     snapshotEnabled = o.snapshotEnabled;
-    HoldFontRef(font, o.font);
+    HoldRef(font, o.font);
     return *this;
 }
 
@@ -88,7 +81,7 @@ orbApplication::~orbApplication()
     // Unregistered, so that neither the frame function nor the crash hook reaches a dead object and
     // a later instance can register.
     if (gRegistered == this) gRegistered = nullptr;
-    HoldFontRef(font, nullptr);
+    DropRef(font);
 }
 
 bool orbApplication::OnConfig()
@@ -137,7 +130,7 @@ void orbApplication::Start()
             if (OnInitiate()) System_Start();
         }
     }
-    HoldFontRef(font, nullptr);
+    DropRef(font);
     console.SetFont(nullptr);
     OnRelease();
     if (simFullScreen) {

@@ -45,7 +45,7 @@ orbGuiButton::orbGuiButton(const orbGuiButton& o)
       texX(o.texX),
       texY(o.texY)
 {
-    HoldFont(font, o.font);
+    HoldRef(font, o.font);
 }
 
 orbGuiButton& orbGuiButton::operator=(const orbGuiButton& o)
@@ -56,9 +56,9 @@ orbGuiButton& orbGuiButton::operator=(const orbGuiButton& o)
     mode = o.mode;
     state = o.state;
     orbSprite* copy = CloneSprite(o.sprite);
-    ReleaseSprite(sprite);
+    DropRef(sprite);
     sprite = copy;
-    HoldFont(font, o.font);
+    HoldRef(font, o.font);
     textColor = o.textColor;
     pressColor = o.pressColor;
     disableColor = o.disableColor;
@@ -71,8 +71,8 @@ orbGuiButton& orbGuiButton::operator=(const orbGuiButton& o)
 
 orbGuiButton::~orbGuiButton()
 {
-    ReleaseSprite(sprite);
-    HoldFont(font, nullptr);
+    DropRef(sprite);
+    DropRef(font);
     delete[] text;
 }
 
@@ -159,7 +159,7 @@ const char* orbGuiButton::GetText()
 }
 void orbGuiButton::SetFont(orbFont* f)
 {
-    HoldFont(font, f);
+    HoldRef(font, f);
 }
 orbFont* orbGuiButton::GetFont()
 {

@@ -44,7 +44,7 @@ orbGuiEditBox::orbGuiEditBox(const orbGuiEditBox& o)
       caretColor(o.caretColor),
       length_(o.length_)
 {
-    HoldFont(font, o.font);
+    HoldRef(font, o.font);
 }
 
 orbGuiEditBox& orbGuiEditBox::operator=(const orbGuiEditBox& o)
@@ -53,7 +53,7 @@ orbGuiEditBox& orbGuiEditBox::operator=(const orbGuiEditBox& o)
     orbGuiControl::operator=(o);
     AssignText(text, o.text);
     length_ = o.length_;
-    HoldFont(font, o.font);
+    HoldRef(font, o.font);
     maxChars = o.maxChars;
     center = o.center;
     caretPos = o.caretPos;
@@ -63,7 +63,7 @@ orbGuiEditBox& orbGuiEditBox::operator=(const orbGuiEditBox& o)
 
 orbGuiEditBox::~orbGuiEditBox()
 {
-    HoldFont(font, nullptr);
+    DropRef(font);
     delete[] text;
 }
 
@@ -233,7 +233,7 @@ void orbGuiEditBox::OnRender()
 
 void orbGuiEditBox::SetFont(orbFont* f)
 {
-    HoldFont(font, f);
+    HoldRef(font, f);
 }
 orbFont* orbGuiEditBox::GetFont()
 {

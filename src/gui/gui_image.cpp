@@ -37,7 +37,7 @@ orbGuiImage& orbGuiImage::operator=(const orbGuiImage& o)
     if (this == &o) return *this;
     orbGuiControl::operator=(o);
     orbSprite* copy = CloneSprite(o.sprite);
-    ReleaseSprite(sprite);
+    DropRef(sprite);
     sprite = copy;
     texX = o.texX, texY = o.texY, texW = o.texW, texH = o.texH;
     extend = o.extend;
@@ -46,7 +46,7 @@ orbGuiImage& orbGuiImage::operator=(const orbGuiImage& o)
 
 orbGuiImage::~orbGuiImage()
 {
-    ReleaseSprite(sprite);
+    DropRef(sprite);
 }
 
 int orbGuiImage::GetType()
@@ -154,7 +154,7 @@ orbGuiTileImage& orbGuiTileImage::operator=(const orbGuiTileImage& o)
     if (this == &o) return *this;
     orbGuiControl::operator=(o);
     orbSprite* copy = CloneSprite(o.sprite);
-    ReleaseSprite(sprite);
+    DropRef(sprite);
     sprite = copy;
     texX = o.texX, texY = o.texY;
     cornerWidth = o.cornerWidth, centerWidth = o.centerWidth, centerHeight = o.centerHeight;
@@ -163,7 +163,7 @@ orbGuiTileImage& orbGuiTileImage::operator=(const orbGuiTileImage& o)
 
 orbGuiTileImage::~orbGuiTileImage()
 {
-    ReleaseSprite(sprite);
+    DropRef(sprite);
 }
 
 int orbGuiTileImage::GetType()

@@ -57,7 +57,7 @@ orbGuiListBox::orbGuiListBox(const orbGuiListBox& o)
       topItem(o.topItem),
       bgColor_(o.bgColor_)
 {
-    HoldFont(font, o.font);
+    HoldRef(font, o.font);
 }
 
 orbGuiListBox& orbGuiListBox::operator=(const orbGuiListBox& o)
@@ -66,9 +66,9 @@ orbGuiListBox& orbGuiListBox::operator=(const orbGuiListBox& o)
     orbGuiControl::operator=(o);
     items->items = o.items->items;
     orbSprite* copy = CloneSprite(o.barSprite);
-    ReleaseSprite(barSprite);
+    DropRef(barSprite);
     barSprite = copy;
-    HoldFont(font, o.font);
+    HoldRef(font, o.font);
     itemColor = o.itemColor, highlightColor = o.highlightColor, borderColor = o.borderColor;
     selected = o.selected, topItem = o.topItem, bgColor_ = o.bgColor_;
     return *this;
@@ -76,8 +76,8 @@ orbGuiListBox& orbGuiListBox::operator=(const orbGuiListBox& o)
 
 orbGuiListBox::~orbGuiListBox()
 {
-    ReleaseSprite(barSprite);
-    HoldFont(font, nullptr);
+    DropRef(barSprite);
+    DropRef(font);
     delete items;
 }
 
@@ -253,7 +253,7 @@ void orbGuiListBox::OnRender()
 
 void orbGuiListBox::SetFont(orbFont* f)
 {
-    HoldFont(font, f);
+    HoldRef(font, f);
     if (font && barSprite) barSprite->SetTextureRect(0, 0, GetWidth(), font->GetFontSize(false));
 }
 

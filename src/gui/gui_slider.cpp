@@ -53,14 +53,14 @@ orbGuiSlider& orbGuiSlider::operator=(const orbGuiSlider& o)
     halfWidth = o.halfWidth, halfHeight = o.halfHeight;
     texRect = o.texRect;
     orbSprite* copy = CloneSprite(o.sprite);
-    ReleaseSprite(sprite);
+    DropRef(sprite);
     sprite = copy;
     return *this;
 }
 
 orbGuiSlider::~orbGuiSlider()
 {
-    ReleaseSprite(sprite);
+    DropRef(sprite);
 }
 
 int orbGuiSlider::GetType()

@@ -61,19 +61,6 @@ orbSprite* CloneSprite(orbSprite* sprite)
     return sprite ? sprite->Clone() : nullptr;
 }
 
-void ReleaseSprite(orbSprite*& sprite)
-{
-    if (sprite) sprite->Release();
-    sprite = nullptr;
-}
-
-void HoldFont(orbFont*& held, orbFont* font)
-{
-    if (font) font->AddRef();
-    if (held) held->Release();
-    held = font;
-}
-
 void RenderTargetSize(int* width, int* height)
 {
     const CRenderDevice& device = CRenderDevice::Instance();

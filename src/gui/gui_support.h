@@ -2,6 +2,8 @@
 // first use (controls may be built before System_Initiate), font references and the render target size.
 #pragma once
 
+#include "core/object_ref.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -39,11 +41,6 @@ void AssignText(char*& owned, const char* text);
 orbSprite* EnsureSprite(orbSprite*& sprite);
 /// A copy of `sprite` for a copied widget (null stays null).
 orbSprite* CloneSprite(orbSprite* sprite);
-void ReleaseSprite(orbSprite*& sprite);
-
-/// Holds `font` in `held`: the new reference is taken before the old one is released, so setting the
-/// font already held is safe.
-void HoldFont(orbFont*& held, orbFont* font);
 
 /// Size of the current render target (the back buffer or the scene's texture).
 void RenderTargetSize(int* width, int* height);

@@ -26,7 +26,7 @@ orbGuiText::orbGuiText(const orbGuiText& o)
       textColor(o.textColor),
       borderColor(o.borderColor)
 {
-    HoldFont(font, o.font);
+    HoldRef(font, o.font);
 }
 
 orbGuiText& orbGuiText::operator=(const orbGuiText& o)
@@ -34,7 +34,7 @@ orbGuiText& orbGuiText::operator=(const orbGuiText& o)
     if (this == &o) return *this;
     orbGuiControl::operator=(o);
     AssignText(text, o.text);
-    HoldFont(font, o.font);
+    HoldRef(font, o.font);
     mode = o.mode;
     textColor = o.textColor;
     borderColor = o.borderColor;
@@ -43,7 +43,7 @@ orbGuiText& orbGuiText::operator=(const orbGuiText& o)
 
 orbGuiText::~orbGuiText()
 {
-    HoldFont(font, nullptr);
+    DropRef(font);
     delete[] text;
 }
 
@@ -76,7 +76,7 @@ const char* orbGuiText::GetText()
 }
 void orbGuiText::SetFont(orbFont* f)
 {
-    HoldFont(font, f);
+    HoldRef(font, f);
 }
 orbFont* orbGuiText::GetFont()
 {

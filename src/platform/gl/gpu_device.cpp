@@ -686,8 +686,18 @@ void CGpuDevice::Present()
     GlApi& gl = Gl();
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(d.window, &windowWidth, &windowHeight);
+    // Scaled with its own aspect into the window's centre (the rectangle mouse positions are mapped
+    // through), black bars around it.
+    int x = 0, y = 0, width = windowWidth, height = windowHeight;
+    platform::GetBackBufferViewport(d.window, d.settings.width, d.settings.height, &x, &y, &width, &height);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glViewport(0, 0, windowWidth, windowHeight);
+    gl.glDisable(GL_SCISSOR_TEST);
+    if (width != windowWidth || height != windowHeight) {
+        gl.glViewport(0, 0, windowWidth, windowHeight);
+        gl.glClearColor(0, 0, 0, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
+    gl.glViewport(x, windowHeight - y - height, width, height);
     gl.glUseProgram(d.presentProgram);
     gl.glBindTexture(GL_TEXTURE_2D, d.backColor);
     gl.glBindSampler(0, d.samplers[0]);
