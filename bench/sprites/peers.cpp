@@ -126,6 +126,18 @@ private:
     orb::orbSprite* sprites_[2 * (kTextureSize / kSpriteSize) * (kTextureSize / kSpriteSize)] = {};
 };
 
+// ---- The engine's batch with the back buffer off-screen, as where the window is another size ----
+class EngineOffscreenRenderer : public EngineRenderer {
+public:
+    std::string Name() const override { return "orbanix off-screen"; }
+    bool Open() override
+    {
+        if (!EngineRenderer::Open()) return false;
+        orb::CRenderDevice::Instance().Gpu().AllowBackBufferInWindow(false);
+        return true;
+    }
+};
+
 // ---- SDL2's renderer: SDL_RenderCopyEx per sprite ----
 class SdlRenderer : public Renderer {
 public:
@@ -248,6 +260,10 @@ std::unique_ptr<Renderer> MakeEngineRenderer()
 std::unique_ptr<Renderer> MakeEngineSpriteRenderer()
 {
     return std::make_unique<EngineSpriteRenderer>();
+}
+std::unique_ptr<Renderer> MakeEngineOffscreenRenderer()
+{
+    return std::make_unique<EngineOffscreenRenderer>();
 }
 std::unique_ptr<Renderer> MakeSdlRenderer()
 {

@@ -23,6 +23,8 @@ public:
 
 std::unique_ptr<Renderer> MakeEngineRenderer();
 std::unique_ptr<Renderer> MakeEngineSpriteRenderer();
+/// The engine's batch with its back buffer kept off-screen (drawn into the window at every present).
+std::unique_ptr<Renderer> MakeEngineOffscreenRenderer();
 std::unique_ptr<Renderer> MakeMinimalBatchRenderer();
 std::unique_ptr<Renderer> MakeSdlRenderer();
 std::unique_ptr<Renderer> MakeSfmlRenderer();

@@ -3,7 +3,9 @@
 // ns per sprite and ratios against the engine's batch.
 //   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
 //               counts every thread of the process (llvmpipe's too) but not the X server's
-//   frame rate: rasterisation on, frames per second
+//   frame rate: rasterisation on, frames per second (best round), and the ratio to the minimal batch
+//   empty frame: rasterisation on, median time of a frame without sprites (clear and present): the
+//               fixed cost every frame pays, side by side with the peers'
 // Each renderer's best of three rounds is printed.
 // Usage: sprites_bench [N=10000] [frames=40] [only=<part of a renderer name>] [switch]
 //   switch: sprites alternate between two textures, so every sprite is its own draw. Run under a display (xvfb-run is
@@ -36,7 +38,7 @@ double Median(std::vector<double> values)
 
 struct Result {
     std::string name;
-    double wallNsPerSprite = 0, cpuNsPerSprite = 0, fps = 0;
+    double wallNsPerSprite = 0, cpuNsPerSprite = 0, fps = 0, emptyFrameMs = 0;
     bool ok = false;
 };
 
@@ -59,10 +61,18 @@ Result Measure(Renderer& renderer, int count, int frames, bool switching)
     result.cpuNsPerSprite = Median(cpu) * 1e9 / count;
     renderer.SetRasterizerDiscard(false);
     renderer.Frame(sprites);
-    const int rasterFrames = std::max(5, frames / 4);
+    const int rasterFrames = std::max(10, frames / 2);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < rasterFrames; ++i) renderer.Frame(sprites);
     result.fps = rasterFrames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<Sprite> none;
+    std::vector<double> empty;
+    for (int i = 0; i < 30; ++i) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        renderer.Frame(none);
+        empty.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+    }
+    result.emptyFrameMs = Median(empty) * 1e3;
     result.ok = true;
     return result;
 }
@@ -82,15 +92,24 @@ int main(int argc, char** argv)
     std::vector<Result> results;
     for (int round = 0; round < kRounds; ++round) {
         size_t slot = 0;
-        for (auto make : {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer, MakeSfmlRenderer,
-                          MakeSdlRenderer}) {
+        for (auto make : {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer,
+                          MakeEngineOffscreenRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
             std::unique_ptr<Renderer> renderer = make();
             if (!renderer || renderer->Name().find(only) == std::string::npos) continue;
             const Result result = Measure(*renderer, count, frames, switching);
             if (slot == results.size()) {
                 results.push_back(result);
-            } else if (result.ok && (!results[slot].ok || result.cpuNsPerSprite < results[slot].cpuNsPerSprite)) {
+            } else if (result.ok && !results[slot].ok) {
                 results[slot] = result;
+            } else if (result.ok) {
+                // Each figure keeps its own best round: other work on the machine only ever adds time.
+                Result& best = results[slot];
+                if (result.cpuNsPerSprite < best.cpuNsPerSprite) {
+                    best.cpuNsPerSprite = result.cpuNsPerSprite;
+                    best.wallNsPerSprite = result.wallNsPerSprite;
+                }
+                best.fps = std::max(best.fps, result.fps);
+                best.emptyFrameMs = std::min(best.emptyFrameMs, result.emptyFrameMs);
             }
             ++slot;
         }
@@ -100,22 +119,38 @@ int main(int argc, char** argv)
         "W(%d): %d sprites 16x16 from one 256x256 texture, own position/rotation/colour, alpha blend, "
         "1024x768, no vsync%s\n",
         count, count, switching ? "; every sprite switches between two textures" : "");
-    std::printf("%-24s %14s %14s %10s %16s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps", "cpu vs engine");
+    std::printf("%-24s %14s %14s %10s %14s %16s %16s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps",
+                "empty frame ms", "cpu vs engine", "fps vs minimal");
     const Result* engine = nullptr;
+    const Result* minimal = nullptr;
     for (const Result& r : results) {
         if (r.ok && r.name == "orbanix") engine = &r;
+        if (r.ok && r.name == "minimal GL batch") minimal = &r;
     }
     for (const Result& r : results) {
         if (!r.ok) {
             std::printf("%-24s %14s\n", r.name.c_str(), "unavailable");
             continue;
         }
-        std::printf("%-24s %14.1f %14.1f %10.1f", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite, r.fps);
+        std::printf("%-24s %14.1f %14.1f %10.1f %14.2f", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite, r.fps,
+                    r.emptyFrameMs);
         if (engine) {
-            std::printf(" %15.2fx\n", r.cpuNsPerSprite / engine->cpuNsPerSprite);
+            std::printf(" %15.2fx", r.cpuNsPerSprite / engine->cpuNsPerSprite);
+        } else {
+            std::printf(" %16s", "-");
+        }
+        if (minimal) {
+            std::printf(" %15.2fx\n", r.fps / minimal->fps);
         } else {
             std::printf(" %16s\n", "-");
         }
+    }
+    if (engine) {
+        std::printf("orbanix fps ratio:");
+        for (const Result& r : results) {
+            if (r.ok && &r != engine) std::printf("  vs %s %.2f", r.name.c_str(), engine->fps / r.fps);
+        }
+        std::printf("\n");
     }
     return 0;
 }

@@ -55,18 +55,21 @@ std::vector<uint32_t> SnapshotPixels(const std::string& file)
     return saved.pixels;
 }
 
+// The window's size and where the back buffer shows in it: `scale` times its size at (left, top).
 struct WindowCase {
     const char* name;
-    int scale;  // window size = back-buffer size x scale
+    int windowWidth, windowHeight;
+    int scale, left, top;
 };
 
 class SnapshotMatchesWindowTest : public GraphicsTest, public testing::WithParamInterface<WindowCase> {};
 
 TEST_P(SnapshotMatchesWindowTest, BeforeAndAfterThePresent)
 {
-    const int scale = GetParam().scale;
-    ResizeWindow(kScreenWidth * scale, kScreenHeight * scale);
-    EXPECT_EQ(Device().Gpu().IsBackBufferInWindow(), scale == 1);
+    const WindowCase& window = GetParam();
+    const int scale = window.scale;
+    ResizeWindow(window.windowWidth, window.windowHeight);
+    EXPECT_EQ(Device().Gpu().IsBackBufferInWindow(), window.windowWidth == kScreenWidth);
     orbTexture* pattern = PatternTexture(16, 16);
     orbTexture* copy = Texture_CreateRenderTarget(32, 32);
     ASSERT_TRUE(pattern && copy);
@@ -76,13 +79,15 @@ TEST_P(SnapshotMatchesWindowTest, BeforeAndAfterThePresent)
     const std::vector<uint32_t> after = SnapshotPixels(file);
     ASSERT_EQ(after.size(), size_t(kScreenWidth) * kScreenHeight);
 
-    // Every back-buffer pixel shows as a scale x scale block of the window.
+    // Every back-buffer pixel shows as a scale x scale block of the window; bars around are black.
     int mismatches = 0;
-    for (int y = 0; y < kScreenHeight * scale && mismatches < 5; ++y) {
-        for (int x = 0; x < kScreenWidth * scale && mismatches < 5; ++x) {
+    for (int y = 0; y < window.windowHeight && mismatches < 5; ++y) {
+        for (int x = 0; x < window.windowWidth && mismatches < 5; ++x) {
             uint32_t shown = 0;
             ASSERT_TRUE(Device().Gpu().ReadPresentedPixels(x, y, &shown)) << x << "," << y;
-            const uint32_t saved = after[size_t(y / scale) * kScreenWidth + size_t(x / scale)];
+            const int bx = (x - window.left) / scale, by = (y - window.top) / scale;
+            const bool inside = x >= window.left && y >= window.top && bx < kScreenWidth && by < kScreenHeight;
+            const uint32_t saved = inside ? after[size_t(by) * kScreenWidth + size_t(bx)] : 0;
             if (Rgb(shown) != Rgb(saved)) {
                 ++mismatches;
                 ADD_FAILURE() << "window (" << x << "," << y << ") shows " << std::hex << Rgb(shown)
@@ -99,7 +104,10 @@ TEST_P(SnapshotMatchesWindowTest, BeforeAndAfterThePresent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SnapshotMatchesWindowTest,
-                         testing::Values(WindowCase{"same_size", 1}, WindowCase{"twice_as_large", 2}),
+                         testing::Values(WindowCase{"same_size", kScreenWidth, kScreenHeight, 1, 0, 0},
+                                         WindowCase{"twice_as_large", 2 * kScreenWidth, 2 * kScreenHeight, 2, 0, 0},
+                                         WindowCase{"wider_with_bars", 2 * kScreenWidth + 81, 2 * kScreenHeight, 2, 40,
+                                                    0}),
                          [](const testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
 
 TEST_F(BackBufferTest, DrawsTheSamePixelsInTheWindowAndOffScreen)
