@@ -316,13 +316,13 @@ void CEngine::SetState(ORB_STATE_BOOL state, bool value)
         break;
     case ORB_DEBUG_LOG: CLog::Instance().SetVerbose(value); break;
     case ORB_PAUSE_INACTIVE: states_.pauseInactive = value; break;
-    case ORB_ZBUFFER: device.zbuffer = value; break;
+    case ORB_ZBUFFER: device.SetZBuffer(value); break;
     case ORB_AUDIO:
         CAudioDevice::Instance().settings.enabled = value;
         if (!value) CAudioDevice::Instance().StopAll();
         break;
     case ORB_VSYNC: device.SetVSync(value); break;
-    case ORB_LINEAR_FILTER: device.linearFilter = value; break;
+    case ORB_LINEAR_FILTER: device.SetLinearFilter(value); break;
     default: break;
     }
 }
@@ -335,10 +335,10 @@ bool CEngine::GetState(ORB_STATE_BOOL state) const
     case ORB_HIDE_CURSOR: return states_.hideCursor;
     case ORB_DEBUG_LOG: return CLog::Instance().GetVerbose();
     case ORB_PAUSE_INACTIVE: return states_.pauseInactive;
-    case ORB_ZBUFFER: return device.zbuffer;
+    case ORB_ZBUFFER: return device.IsZBuffer();
     case ORB_AUDIO: return CAudioDevice::Instance().settings.enabled;
     case ORB_VSYNC: return device.IsVSync();
-    case ORB_LINEAR_FILTER: return device.linearFilter;
+    case ORB_LINEAR_FILTER: return device.IsLinearFilter();
     default: return false;
     }
 }

@@ -1,11 +1,17 @@
 // The batch behind every 2D draw: lines and quads are queued in one vertex array and sent to the GPU
 // in as few draws as possible; texture, blend mode, filter and shader are cached so that only
-// changes reach the device. A new draw starts only when one of them or the primitive kind changes,
-// or the batch is full (500 quads, 1000 lines).
+// changes reach the device. A new draw starts when the blend mode, shader or primitive kind
+// changes, or the batch is full (500 quads, 1000 lines).
+// Quads without a pixel shader spread over several texture units: a quad whose texture (with its
+// filter) is not bound yet takes a free unit, and each vertex carries its unit, so a change of
+// texture or filter costs a draw only when every unit is taken. Quads drawn with a pixel shader
+// keep one texture per draw on unit 0 (the shader's sampler 0). SetMultiTexture(false) gives the
+// one-draw-per-texture behaviour; pixels are the same either way.
 #pragma once
 
 #include <orbanix/graph.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace orb {
@@ -20,6 +26,7 @@ public:
     static constexpr int kMaxVertices = 2000;
     static constexpr int kMaxQuads = kMaxVertices / 4;
     static constexpr int kMaxLines = kMaxVertices / 2;
+    static constexpr int kMaxUnits = 16;
 
     /// `linearFilter` is ORB_LINEAR_FILTER, read at every quad.
     CBatchRenderer(CRenderDevice& owner, const bool& linearFilter);
@@ -33,13 +40,14 @@ public:
     void RenderQuad(const orbQuad& quad, orbShader* shader)
     {
         const bool filter = linearFilter_ || quad.filter;
-        if (primType_ == PRIM_QUADS && primCount_ < kMaxQuads && curTexture_ == quad.tex && curBlend_ == quad.blend &&
-            curShader_ == shader && curFilter_ == filter && gpu_) {
+        if (primType_ == PRIM_QUADS && primCount_ < kMaxQuads && lastTexture_ == quad.tex && curBlend_ == quad.blend &&
+            curShader_ == shader && lastFilter_ == filter && gpu_) {
             std::memcpy(&vertices_[primCount_ * 4], quad.v, sizeof quad.v);
+            std::memcpy(&vertexUnits_[primCount_ * 4], &lastUnitBytes_, 4);
             ++primCount_;
             return;
         }
-        RenderQuadAfterFlush(quad, shader, filter);
+        RenderQuadSlow(quad, shader, filter);
     }
     void RenderLine(float x1, float y1, float x2, float y2, unsigned color, float z);
     /// Graph_RenderQuad: a filled, untextured rectangle written with depth.
@@ -60,10 +68,24 @@ public:
     /// The shader the device draws with now.
     const orbShader* CurrentShader() const { return curShader_; }
     /// True when queued primitives use `texture`.
-    bool Uses(const orbTexture* texture) const { return primCount_ > 0 && curTexture_ == texture; }
+    bool Uses(const orbTexture* texture) const;
+
+    /// Quads without a pixel shader share draws across textures (on by default); off, every change
+    /// of texture or filter starts a new draw. Draws what is queued first.
+    void SetMultiTexture(bool on);
+    bool MultiTexture() const { return multiTexture_; }
 
 private:
-    void RenderQuadAfterFlush(const orbQuad& quad, orbShader* shader, bool filter);
+    struct Unit {
+        orbTexture* texture;  // kUnknown: nothing the batch can rely on
+        bool linear;
+    };
+    void RenderQuadSlow(const orbQuad& quad, orbShader* shader, bool filter);
+    void QueueMultiTexture(const orbQuad& quad, bool filter);
+    int FindUnit(const orbTexture* texture, bool linear) const;
+    int FreeUnit(const orbTexture* texture, bool linear);
+    void BindUnit(int unit, orbTexture* texture, bool linear);
+    void ForgetUnits();
     void SetTexture(orbTexture* texture);
     void SetBlend(int blend);
     void SetFilter(bool linear);
@@ -80,6 +102,18 @@ private:
     bool curFilter_ = false;
     orbShader* curShader_ = nullptr;
     orbQuad filledRect_;
+
+    // The fast path's key: the texture and filter of the last queued quad, and its unit (four
+    // copies, one per vertex). Unit 0 is curTexture_/curFilter_; units_ holds the others.
+    orbTexture* lastTexture_;
+    bool lastFilter_ = false;
+    uint32_t lastUnitBytes_ = 0;
+    uint8_t vertexUnits_[kMaxVertices];
+    Unit units_[kMaxUnits];
+    uint32_t usedUnits_ = 0;  // bit u: queued quads sample unit u
+    int unitCount_ = 1;
+    unsigned unitEpoch_ = 0;
+    bool multiTexture_ = true;
 };
 
 }  // namespace orb

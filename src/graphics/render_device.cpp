@@ -53,18 +53,12 @@ CRenderDevice& CRenderDevice::Instance()
     return device;
 }
 
-CRenderDevice::CRenderDevice() : batch_(*this, linearFilter) {}
+CRenderDevice::CRenderDevice() : batch_(*this, settings_.linearFilter) {}
 CRenderDevice::~CRenderDevice() = default;
 
 bool CRenderDevice::Create()
 {
-    width_ = 640;
-    height_ = 480;
-    bpp_ = 32;
-    windowed_ = true;
-    vsync_ = false;
-    zbuffer = false;
-    linearFilter = false;
+    settings_ = Settings();
     resetPending_ = windowChanged_ = false;
     hwnd_ = nullptr;
     target_ = nullptr;
@@ -83,11 +77,11 @@ bool CRenderDevice::Create()
 gpu::PresentSettings CRenderDevice::MakePresentSettings() const
 {
     gpu::PresentSettings settings;
-    settings.width = width_;
-    settings.height = height_;
-    settings.windowed = windowed_;
-    settings.vsync = vsync_;
-    settings.depthBits = renderer3D_ ? 24 : zbuffer ? 16 : 0;
+    settings.width = settings_.width;
+    settings.height = settings_.height;
+    settings.windowed = settings_.windowed;
+    settings.vsync = settings_.vsync;
+    settings.depthBits = renderer3D_ ? 24 : settings_.zbuffer ? 16 : 0;
     return settings;
 }
 
@@ -118,7 +112,7 @@ bool CRenderDevice::Initiate(HWND hwnd)
         renderer3D_->RestoreDeviceObjects(0);
     }
     view_ = CMatrix::Identity();
-    SetProjection(width_, height_);
+    SetProjection(settings_.width, settings_.height);
     ApplyDefaultStates();
     log.Write("初始化视频设备成功.");
     return true;
@@ -155,36 +149,36 @@ bool CRenderDevice::ChangesNeedReset() const
 
 void CRenderDevice::SetWidth(int width)
 {
-    if (width <= 0 || width == width_) return;
-    width_ = width;
+    if (width <= 0 || width == settings_.width) return;
+    settings_.width = width;
     if (ChangesNeedReset() && !CEngine::Instance().IsHosted()) windowChanged_ = resetPending_ = true;
 }
 
 void CRenderDevice::SetHeight(int height)
 {
-    if (height <= 0 || height == height_) return;
-    height_ = height;
+    if (height <= 0 || height == settings_.height) return;
+    settings_.height = height;
     if (ChangesNeedReset() && !CEngine::Instance().IsHosted()) windowChanged_ = resetPending_ = true;
 }
 
 void CRenderDevice::SetBpp(int bpp)
 {
-    if ((bpp != 16 && bpp != 32) || bpp == bpp_) return;
-    bpp_ = bpp;
+    if ((bpp != 16 && bpp != 32) || bpp == settings_.bpp) return;
+    settings_.bpp = bpp;
     if (ChangesNeedReset()) resetPending_ = true;
 }
 
 void CRenderDevice::SetWindowed(bool windowed)
 {
-    if (windowed == windowed_) return;
-    windowed_ = windowed;
+    if (windowed == settings_.windowed) return;
+    settings_.windowed = windowed;
     if (ChangesNeedReset()) windowChanged_ = resetPending_ = true;
 }
 
 void CRenderDevice::SetVSync(bool vsync)
 {
-    if (vsync == vsync_) return;
-    vsync_ = vsync;
+    if (vsync == settings_.vsync) return;
+    settings_.vsync = vsync;
     if (ChangesNeedReset()) resetPending_ = true;
 }
 
@@ -192,41 +186,41 @@ void CRenderDevice::SetVSync(bool vsync)
 bool CRenderDevice::TestDisplayMode()
 {
     CLog& log = CLog::Instance();
-    if (windowed_) {
+    if (settings_.windowed) {
         gpu::DisplayMode desktop;
         if (gpu::CGpuDevice::GetDesktopMode(&desktop)) {
             displayFormat_ = desktop.format;
-            log.Write("显示模式:%dx%dx%d(窗口)", width_, height_, bpp_);
+            log.Write("显示模式:%dx%dx%d(窗口)", settings_.width, settings_.height, settings_.bpp);
             return true;
         }
-        log.Error("显示模式:%dx%dx%d(窗口)测试失败.", width_, height_, bpp_);
+        log.Error("显示模式:%dx%dx%d(窗口)测试失败.", settings_.width, settings_.height, settings_.bpp);
         return false;
     }
     using gpu::DisplayFormat;
     const std::vector<DisplayFormat> candidates =
-        bpp_ == 32
+        settings_.bpp == 32
             ? std::vector<DisplayFormat>{DisplayFormat::A8R8G8B8, DisplayFormat::X8R8G8B8}
             : std::vector<DisplayFormat>{DisplayFormat::A1R5G5B5, DisplayFormat::X1R5G5B5, DisplayFormat::R5G6B5};
     for (DisplayFormat format : candidates) {
         for (const gpu::DisplayMode& mode : gpu::CGpuDevice::ListModes(format)) {
-            if (mode.width == width_ && mode.height == height_) {
+            if (mode.width == settings_.width && mode.height == settings_.height) {
                 displayFormat_ = format;
-                log.Write("显示模式:%dx%dx%d(全屏)", width_, height_, bpp_);
+                log.Write("显示模式:%dx%dx%d(全屏)", settings_.width, settings_.height, settings_.bpp);
                 return true;
             }
         }
     }
-    log.Error("显示模式:%dx%dx%d(全屏)测试失败.", width_, height_, bpp_);
+    log.Error("显示模式:%dx%dx%d(全屏)测试失败.", settings_.width, settings_.height, settings_.bpp);
     return false;
 }
 
 void CRenderDevice::ApplyWindowStyle()
 {
     if (CEngine::Instance().IsHosted()) return;
-    if (windowed_) {
-        platform::ApplyWindowedStyle(hwnd_, width_, height_);
+    if (settings_.windowed) {
+        platform::ApplyWindowedStyle(hwnd_, settings_.width, settings_.height);
     } else {
-        platform::ApplyFullscreenStyle(hwnd_, width_, height_);
+        platform::ApplyFullscreenStyle(hwnd_, settings_.width, settings_.height);
     }
 }
 
@@ -260,7 +254,7 @@ void CRenderDevice::BeginSceneCommon()
     }
     Leave3D();
     batch_.Flush();
-    gpu_.SetDepthTest(zbuffer);
+    gpu_.SetDepthTest(settings_.zbuffer);
 }
 
 bool CRenderDevice::BeginScene(orbTexture* target)
@@ -278,7 +272,7 @@ bool CRenderDevice::BeginScene(orbTexture* target)
             targetKind_ = TargetKind::BackBuffer;
             target_ = nullptr;
             swapTarget_ = nullptr;
-            SetProjection(width_, height_);
+            SetProjection(settings_.width, settings_.height);
         }
     } else {
         auto* texture = static_cast<orbTextureImp*>(target);
@@ -287,7 +281,7 @@ bool CRenderDevice::BeginScene(orbTexture* target)
         }
         targetKind_ = TargetKind::Texture;
         swapTarget_ = nullptr;
-        if (!gpu_.SetRenderTarget(texture->GpuTexture(), zbuffer && texture->HasDepth())) {
+        if (!gpu_.SetRenderTarget(texture->GpuTexture(), settings_.zbuffer && texture->HasDepth())) {
             CLog::Instance().Error("渲染目标设置失败.");
             return false;
         }
@@ -314,7 +308,7 @@ bool CRenderDevice::BeginSwapChainScene(orbSwapChainImp* swapChain)
         return false;
     }
     if (swapTarget_ != swapChain) {
-        if (!gpu_.SetRenderTarget(swapChain->BackBuffer(), zbuffer)) {
+        if (!gpu_.SetRenderTarget(swapChain->BackBuffer(), settings_.zbuffer)) {
             return false;
         }
         targetKind_ = TargetKind::SwapChain;
@@ -364,7 +358,7 @@ void CRenderDevice::ForgetSwapChain(const orbSwapChainImp* swapChain)
         gpu_.SetRenderTargetBackBuffer();
         targetKind_ = TargetKind::BackBuffer;
         swapTarget_ = nullptr;
-        SetProjection(width_, height_);
+        SetProjection(settings_.width, settings_.height);
         LoadTransforms();
     }
 }
@@ -380,7 +374,7 @@ void CRenderDevice::ForgetTarget(const orbTexture* texture)
 void CRenderDevice::Clear(unsigned color)
 {
     if (IsInitiated()) {
-        gpu_.Clear(color, zbuffer);
+        gpu_.Clear(color, settings_.zbuffer);
     }
 }
 
@@ -391,8 +385,12 @@ void CRenderDevice::SetClipping(int x, int y, int w, int h)
         return;
     }
     const auto* texture = static_cast<orbTextureImp*>(target_);
-    const int targetWidth = texture ? texture->GpuTexture()->width : swapTarget_ ? swapTarget_->Width() : width_;
-    const int targetHeight = texture ? texture->GpuTexture()->height : swapTarget_ ? swapTarget_->Height() : height_;
+    const int targetWidth = texture       ? texture->GpuTexture()->width
+                            : swapTarget_ ? swapTarget_->Width()
+                                          : settings_.width;
+    const int targetHeight = texture       ? texture->GpuTexture()->height
+                             : swapTarget_ ? swapTarget_->Height()
+                                           : settings_.height;
     if (w == 0) {
         x = y = 0;
         w = targetWidth;
@@ -444,14 +442,15 @@ void CRenderDevice::Snapshot(const char* file, int format)
         return;
     }
     batch_.Flush();
-    std::vector<uint32_t> pixels(size_t(width_) * size_t(height_));
-    if (!gpu_.ReadPixels(nullptr, 0, 0, width_, height_, pixels.data(), width_)) {
+    std::vector<uint32_t> pixels(size_t(settings_.width) * size_t(settings_.height));
+    if (!gpu_.ReadPixels(nullptr, 0, 0, settings_.width, settings_.height, pixels.data(), settings_.width)) {
         return;
     }
     static const image::SaveFormat kFormats[] = {image::SaveFormat::Jpeg, image::SaveFormat::Png,
                                                  image::SaveFormat::Bmp, image::SaveFormat::Tga};
     std::vector<uint8_t> bytes;
-    if (!image::EncodeImage(kFormats[formatIndex], pixels.data(), width_, height_, width_, &bytes)) {
+    if (!image::EncodeImage(kFormats[formatIndex], pixels.data(), settings_.width, settings_.height, settings_.width,
+                            &bytes)) {
         return;
     }
     if (std::FILE* out = std::fopen(file, "wb")) {
@@ -516,7 +515,7 @@ void CRenderDevice::Reset()
     stateBlock2D_ = stateBlock3D_ = gpu::GlStateBlock();
     // A full-screen mode the display does not have falls back to a window rather than ending the
     // process; only a display whose current mode cannot be read at all ends it.
-    if (!TestDisplayMode() && (windowed_ || !FallBackToWindowed())) {
+    if (!TestDisplayMode() && (settings_.windowed || !FallBackToWindowed())) {
         std::exit(1);
     }
     const gpu::PresentSettings settings = MakePresentSettings();
@@ -532,11 +531,11 @@ void CRenderDevice::Reset()
     }
     if (renderer3D_) {
         hasStateBlocks_ = true;
-        renderer3D_->OnReset(width_, height_);
+        renderer3D_->OnReset(settings_.width, settings_.height);
     }
     // The reset gives the back buffer its whole viewport again, so a clipping projection would no
     // longer match it: the projection follows the viewport.
-    SetProjection(width_, height_);
+    SetProjection(settings_.width, settings_.height);
     ApplyDefaultStates();
     orbTextureImp::OnDeviceReset();
     orbSwapChainImp::OnDeviceReset();
@@ -546,7 +545,7 @@ void CRenderDevice::Reset()
 
 bool CRenderDevice::FallBackToWindowed()
 {
-    windowed_ = true;
+    settings_.windowed = true;
     windowChanged_ = true;
     return TestDisplayMode();
 }

@@ -44,11 +44,18 @@ public:
     void SetWindowed(bool windowed);
     void SetVSync(bool vsync);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    int Bpp() const { return bpp_; }
-    bool IsWindowed() const { return windowed_; }
-    bool IsVSync() const { return vsync_; }
+    /// Depth buffer (ORB_ZBUFFER): applied at once, nothing is scheduled.
+    void SetZBuffer(bool zbuffer) { settings_.zbuffer = zbuffer; }
+    /// Linear filtering forced for every quad (ORB_LINEAR_FILTER).
+    void SetLinearFilter(bool linear) { settings_.linearFilter = linear; }
+
+    int Width() const { return settings_.width; }
+    int Height() const { return settings_.height; }
+    int Bpp() const { return settings_.bpp; }
+    bool IsWindowed() const { return settings_.windowed; }
+    bool IsVSync() const { return settings_.vsync; }
+    bool IsZBuffer() const { return settings_.zbuffer; }
+    bool IsLinearFilter() const { return settings_.linearFilter; }
     bool IsResetPending() const { return resetPending_; }
     bool IsWindowChanged() const { return windowChanged_; }
     bool IsInitiated() const { return gpu_.IsCreated(); }
@@ -63,11 +70,6 @@ public:
         if (size > 0 && size < caps_.maxTextureHeight) caps_.maxTextureHeight = size;
     }
     int PixelShaderLevel() const { return psLevel_; }
-
-    /// Depth buffer (ORB_ZBUFFER): written directly, nothing is scheduled.
-    bool zbuffer = false;
-    /// Force linear filtering for every quad (ORB_LINEAR_FILTER).
-    bool linearFilter = false;
 
     // ---- Scenes ----
     /// Begins a scene on the back buffer (null) or on a render-target texture.
@@ -125,11 +127,17 @@ private:
     // Whether a settings change must wait for a reset (after initiation of our own window).
     bool ChangesNeedReset() const;
 
-    int width_ = 640;
-    int height_ = 480;
-    int bpp_ = 32;
-    bool windowed_ = true;
-    bool vsync_ = false;
+    // What the game sets through the system states, with the defaults Create returns to.
+    struct Settings {
+        int width = 640;
+        int height = 480;
+        int bpp = 32;
+        bool windowed = true;
+        bool vsync = false;
+        bool zbuffer = false;
+        bool linearFilter = false;
+    };
+    Settings settings_;
     bool resetPending_ = false;
     bool windowChanged_ = false;
     HWND hwnd_ = nullptr;

@@ -6,6 +6,7 @@
 #include "gui/gui_loader_info.h"
 
 #include <orbanix/font.h>
+#include <orbanix/gui_richtext.h>
 #include <orbanix/gui_widgets.h>
 #include <orbanix/resmanager.h>
 #include <orbanix/texture.h>
@@ -16,11 +17,6 @@
 
 #include "core/object_ref.h"
 #include "xml/xml_element.h"
-
-#if __has_include(<orbanix/gui_richtext.h>)
-#include <orbanix/gui_richtext.h>
-#define ORB_LOADER_HAS_RICHTEXT 1
-#endif
 
 namespace orb {
 namespace {
@@ -186,9 +182,7 @@ bool IsControlOfType(orbGuiControl* ctrl, int type)
     case ORB_GUI_SLIDER: return dynamic_cast<orbGuiSlider*>(ctrl) != nullptr;
     case ORB_GUI_LISTBOX: return dynamic_cast<orbGuiListBox*>(ctrl) != nullptr;
     case ORB_GUI_EDITBOX: return dynamic_cast<orbGuiEditBox*>(ctrl) != nullptr;
-#ifdef ORB_LOADER_HAS_RICHTEXT
     case ORB_GUI_RICHTEXT: return dynamic_cast<orbGuiRichText*>(ctrl) != nullptr;
-#endif
     default: return false;
     }
 }
@@ -205,9 +199,7 @@ orbGuiControl* NewGuiControl(int type, int id, const orbGuiLayout& layout)
     case ORB_GUI_SLIDER: return new orbGuiSlider(id, layout);
     case ORB_GUI_LISTBOX: return new orbGuiListBox(id, layout);
     case ORB_GUI_EDITBOX: return new orbGuiEditBox(id, layout);
-#ifdef ORB_LOADER_HAS_RICHTEXT
     case ORB_GUI_RICHTEXT: return new orbGuiRichText(id, layout);
-#endif
     default: return nullptr;
     }
 }
@@ -399,9 +391,8 @@ void orbGuiRichTextInfo::ReadProperties(const orbXmlNode& node)
     font.Read(node);
 }
 
-void orbGuiRichTextInfo::ApplyProperties([[maybe_unused]] orbGuiControl* ctrl, [[maybe_unused]] orbResManager* manager)
+void orbGuiRichTextInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
 {
-#ifdef ORB_LOADER_HAS_RICHTEXT
     auto* rich = static_cast<orbGuiRichText*>(ctrl);
     {
         const CRef<orbFont> held = FetchFont(manager, font);
@@ -409,7 +400,6 @@ void orbGuiRichTextInfo::ApplyProperties([[maybe_unused]] orbGuiControl* ctrl, [
     }
     rich->SetText(text.c_str());
     rich->SetTextWidth(textWidth);
-#endif
 }
 
 }  // namespace orb

@@ -30,6 +30,17 @@ static_assert(sizeof(Vertex) == 24, "the vertex layout is fixed");
 
 /// Quads per draw of the shared 16-bit index table (2000 vertices, 3000 indices).
 constexpr int kQuadsPerDraw = 500;
+/// Texture units one batch draw may spread its quads over (GL 3.3 guarantees 16 to fragment programs).
+constexpr int kMaxBatchUnits = 16;
+
+/// How vertices reach GL: a ring mapped range by range (GL 3.3), or one persistently mapped ring
+/// (GL 4.4 buffer storage, where the driver has it; otherwise the mapped ranges).
+enum class StreamRing { MappedRanges, Persistent };
+/// The persistent ring: on llvmpipe it submits texture-switching frames (a draw per sprite) about
+/// 10 % faster than mapped ranges and large batches at the same speed (texture_switch_bench).
+constexpr StreamRing kDefaultStreamRing = StreamRing::Persistent;
+/// The ring devices created from now on use (tests and benchmarks compare the two).
+void SetStreamRing(StreamRing ring);
 
 enum class PixelFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };
 enum class Primitive { Lines, Triangles, Quads };
@@ -194,6 +205,22 @@ public:
     /// Draws `count` primitives from `vertices` (2, 3 or 4 vertices each). Quads go through the
     /// 16-bit index table in draws of at most kQuadsPerDraw quads.
     void Draw(Primitive primitive, const Vertex* vertices, int count);
+
+    // ---- Multi-texture quads (the engine's own program only) ----
+    /// Texture units a multi-texture draw can sample: GL's fragment units, at most kMaxBatchUnits.
+    int BatchUnits() const;
+    /// Changes whenever texture-unit bindings may have changed behind the batch's back (pixel
+    /// shader samplers, the 3D hand-over, deleted textures, re-sent states): units the batch bound
+    /// itself must then be bound again before it draws from them.
+    unsigned UnitEpoch() const;
+    /// Binds `texture` (null: opaque white) with point or linear sampling to a unit 1 … BatchUnits-1
+    /// for multi-texture draws (unit 0 is SetTexture and SetLinearFilter's).
+    void BindBatchUnit(int unit, const Texture* texture, bool linear);
+    /// Draws `count` quads (at most kQuadsPerDraw) in one draw; vertex v samples the texture on unit
+    /// `units[v]`. `unitMask` has bit u set for every unit the quads use.
+    void DrawQuadsMultiTexture(const Vertex* vertices, const uint8_t* units, int count, uint32_t unitMask);
+    /// The ring this device streams through.
+    StreamRing Ring() const;
 
     // ---- Programs ----
     /// Compiles and links a program; null with the GL compiler's message in `errors` on failure.

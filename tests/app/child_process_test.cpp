@@ -92,11 +92,12 @@ protected:
         char exe[] = "/proc/self/exe";
         char* argv[] = {exe, nullptr};
 
-        const std::string here = get_current_dir_name();
+        char here[4096];
+        if (!getcwd(here, sizeof here)) return -1;
         EXPECT_EQ(chdir(dir_.c_str()), 0);  // the child inherits the folder it writes into
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, exe, nullptr, nullptr, argv, envp.data());
-        EXPECT_EQ(chdir(here.c_str()), 0);
+        EXPECT_EQ(chdir(here), 0);
         if (spawned != 0) return -1;
         int status = 0;
         waitpid(pid, &status, 0);

@@ -41,6 +41,7 @@ TEST_F(AppTest, SimulatedFullScreenCoversTheDesktopAndMapsTheMouse)
     app.recordFrames = false;
     WindowFacts full, windowed;
     bool flagWhileFull = false;
+    std::vector<int> warpedTo, readBack;
     app.steps = {
         {1,
          [&] {
@@ -49,12 +50,25 @@ TEST_F(AppTest, SimulatedFullScreenCoversTheDesktopAndMapsTheMouse)
          }},
         // The middle of the 1280x1024 desktop is the middle of the 640x480 picture (bars above and below).
         {4, [] { PushMotion(640, 512); }},
-        {7, [&] { full = Observe(); }},
-        {8, [&] { app.SwitchSimFullScreen(false); }},
-        {11, [] { PushMotion(100, 50); }},
-        {14, [&] { windowed = Observe(); }},
+        {7,
+         [&] {
+             full = Observe();
+             Input_SetMousePos(160, 120);  // the pointer goes to the middle of that picture pixel
+         }},
+        {10,
+         [&] {
+             // Where the window system put the pointer, in window points (SDL follows the real pointer,
+             // not pushed events).
+             int x = -1, y = -1;
+             SDL_GetMouseState(&x, &y);
+             warpedTo = {x, y};
+             readBack = {int(Input_GetMousePosX()), int(Input_GetMousePosY())};
+         }},
+        {11, [&] { app.SwitchSimFullScreen(false); }},
+        {14, [] { PushMotion(100, 50); }},
+        {17, [&] { windowed = Observe(); }},
     };
-    app.lastFrame = 14;
+    app.lastFrame = 17;
     app.Start();
 
     EXPECT_TRUE(flagWhileFull);
@@ -67,6 +81,8 @@ TEST_F(AppTest, SimulatedFullScreenCoversTheDesktopAndMapsTheMouse)
     EXPECT_EQ(full.bufferHeight, 480);
     EXPECT_EQ(full.mouseX, 320);
     EXPECT_EQ(full.mouseY, 240);
+    EXPECT_EQ(warpedTo, (std::vector<int>{321, 273}));
+    EXPECT_EQ(readBack, (std::vector<int>{160, 120}));
 
     EXPECT_EQ(windowed.flags & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     EXPECT_EQ(windowed.width, 640);

@@ -32,11 +32,7 @@ TEST_F(BatchTest, FlushRulesGiveTheExpectedDrawCalls)
               }),
               2u)
         << "501 quads with one texture: 500 + 1";
-    EXPECT_EQ(DrawCallsOf([&] {
-                  for (int i = 0; i < 10; ++i) Device().Batch().RenderQuad(TexturedQuad(i % 2 ? a : b, 0, 0), nullptr);
-              }),
-              10u)
-        << "alternating textures: one draw per quad";
+    // Texture changes: multi_texture_test.cpp.
     EXPECT_EQ(DrawCallsOf([&] {
                   for (int i = 0; i < 1000; ++i) Graph_RenderLine(0, 0, 10, 10);
               }),

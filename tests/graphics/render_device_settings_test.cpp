@@ -57,7 +57,7 @@ TEST_F(RenderDeviceSettingsTest, ChangesBeforeInitiationScheduleNothing)
     EXPECT_EQ(device.Height(), 600);
     EXPECT_EQ(device.Bpp(), 16);
     EXPECT_TRUE(device.IsVSync());
-    EXPECT_TRUE(device.zbuffer);
+    EXPECT_TRUE(device.IsZBuffer());
 }
 
 TEST_F(RenderDeviceSettingsTest, ChangesAfterInitiationScheduleAResetForTheNextScene)

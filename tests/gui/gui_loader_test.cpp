@@ -5,6 +5,7 @@
 // log and the message box, a file in a pack and the nesting cap.
 #include <orbanix/font.h>
 #include <orbanix/gui_loader.h>
+#include <orbanix/gui_richtext.h>
 #include <orbanix/gui_widgets.h>
 #include <orbanix/resmanager.h>
 #include <orbanix/resource.h>
@@ -19,13 +20,6 @@
 
 #include "gui/gui_loader.h"
 
-#if __has_include(<orbanix/gui_richtext.h>)
-#include <orbanix/gui_richtext.h>
-#define ORB_TEST_RICHTEXT 1
-constexpr size_t kKindsInPanel = 9;
-#else
-constexpr size_t kKindsInPanel = 8;  // rich text not built yet
-#endif
 #include "gui/gui_manager.h"
 #include "objects/objects_fixture.h"
 #include "resource/res_manager.h"
@@ -166,10 +160,10 @@ TEST_F(GuiLoaderTest, BuildsEveryKindWithItsAttributes)
     EXPECT_EQ(panel->GetType(), ORB_GUI_WINDOW);
     EXPECT_EQ(static_cast<orbGuiWindow*>(panel)->GetNavMode(), 6);
     const std::vector<orbGuiControl*> kids = Children(panel);
-    ASSERT_EQ(kids.size(), kKindsInPanel);
+    ASSERT_EQ(kids.size(), 9u);
 
     // Common attributes: type in file order, id, absolute rectangle, flags (IsVisible gives enabled too).
-    for (int i = 0; i < int(kKindsInPanel); ++i) {
+    for (int i = 0; i < 9; ++i) {
         orbGuiControl* c = kids[size_t(i)];
         SCOPED_TRACE("child " + std::to_string(i));
         EXPECT_EQ(c->GetType(), i == 0 ? 0 : i + 1);
@@ -251,13 +245,11 @@ TEST_F(GuiLoaderTest, BuildsEveryKindWithItsAttributes)
     EXPECT_EQ(name->GetTextColor(), 0xFF00FFFFu);
     EXPECT_EQ(name->GetBorderColor(), 0xFF000002u);
 
-#ifdef ORB_TEST_RICHTEXT
     auto* story = static_cast<orbGuiRichText*>(kids[8]);
     ASSERT_NE(story->GetFont(), nullptr) << "a copy of the shared font";
     EXPECT_FLOAT_EQ(story->GetFont()->GetFontSize(), 16.0f);
     EXPECT_STREQ(story->GetText(), "#cFFFF0000红#n second");
     EXPECT_EQ(story->GetTextWidth(), 180);
-#endif
 
     // The tree holds its own references: the loader gave back what the manager handed it.
     const int skinRefs = skin->refCount;

@@ -286,8 +286,12 @@ TEST_F(FontTest, CachedTextWithShadowAndOutlineDrawsInTwoBatches)
     font->SetShadowColor(0xFF000000);
     font->SetBorderColor(0xFFFF0000);
     Frame([&] { font->Print(0, 0, "Hello world 123"); });  // fills the cache
-    Frame([&] { font->Print(0, 0, "Hello world 123"); });
-    EXPECT_EQ(Device().LastFrameStats().drawCalls, 2u) << "cached glyphs and shadows share a page; outlines follow";
+    for (bool multi : {false, true}) {
+        Device().Batch().SetMultiTexture(multi);
+        Frame([&] { font->Print(0, 0, "Hello world 123"); });
+        EXPECT_EQ(Device().LastFrameStats().drawCalls, multi ? 1u : 2u)
+            << "cached glyphs and shadows share a page; outlines follow, in the same draw when batched across textures";
+    }
     font->Release();
 }
 

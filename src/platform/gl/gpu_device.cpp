@@ -19,8 +19,6 @@ namespace orb::gpu {
 // ---- Shaders and constants ----
 namespace {
 
-constexpr size_t kStreamBytes = sizeof(Vertex) * 4 * kQuadsPerDraw * 80;  // 80 full quad batches, ~3.8 MB
-static_assert(kStreamBytes % sizeof(Vertex) == 0, "the stream holds whole vertices");
 constexpr int kIndexCount = kQuadsPerDraw * 6;
 constexpr int kTextureUnits = 16;  // the samplers s0 … s15 of a pixel shader
 
@@ -288,20 +286,16 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     d.colorAddLocation = gl.glGetUniformLocation(d.program, "uColorAdd");
     gl.glUseProgram(d.program);
     gl.glUniform1i(gl.glGetUniformLocation(d.program, "uTex"), 0);
+    d.defaultBound = d.program;
+    GLint units = 0;
+    gl.glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    d.batchUnits = std::max(1, std::min(int(units), kMaxBatchUnits));
 
-    // One vertex array over the streamed buffer; the 24-byte vertex goes to GL unchanged, its
-    // colour as BGRA bytes.
-    gl.glGenVertexArrays(1, &d.vertexArray);
-    gl.glBindVertexArray(d.vertexArray);
-    gl.glGenBuffers(1, &d.streamBuffer);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, d.streamBuffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
-    gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    // One vertex array over the streamed buffer (gpu_batch.cpp).
+    if (!d.CreateStream()) {
+        Destroy();
+        return false;
+    }
 
     // The static quad index table: quad n uses 4n, 4n+1, 4n+2, 4n+2, 4n+3, 4n.
     uint16_t indices[kIndexCount];
@@ -360,8 +354,10 @@ void CGpuDevice::Destroy()
     gl.glDeleteTextures(1, &d.whiteTexture);
     gl.glDeleteSamplers(2, d.samplers);
     gl.glDeleteBuffers(1, &d.indexBuffer);
-    gl.glDeleteBuffers(1, &d.streamBuffer);
-    gl.glDeleteVertexArrays(1, &d.vertexArray);
+    d.DestroyStream();
+    for (Impl::UnitProgram& unitProgram : d.unitPrograms) {
+        gl.glDeleteProgram(unitProgram.name);
+    }
     gl.glDeleteProgram(d.program);
     gl.glDeleteProgram(d.presentProgram);
     SDL_GL_DeleteContext(d.context);
@@ -907,7 +903,15 @@ void CGpuDevice::SetTransform(const float view[16], const float projection[16])
 // wants z in -1..1: the adjustment adds half a pixel, flips y and stretches z.
 void CGpuDevice::Impl::UploadMatrix()
 {
-    unsigned& uploaded = cache.program ? cache.program->matrixSerial : defaultMatrixSerial;
+    if (cache.program) {
+        UploadMatrixTo(cache.program->matrixLocation, cache.program->matrixSerial);
+    } else {
+        UploadMatrixTo(matrixLocation, defaultMatrixSerial);
+    }
+}
+
+void CGpuDevice::Impl::UploadMatrixTo(GLint location, unsigned& uploaded)
+{
     if (uploaded == matrixSerial) {
         return;
     }
@@ -919,7 +923,7 @@ void CGpuDevice::Impl::UploadMatrix()
     float viewProjection[16], result[16];
     Multiply(view, projection, viewProjection);
     Multiply(viewProjection, adjust, result);
-    Gl().glUniformMatrix4fv(cache.program ? cache.program->matrixLocation : matrixLocation, 1, GL_FALSE, result);
+    Gl().glUniformMatrix4fv(location, 1, GL_FALSE, result);
     uploaded = matrixSerial;
 }
 
@@ -930,6 +934,8 @@ void CGpuDevice::Impl::ApplyCachedStates()
     gl.glUseProgram(program);
     gl.glUniform1i(colorAddLocation, cache.colorAdd ? 1 : 0);
     colorAddStale = false;
+    defaultBound = program;
+    ++unitEpoch;
     gl.glBindVertexArray(vertexArray);
     gl.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
     gl.glActiveTexture(GL_TEXTURE0);
@@ -982,7 +988,7 @@ void CGpuDevice::SetColorAdd(bool colorAdd)
         return;
     }
     d.cache.colorAdd = colorAdd;
-    if (d.cache.program) {
+    if (d.cache.program || d.defaultBound != d.program) {
         d.colorAddStale = true;  // the engine's program gets it when it is bound again
     } else {
         Gl().glUniform1i(d.colorAddLocation, colorAdd ? 1 : 0);
@@ -1068,7 +1074,7 @@ void CGpuDevice::SetProgram(const Program* program)
     d.cache.program = program;
     GlApi& gl = Gl();
     gl.glUseProgram(d.CurrentProgramName());
-    if (!program && d.colorAddStale) {
+    if (!program && d.colorAddStale && d.defaultBound == d.program) {
         gl.glUniform1i(d.colorAddLocation, d.cache.colorAdd ? 1 : 0);
         d.colorAddStale = false;
     }
@@ -1154,6 +1160,7 @@ void CGpuDevice::BindTextureUnit(int unit, const Texture* texture, bool linear)
     gl.glBindTexture(GL_TEXTURE_2D, name ? name : d.whiteTexture);
     gl.glBindSampler(GLuint(unit), d.samplers[linear ? 1 : 0]);
     gl.glActiveTexture(GL_TEXTURE0);
+    ++d.unitEpoch;
     d.CountState();
 }
 
@@ -1195,8 +1202,15 @@ size_t CGpuDevice::Impl::StreamVertices(const Vertex* vertices, size_t count)
 {
     GlApi& gl = Gl();
     const size_t bytes = count * sizeof(Vertex);
+    if (mappedRing) {
+        ReserveSegment(bytes);
+        std::memcpy(mappedRing + streamOffset, vertices, bytes);
+        const size_t first = streamOffset / sizeof(Vertex);
+        streamOffset += bytes;
+        return first;
+    }
     if (streamOffset + bytes > kStreamBytes) {
-        gl.glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        gl.glBufferData(GL_ARRAY_BUFFER, kStreamRingBytes, nullptr, GL_STREAM_DRAW);
         streamOffset = 0;
     }
     void* target = gl.glMapBufferRange(GL_ARRAY_BUFFER, streamOffset, bytes,
@@ -1217,10 +1231,18 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
         return;
     }
     GlApi& gl = Gl();
+    if (!d.cache.program && d.defaultBound != d.program) {
+        d.UseDefaultProgram();
+    }
+    if (d.unitAttribute) {
+        gl.glDisableVertexAttribArray(3);
+        d.unitAttribute = false;
+    }
     d.UploadMatrix();
     const int verticesPer = primitive == Primitive::Lines ? 2 : primitive == Primitive::Triangles ? 3 : 4;
-    const int maxPerDraw =
-        primitive == Primitive::Quads ? kQuadsPerDraw : int(kStreamBytes / sizeof(Vertex) / size_t(verticesPer));
+    // A persistent ring hands out a quarter of itself at most per draw (its fenced segments).
+    const size_t ringVertices = kStreamBytes / sizeof(Vertex) / (d.mappedRing ? 4 : 1);
+    const int maxPerDraw = primitive == Primitive::Quads ? kQuadsPerDraw : int(ringVertices / size_t(verticesPer));
     for (int done = 0; done < count;) {
         const int n = std::min(count - done, maxPerDraw);
         const Vertex* chunk = vertices + size_t(done) * verticesPer;

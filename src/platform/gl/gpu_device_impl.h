@@ -11,6 +11,11 @@
 
 namespace orb::gpu {
 
+/// The vertex ring: 80 full quad batches (~3.8 MB), followed by one texture-unit byte per vertex.
+constexpr size_t kStreamBytes = sizeof(Vertex) * 4 * kQuadsPerDraw * 80;
+static_assert(kStreamBytes % sizeof(Vertex) == 0, "the stream holds whole vertices");
+constexpr size_t kStreamRingBytes = kStreamBytes + kStreamBytes / sizeof(Vertex);
+
 // ---- State cache ----
 // What GL currently has for every state the renderer sets; `known` false forces the next set.
 struct StateCache {
@@ -33,6 +38,25 @@ struct CGpuDevice::Impl {
     GLint matrixLocation = -1, colorAddLocation = -1;
     GLuint vertexArray = 0, streamBuffer = 0, indexBuffer = 0;
     size_t streamOffset = 0;
+    // Persistent ring: mapped once; four segments, each fenced after the draws that read it and
+    // waited for before it is written again.
+    StreamRing ring = StreamRing::MappedRanges;
+    uint8_t* mappedRing = nullptr;
+    int ringSegment = 0;
+    GLsync segmentFences[4] = {};
+
+    // Multi-texture programs: sampling 2, 4, 8 or 16 units, made at their first use.
+    struct UnitProgram {
+        GLuint name = 0;
+        GLint matrixLocation = -1, colorAddLocation = -1;
+        unsigned matrixSerial = 0;
+        int colorAdd = -1;  // the value the program has, -1 unknown
+    };
+    UnitProgram unitPrograms[4];
+    GLuint defaultBound = 0;  // the engine program GL draws with when no pixel shader is bound
+    int batchUnits = 1;
+    bool unitAttribute = false;  // the unit bytes are fetched (multi-texture draws)
+    unsigned unitEpoch = 0;
     GLuint samplers[2] = {};  // point, linear
     GLuint whiteTexture = 0;
     bool capturePresents = false;        // test hook: keep what PresentTextureInto showed
@@ -58,7 +82,9 @@ struct CGpuDevice::Impl {
     bool colorAddStale = false;        // colour-add changed while a pixel shader was bound
 
     void MatrixChanged() { ++matrixSerial; }
-    GLuint CurrentProgramName() const { return cache.program ? cache.program->name : program; }
+    GLuint CurrentProgramName() const { return cache.program ? cache.program->name : defaultBound; }
+    /// Binds the engine's single-texture program again after a multi-texture draw.
+    void UseDefaultProgram();
     bool OwnsProgram(const Program* p) const { return p && context && p->generation == generation; }
 
     StateCache cache;
@@ -83,6 +109,15 @@ struct CGpuDevice::Impl {
     void ApplyCachedStates();
     void UploadMatrix();
     size_t StreamVertices(const Vertex* vertices, size_t count);
+    /// Writes the texture units of vertices first … first + count - 1 (streamed just before).
+    void StreamUnits(size_t first, const uint8_t* units, size_t count);
+    bool CreateStream();
+    void DestroyStream();
+    /// Persistent ring: moves streamOffset so that `bytes` fit in one segment, waiting for the GPU
+    /// to finish with that segment's previous contents.
+    void ReserveSegment(size_t bytes);
+    bool CreateUnitProgram(int index);
+    void UploadMatrixTo(GLint location, unsigned& serial);
     void CountState() { ++stats.stateChanges; }
     bool Owns(const Texture* texture) const { return texture && context && texture->generation == generation; }
 };

@@ -92,6 +92,7 @@ void CGpuDevice::DestroyTexture(Texture* texture)
         d.cache.texture = 0;
         gl.glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
     }
+    ++d.unitEpoch;  // GL unbinds a deleted texture from every unit
     if (texture->framebuffer && d.currentFramebuffer == texture->framebuffer) {
         d.BindFramebuffer(d.backFramebuffer, d.settings.width, d.settings.height);
     }
@@ -279,6 +280,7 @@ void CGpuDevice::ApplyState(const GlStateBlock& block)
     SetEnabled(GL_CULL_FACE, block.cullFace);
     SetEnabled(GL_SCISSOR_TEST, block.scissorTest);
     impl_->MatrixChanged();  // a 3D renderer may have changed the program's uniform
+    ++impl_->unitEpoch;      // and the bindings of units other than 0
 }
 
 }  // namespace orb::gpu
