@@ -11,6 +11,7 @@
 
 #include "graphics/render_device.h"
 #include "platform/shader_compiler.h"
+#include "support/timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,17 +24,13 @@
 
 namespace {
 
+using orb::bench::Median;
+
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // A different shader each call: the constant differs, so no compiler cache can answer.

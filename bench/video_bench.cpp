@@ -19,8 +19,11 @@
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
 #include "platform/movie_decoder.h"
+#include "support/timing.h"
 
 namespace {
+
+using orb::bench::CpuSeconds;
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 5;
@@ -28,14 +31,6 @@ constexpr int kRuns = 5;
 double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 bool MakeClip(const std::string& path, int seconds)

@@ -25,6 +25,7 @@
 #include "gui/gui_input.h"
 #include "gui/gui_manager.h"
 #include "platform/gl/gl_api.h"
+#include "support/timing.h"
 
 namespace bench {
 
@@ -46,6 +47,9 @@ void MouseAt(int frame, float* x, float* y)
 }
 
 namespace {
+
+using orb::bench::CpuSeconds;
+using orb::bench::Median;
 
 /// The frame input the engine's GUI reads: the scripted mouse, nothing pressed.
 class MovingMouse : public orb::CGuiInput {
@@ -185,19 +189,6 @@ private:
     MovingMouse mouse_;
     FrameCounts counts_;
 };
-
-double CpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 struct Result {
     std::string name;

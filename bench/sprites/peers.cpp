@@ -141,6 +141,7 @@ public:
 // ---- SDL2's renderer: SDL_RenderCopyEx per sprite ----
 class SdlRenderer : public Renderer {
 public:
+    explicit SdlRenderer(int textures) : textureCount_(textures) {}
     ~SdlRenderer() override
     {
         for (SDL_Texture* texture : textures_) {
@@ -149,7 +150,10 @@ public:
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
     }
-    std::string Name() const override { return "SDL2 SDL_RenderCopyEx"; }
+    std::string Name() const override
+    {
+        return textureCount_ == 2 ? "SDL2 SDL_RenderCopyEx" : "SDL2 " + std::to_string(textureCount_) + " textures";
+    }
 
     bool Open() override
     {
@@ -159,10 +163,10 @@ public:
         window_ = SDL_CreateWindow("sdl", 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_OPENGL);
         renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (!renderer_) return false;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < textureCount_; ++i) {
             textures_[i] = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                              kTextureSize, kTextureSize);
-            const std::vector<uint32_t> pixels = MakeTexturePixels(i);
+            const std::vector<uint32_t> pixels = MakeTexturePixels(i & 1);
             SDL_UpdateTexture(textures_[i], nullptr, pixels.data(), kTextureSize * 4);
             SDL_SetTextureBlendMode(textures_[i], SDL_BLENDMODE_BLEND);
         }
@@ -196,23 +200,28 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* textures_[2] = {};
+    int textureCount_;
+    SDL_Texture* textures_[kMaxPeerTextures] = {};
 };
 
 #ifdef ORB_BENCH_HAVE_SFML
 // ---- SFML: one sf::Sprite drawn per sprite ----
 class SfmlRenderer : public Renderer {
 public:
-    std::string Name() const override { return "SFML sf::Sprite"; }
+    explicit SfmlRenderer(int textures) : textureCount_(textures) {}
+    std::string Name() const override
+    {
+        return textureCount_ == 2 ? "SFML sf::Sprite" : "SFML " + std::to_string(textureCount_) + " textures";
+    }
 
     bool Open() override
     {
         window_.create(sf::VideoMode(kScreenWidth, kScreenHeight), "sfml");
         window_.setVerticalSyncEnabled(false);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < textureCount_; ++i) {
             if (!textures_[i].create(kTextureSize, kTextureSize)) return false;
             std::vector<uint8_t> rgba;
-            for (uint32_t p : MakeTexturePixels(i)) {
+            for (uint32_t p : MakeTexturePixels(i & 1)) {
                 rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
             }
             textures_[i].update(rgba.data());
@@ -247,7 +256,8 @@ public:
 
 private:
     sf::RenderWindow window_;
-    sf::Texture textures_[2];
+    int textureCount_;
+    sf::Texture textures_[kMaxPeerTextures];
 };
 #endif
 
@@ -265,14 +275,14 @@ std::unique_ptr<Renderer> MakeEngineOffscreenRenderer()
 {
     return std::make_unique<EngineOffscreenRenderer>();
 }
-std::unique_ptr<Renderer> MakeSdlRenderer()
+std::unique_ptr<Renderer> MakeSdlRenderer(int textures)
 {
-    return std::make_unique<SdlRenderer>();
+    return std::make_unique<SdlRenderer>(textures);
 }
-std::unique_ptr<Renderer> MakeSfmlRenderer()
+std::unique_ptr<Renderer> MakeSfmlRenderer(int textures)
 {
 #ifdef ORB_BENCH_HAVE_SFML
-    return std::make_unique<SfmlRenderer>();
+    return std::make_unique<SfmlRenderer>(textures);
 #else
     return nullptr;
 #endif

@@ -26,8 +26,20 @@ std::unique_ptr<Renderer> MakeEngineSpriteRenderer();
 /// The engine's batch with its back buffer kept off-screen (drawn into the window at every present).
 std::unique_ptr<Renderer> MakeEngineOffscreenRenderer();
 std::unique_ptr<Renderer> MakeMinimalBatchRenderer();
-std::unique_ptr<Renderer> MakeSdlRenderer();
-std::unique_ptr<Renderer> MakeSfmlRenderer();
+/// The peers draw sprites from `textures` textures (at most kMaxPeerTextures), picked by Sprite::texture.
+constexpr int kMaxPeerTextures = 8;
+std::unique_ptr<Renderer> MakeSdlRenderer(int textures);
+/// Null without SFML.
+std::unique_ptr<Renderer> MakeSfmlRenderer(int textures);
+/// The peers as the sprite benchmark runs them: two textures.
+inline std::unique_ptr<Renderer> MakeSdlRenderer()
+{
+    return MakeSdlRenderer(2);
+}
+inline std::unique_ptr<Renderer> MakeSfmlRenderer()
+{
+    return MakeSfmlRenderer(2);
+}
 
 /// Enables or disables GL_RASTERIZER_DISCARD in the current GL context, then finishes.
 void SetDiscard(bool discard);

@@ -13,6 +13,7 @@
 //   fine).
 // The machine is shared and llvmpipe is noisy: compare ratios from the same run, not absolute numbers.
 #include "peers.h"
+#include "support/timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,20 +23,10 @@
 
 namespace {
 
+using orb::bench::CpuSeconds;
+using orb::bench::Median;
+
 using namespace bench;
-
-double CpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct Result {
     std::string name;
@@ -97,8 +88,10 @@ int main(int argc, char** argv)
     std::vector<Result> results;
     for (int round = 0; round < kRounds; ++round) {
         size_t slot = 0;
-        for (auto make : {MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer,
-                          MakeEngineOffscreenRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
+        using Maker = std::unique_ptr<Renderer> (*)();
+        for (Maker make :
+             std::initializer_list<Maker>{MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer,
+                                          MakeEngineOffscreenRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
             std::unique_ptr<Renderer> renderer = make();
             if (!renderer || renderer->Name().find(only) == std::string::npos) continue;
             const Result result = Measure(*renderer, count, frames, switching);

@@ -14,12 +14,7 @@
 
 #include "graphics/render_device.h"
 #include "platform/gpu_device.h"
-
-#include <SDL.h>
-
-#ifdef ORB_BENCH_HAVE_SFML
-#include <SFML/Graphics.hpp>
-#endif
+#include "support/timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +24,9 @@
 #include <map>
 
 namespace {
+
+using orb::bench::CpuSeconds;
+using orb::bench::Median;
 
 using namespace bench;
 
@@ -107,126 +105,6 @@ private:
     orb::orbTexture* textures_list_[kTextures] = {};
 };
 
-// ---- SDL2's renderer: SDL_RenderCopyEx per sprite ----
-class SdlSwitchRenderer : public Renderer {
-public:
-    ~SdlSwitchRenderer() override
-    {
-        for (SDL_Texture* texture : textures_) {
-            if (texture) SDL_DestroyTexture(texture);
-        }
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-    }
-    std::string Name() const override { return "SDL2 8 textures"; }
-    bool Open() override
-    {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        window_ = SDL_CreateWindow("sdl", 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_OPENGL);
-        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        if (!renderer_) return false;
-        for (int i = 0; i < kTextures; ++i) {
-            textures_[i] = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                             kTextureSize, kTextureSize);
-            const std::vector<uint32_t> pixels = MakeTexturePixels(i & 1);
-            SDL_UpdateTexture(textures_[i], nullptr, pixels.data(), kTextureSize * 4);
-            SDL_SetTextureBlendMode(textures_[i], SDL_BLENDMODE_BLEND);
-        }
-        return true;
-    }
-    void Frame(std::vector<Sprite>& sprites) override
-    {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        for (Sprite& s : sprites) {
-            s.angle += s.spin;
-            const SDL_Rect source = {s.cellX * kSpriteSize, s.cellY * kSpriteSize, kSpriteSize, kSpriteSize};
-            const SDL_FRect target = {s.x - kSpriteSize / 2.0f, s.y - kSpriteSize / 2.0f, float(kSpriteSize),
-                                      float(kSpriteSize)};
-            SDL_Texture* texture = textures_[s.texture];
-            SDL_SetTextureColorMod(texture, Uint8(s.color >> 16), Uint8(s.color >> 8), Uint8(s.color));
-            SDL_SetTextureAlphaMod(texture, Uint8(s.color >> 24));
-            SDL_RenderCopyExF(renderer_, texture, &source, &target, double(s.angle * kDegrees), nullptr, SDL_FLIP_NONE);
-        }
-        SDL_RenderPresent(renderer_);
-        Finish();
-    }
-    void SetRasterizerDiscard(bool discard) override
-    {
-        SDL_RenderFlush(renderer_);
-        SetDiscard(discard);
-    }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* textures_[kTextures] = {};
-};
-
-#ifdef ORB_BENCH_HAVE_SFML
-// ---- SFML: one sf::Sprite drawn per sprite ----
-class SfmlSwitchRenderer : public Renderer {
-public:
-    std::string Name() const override { return "SFML 8 textures"; }
-    bool Open() override
-    {
-        window_.create(sf::VideoMode(kScreenWidth, kScreenHeight), "sfml");
-        window_.setVerticalSyncEnabled(false);
-        for (int i = 0; i < kTextures; ++i) {
-            if (!textures_[i].create(kTextureSize, kTextureSize)) return false;
-            std::vector<uint8_t> rgba;
-            for (uint32_t p : MakeTexturePixels(i & 1)) {
-                rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
-            }
-            textures_[i].update(rgba.data());
-        }
-        return true;
-    }
-    void Frame(std::vector<Sprite>& sprites) override
-    {
-        window_.clear(sf::Color::Black);
-        sf::Sprite sprite(textures_[0]);
-        sprite.setOrigin(kSpriteSize / 2.0f, kSpriteSize / 2.0f);
-        for (Sprite& s : sprites) {
-            s.angle += s.spin;
-            sprite.setTexture(textures_[s.texture]);
-            sprite.setTextureRect(sf::IntRect(s.cellX * kSpriteSize, s.cellY * kSpriteSize, kSpriteSize, kSpriteSize));
-            sprite.setPosition(s.x, s.y);
-            sprite.setRotation(s.angle * kDegrees);
-            sprite.setColor(
-                sf::Color(uint8_t(s.color >> 16), uint8_t(s.color >> 8), uint8_t(s.color), uint8_t(s.color >> 24)));
-            window_.draw(sprite);
-        }
-        window_.display();
-        Finish();
-    }
-    void SetRasterizerDiscard(bool discard) override
-    {
-        window_.setActive(true);
-        SetDiscard(discard);
-    }
-
-private:
-    sf::RenderWindow window_;
-    sf::Texture textures_[kTextures];
-};
-#endif
-
-double CpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Result {
     double cpuNs = 0, wallNs = 0, fps = 0;
     bool ok = false;
@@ -276,17 +154,13 @@ int main(int argc, char** argv)
     const std::string only = argc > 3 ? argv[3] : "";
     using orb::gpu::StreamRing;
     const std::vector<Maker> makers = {
-        Engine(1, true, StreamRing::MappedRanges),
-        Engine(8, true, StreamRing::MappedRanges),
-        Engine(1, false, StreamRing::MappedRanges),
-        Engine(8, false, StreamRing::MappedRanges),
-        Engine(1, true, StreamRing::Persistent),
-        Engine(8, true, StreamRing::Persistent),
-        Engine(1, false, StreamRing::Persistent),
-        Engine(8, false, StreamRing::Persistent),
-        [] { return std::make_unique<SdlSwitchRenderer>(); },
+        Engine(1, true, StreamRing::MappedRanges),  Engine(8, true, StreamRing::MappedRanges),
+        Engine(1, false, StreamRing::MappedRanges), Engine(8, false, StreamRing::MappedRanges),
+        Engine(1, true, StreamRing::Persistent),    Engine(8, true, StreamRing::Persistent),
+        Engine(1, false, StreamRing::Persistent),   Engine(8, false, StreamRing::Persistent),
+        [] { return MakeSdlRenderer(kTextures); },
 #ifdef ORB_BENCH_HAVE_SFML
-        [] { return std::make_unique<SfmlSwitchRenderer>(); },
+        [] { return MakeSfmlRenderer(kTextures); },
 #endif
     };
     std::vector<std::string> names;
