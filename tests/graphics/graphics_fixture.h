@@ -58,6 +58,26 @@ public:
     }
     /// The back buffer's pixels have no alpha: compare colours only.
     static uint32_t Rgb(uint32_t pixel) { return pixel & 0x00FFFFFF; }
+    /// Pixels in the box (x, y, w, h) whose colour is `rgb` (each channel within `tolerance`).
+    static int CountColour(int x, int y, int w, int h, uint32_t rgb, int tolerance = 0)
+    {
+        int n = 0;
+        const auto pixels = BackBuffer();
+        for (int j = y; j < y + h; ++j) {
+            for (int i = x; i < x + w; ++i) {
+                const uint32_t p = pixels[size_t(j) * Device().Width() + i];
+                bool near = true;
+                for (int shift : {0, 8, 16}) {
+                    const int d = int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF);
+                    near = near && d <= tolerance && -d <= tolerance;
+                }
+                n += near;
+            }
+        }
+        return n;
+    }
+    /// Pixels close to `rgb`: anti-aliased glyphs reach their colour only where they cover a pixel fully.
+    static int CountNear(int x, int y, int w, int h, uint32_t rgb) { return CountColour(x, y, w, h, rgb, 90); }
 
     /// A texture whose texel (x, y) is Texel(x, y).
     static uint32_t Texel(int x, int y) { return 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x55; }

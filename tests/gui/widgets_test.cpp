@@ -50,26 +50,6 @@ public:
     {
         Frame(paint, 0xFF000000);
     }
-    /// Pixels in the box (x, y, w, h) whose colour is `rgb` (each channel within `tolerance`).
-    static int CountColour(int x, int y, int w, int h, uint32_t rgb, int tolerance = 0)
-    {
-        int n = 0;
-        const auto pixels = BackBuffer();
-        for (int j = y; j < y + h; ++j) {
-            for (int i = x; i < x + w; ++i) {
-                const uint32_t p = pixels[size_t(j) * kScreenWidth + i];
-                bool near = true;
-                for (int shift : {0, 8, 16}) {
-                    const int d = int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF);
-                    near = near && d <= tolerance && -d <= tolerance;
-                }
-                n += near;
-            }
-        }
-        return n;
-    }
-    /// Pixels close to `rgb`: anti-aliased glyphs reach their colour only where they cover a pixel fully.
-    static int CountNear(int x, int y, int w, int h, uint32_t rgb) { return CountColour(x, y, w, h, rgb, 90); }
     ScriptedInput input;
 };
 
