@@ -4,8 +4,11 @@
 #include <orbanix/orbanix.h>
 
 #include "graphics/render_device.h"
+#include "support/timing.h"
 
 #include <SDL.h>
+
+#include <chrono>
 
 #ifdef ORB_BENCH_HAVE_SFML
 #include <SFML/Graphics.hpp>
@@ -286,6 +289,22 @@ std::unique_ptr<Renderer> MakeSfmlRenderer(int textures)
 #else
     return nullptr;
 #endif
+}
+
+SubmissionCost MeasureSubmission(Renderer& renderer, std::vector<Sprite>& sprites, int frames)
+{
+    renderer.SetRasterizerDiscard(true);
+    for (int i = 0; i < 3; ++i) renderer.Frame(sprites);
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = orb::bench::CpuSeconds();
+        renderer.Frame(sprites);
+        cpu.push_back(orb::bench::CpuSeconds() - cpuStart);
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const double count = double(sprites.size());
+    return {orb::bench::Median(wall) * 1e9 / count, orb::bench::Median(cpu) * 1e9 / count};
 }
 
 }  // namespace bench

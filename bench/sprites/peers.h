@@ -41,6 +41,13 @@ inline std::unique_ptr<Renderer> MakeSfmlRenderer()
     return MakeSfmlRenderer(2);
 }
 
+/// Cost of submitting `sprites`: rasterisation off, three warm-up frames, then the median wall and process-CPU
+/// nanoseconds per sprite over `frames` frames. Rasterisation is left off.
+struct SubmissionCost {
+    double wallNs = 0, cpuNs = 0;
+};
+SubmissionCost MeasureSubmission(Renderer& renderer, std::vector<Sprite>& sprites, int frames);
+
 /// Enables or disables GL_RASTERIZER_DISCARD in the current GL context, then finishes.
 void SetDiscard(bool discard);
 void Finish();

@@ -23,7 +23,6 @@
 
 namespace {
 
-using orb::bench::CpuSeconds;
 using orb::bench::Median;
 
 using namespace bench;
@@ -39,18 +38,9 @@ Result Measure(Renderer& renderer, int count, int frames, bool switching)
     Result result{renderer.Name()};
     if (!renderer.Open()) return result;
     std::vector<Sprite> sprites = MakeSprites(count, switching);
-    renderer.SetRasterizerDiscard(true);
-    for (int i = 0; i < 3; ++i) renderer.Frame(sprites);
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < frames; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = CpuSeconds();
-        renderer.Frame(sprites);
-        cpu.push_back(CpuSeconds() - cpuStart);
-        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    result.wallNsPerSprite = Median(wall) * 1e9 / count;
-    result.cpuNsPerSprite = Median(cpu) * 1e9 / count;
+    const SubmissionCost cost = MeasureSubmission(renderer, sprites, frames);
+    result.wallNsPerSprite = cost.wallNs;
+    result.cpuNsPerSprite = cost.cpuNs;
     renderer.SetRasterizerDiscard(false);
     renderer.Frame(sprites);
     // Frames per second of the best of several short runs: a run the scheduler disturbed only loses.

@@ -14,7 +14,6 @@
 
 #include "graphics/render_device.h"
 #include "platform/gpu_device.h"
-#include "support/timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +23,6 @@
 #include <map>
 
 namespace {
-
-using orb::bench::CpuSeconds;
-using orb::bench::Median;
 
 using namespace bench;
 
@@ -116,18 +112,9 @@ Result Measure(Renderer& renderer, int count, int frames)
     if (!renderer.Open()) return result;
     std::vector<Sprite> sprites = MakeSprites(count, false);
     for (size_t i = 0; i < sprites.size(); ++i) sprites[i].texture = int(i % kTextures);
-    renderer.SetRasterizerDiscard(true);
-    for (int i = 0; i < 3; ++i) renderer.Frame(sprites);
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < frames; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = CpuSeconds();
-        renderer.Frame(sprites);
-        cpu.push_back(CpuSeconds() - cpuStart);
-        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    result.cpuNs = Median(cpu) * 1e9 / count;
-    result.wallNs = Median(wall) * 1e9 / count;
+    const SubmissionCost cost = MeasureSubmission(renderer, sprites, frames);
+    result.cpuNs = cost.cpuNs;
+    result.wallNs = cost.wallNs;
     renderer.SetRasterizerDiscard(false);
     for (int i = 0; i < 2; ++i) renderer.Frame(sprites);
     const int rasterFrames = std::max(5, frames / 4);
