@@ -1,8 +1,10 @@
-// Texture switching: W(N) with every sprite taking the next of 8 textures, drawn by the engine's
-// batch (multi-texture, and one draw per texture for comparison), SDL2's renderer and SFML in one
-// run, beside the engine drawing all sprites from one texture. Prints ns per sprite and the ratios:
-//   8 textures / 1 texture (multi-texture batch)      goal <= 1.5
+// Texture switching: W(N) with every sprite taking the next of T textures, drawn by the engine's
+// batch at T = 1, 8, 16, 17, 32 and 64 (the batch has 16 texture units: 17 and more cycle through
+// them), one draw per texture for comparison, SDL2's renderer and SFML with 8 textures and from one
+// atlas, in one run. Prints ns per sprite and the ratios:
+//   T textures / 1 texture (multi-texture batch)      goal <= 1.5 for every T
 //   SDL2 and SFML 8 textures / engine 8 textures      goal >= 10
+//   SDL2 and SFML one atlas / engine 1 texture        the peers' best case against ours
 //   1 texture multi-texture / one draw per texture    goal <= 1.05 (the common case stays as fast)
 //   persistent ring / mapped ranges                   the vertex ring the device keeps
 // Submission cost: GL_RASTERIZER_DISCARD on, median process-CPU time per frame / N; frame rate with
@@ -26,8 +28,14 @@ namespace {
 
 using namespace bench;
 
-constexpr int kTextures = 8;
+constexpr int kPeerTextures = 8;
+constexpr int kMostTextures = 64;
 constexpr float kDegrees = 57.2957795f;
+
+std::string TexturesName(int textures)
+{
+    return textures == 1 ? "1 texture" : std::to_string(textures) + " textures";
+}
 
 // ---- The engine's batch, quads straight into it ----
 class EngineSwitchRenderer : public Renderer {
@@ -46,8 +54,7 @@ public:
     }
     std::string Name() const override
     {
-        return std::string("orbanix ") + (textures_ == 1 ? "1 texture" : "8 textures") +
-               (multi_ ? "" : ", draw per texture") +
+        return "orbanix " + TexturesName(textures_) + (multi_ ? "" : ", draw per texture") +
                (ring_ == orb::gpu::StreamRing::Persistent ? ", persistent" : ", mapped");
     }
     bool Open() override
@@ -60,7 +67,7 @@ public:
         orb::System_SetState(orb::ORB_AUDIO, false);
         if (!created_ || !orb::System_Initiate()) return false;
         if (orb::CRenderDevice::Instance().Gpu().Ring() != ring_) return false;
-        for (int i = 0; i < kTextures; ++i) {
+        for (int i = 0; i < textures_; ++i) {
             textures_list_[i] = orb::Texture_Create(kTextureSize, kTextureSize);
             const std::vector<uint32_t> pixels = MakeTexturePixels(i & 1);
             unsigned* dst = textures_list_[i]->Lock(false);
@@ -85,7 +92,7 @@ public:
             quad.v[1] = {k.x[1], k.y[1], 0.5f, s.color, u + cell, v};
             quad.v[2] = {k.x[2], k.y[2], 0.5f, s.color, u + cell, v + cell};
             quad.v[3] = {k.x[3], k.y[3], 0.5f, s.color, u, v + cell};
-            quad.tex = textures_list_[textures_ == 1 ? 0 : s.texture];
+            quad.tex = textures_list_[s.texture % textures_];
             batch.RenderQuad(quad, nullptr);
         }
         orb::Graph_EndScene();
@@ -98,7 +105,7 @@ private:
     bool multi_;
     orb::gpu::StreamRing ring_;
     bool created_ = false;
-    orb::orbTexture* textures_list_[kTextures] = {};
+    orb::orbTexture* textures_list_[kMostTextures] = {};
 };
 
 struct Result {
@@ -111,7 +118,8 @@ Result Measure(Renderer& renderer, int count, int frames)
     Result result;
     if (!renderer.Open()) return result;
     std::vector<Sprite> sprites = MakeSprites(count, false);
-    for (size_t i = 0; i < sprites.size(); ++i) sprites[i].texture = int(i % kTextures);
+    // Each renderer takes sprite.texture modulo its own texture count.
+    for (size_t i = 0; i < sprites.size(); ++i) sprites[i].texture = int(i % kMostTextures);
     const SubmissionCost cost = MeasureSubmission(renderer, sprites, frames);
     result.cpuNs = cost.cpuNs;
     result.wallNs = cost.wallNs;
@@ -140,16 +148,23 @@ int main(int argc, char** argv)
     const int frames = argc > 2 ? std::max(3, std::atoi(argv[2])) : 30;
     const std::string only = argc > 3 ? argv[3] : "";
     using orb::gpu::StreamRing;
-    const std::vector<Maker> makers = {
-        Engine(1, true, StreamRing::MappedRanges),  Engine(8, true, StreamRing::MappedRanges),
-        Engine(1, false, StreamRing::MappedRanges), Engine(8, false, StreamRing::MappedRanges),
-        Engine(1, true, StreamRing::Persistent),    Engine(8, true, StreamRing::Persistent),
-        Engine(1, false, StreamRing::Persistent),   Engine(8, false, StreamRing::Persistent),
-        [] { return MakeSdlRenderer(kTextures); },
+    const StreamRing defaultRing = orb::gpu::kDefaultStreamRing;
+    const StreamRing otherRing =
+        defaultRing == StreamRing::Persistent ? StreamRing::MappedRanges : StreamRing::Persistent;
+    const std::vector<int> counts = {1, 8, 16, 17, 32, kMostTextures};
+    std::vector<Maker> makers;
+    for (int textures : counts) makers.push_back(Engine(textures, true, defaultRing));
+    for (int textures : {1, 8}) {
+        makers.push_back(Engine(textures, false, defaultRing));
+        makers.push_back(Engine(textures, true, otherRing));
+        makers.push_back(Engine(textures, false, otherRing));
+    }
+    for (int textures : {kPeerTextures, 1}) {
+        makers.push_back([=] { return MakeSdlRenderer(textures); });
 #ifdef ORB_BENCH_HAVE_SFML
-        [] { return MakeSfmlRenderer(kTextures); },
+        makers.push_back([=] { return MakeSfmlRenderer(textures); });
 #endif
-    };
+    }
     std::vector<std::string> names;
     std::map<std::string, Result> best;
     for (int round = 0; round < 3; ++round) {
@@ -165,9 +180,10 @@ int main(int argc, char** argv)
     }
 
     std::printf(
-        "W(%d), 16x16 sprites from 256x256 textures, every sprite switching to the next of %d textures "
-        "(\"1 texture\": all from one), alpha blend, 1024x768\n",
-        count, kTextures);
+        "W(%d), 16x16 sprites from 256x256 textures, every sprite switching to the next of T textures "
+        "(\"1 texture\": all from one; the peers' \"1 textures\": one atlas), alpha blend, 1024x768; the engine "
+        "batch has 16 texture units\n",
+        count);
     std::printf("%-44s %14s %14s %10s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps");
     for (const std::string& name : names) {
         const Result& r = best[name];
@@ -177,26 +193,35 @@ int main(int argc, char** argv)
         }
         std::printf("%-44s %14.1f %14.1f %10.1f\n", name.c_str(), r.cpuNs, r.wallNs, r.fps);
     }
-    auto ratio = [&](const char* what, const std::string& a, const std::string& b, const char* goal) {
+    auto ratio = [&](const std::string& what, const std::string& a, const std::string& b, const char* goal) {
         const Result &x = best[a], &y = best[b];
-        if (x.ok && y.ok) std::printf("%-60s %6.2fx  (%s)\n", what, x.cpuNs / y.cpuNs, goal);
+        if (x.ok && y.ok) std::printf("%-60s %6.2fx  (%s)\n", what.c_str(), x.cpuNs / y.cpuNs, goal);
     };
     // The main ratios on the ring the device uses by default.
-    const std::string ring = orb::gpu::kDefaultStreamRing == StreamRing::Persistent ? ", persistent" : ", mapped";
-    const std::string one = "orbanix 1 texture" + ring, eight = "orbanix 8 textures" + ring;
+    const std::string ring = defaultRing == StreamRing::Persistent ? ", persistent" : ", mapped";
+    const std::string other = defaultRing == StreamRing::Persistent ? ", mapped" : ", persistent";
+    auto engine = [&](int textures, bool multi, const std::string& ringName) {
+        return "orbanix " + TexturesName(textures) + (multi ? "" : ", draw per texture") + ringName;
+    };
+    const std::string one = engine(1, true, ring), eight = engine(kPeerTextures, true, ring);
     std::printf("ratios of cpu ns/sprite (engine:%s ring):\n", ring.c_str() + 1);
-    ratio("engine 8 textures / engine 1 texture", eight, one, "goal <= 1.5");
+    for (int textures : counts) {
+        if (textures == 1) continue;
+        ratio("engine " + TexturesName(textures) + " / engine 1 texture", engine(textures, true, ring), one,
+              "goal <= 1.5");
+    }
     ratio("SDL2 8 textures / engine 8 textures", "SDL2 8 textures", eight, "goal >= 10");
     ratio("SFML 8 textures / engine 8 textures", "SFML 8 textures", eight, "goal >= 10");
-    ratio("engine 8 textures, draw per texture / multi-texture", "orbanix 8 textures, draw per texture" + ring, eight,
+    ratio("SDL2 one atlas / engine 1 texture", "SDL2 1 textures", one, "the peer's best case");
+    ratio("SFML one atlas / engine 1 texture", "SFML 1 textures", one, "the peer's best case");
+    ratio("engine 8 textures, draw per texture / multi-texture", engine(kPeerTextures, false, ring), eight,
           "what batching across textures saves");
-    ratio("engine 1 texture multi-texture / draw per texture", one, "orbanix 1 texture, draw per texture" + ring,
-          "goal <= 1.05");
-    for (const char* kind :
-         {"1 texture", "8 textures", "1 texture, draw per texture", "8 textures, draw per texture"}) {
-        const std::string what = std::string("persistent / mapped ring, ") + kind;
-        ratio(what.c_str(), std::string("orbanix ") + kind + ", persistent",
-              std::string("orbanix ") + kind + ", mapped", "< 1: persistent is faster");
+    ratio("engine 1 texture multi-texture / draw per texture", one, engine(1, false, ring), "goal <= 1.05");
+    for (int textures : {1, kPeerTextures}) {
+        for (bool multi : {true, false}) {
+            ratio(ring.substr(2) + " / " + other.substr(2) + " ring, " + engine(textures, multi, "").substr(8),
+                  engine(textures, multi, ring), engine(textures, multi, other), "< 1: the default ring is faster");
+        }
     }
     return 0;
 }

@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawCountTest,
                              DrawCountCase{"filter_alternating", 10, 1, true, false, false, 1, 10},
                              // 16 units: the 17th texture starts a new draw
                              DrawCountCase{"seventeen_textures", 17, 17, false, false, false, 2, 17},
+                             // cycling through more textures than units: a draw per 16 quads, not per quad
+                             DrawCountCase{"sprites_cycling_17_textures", 1700, 17, false, false, false, 107, 1700},
+                             DrawCountCase{"sprites_cycling_64_textures", 1700, 64, false, false, false, 107, 1700},
                              DrawCountCase{"blend_alternating", 10, 1, false, true, false, 10, 10},
                              // a pixel shader samples the quad's texture on unit 0: one texture per draw
                              DrawCountCase{"pixel_shader", 10, 2, false, false, true, 10, 10}),
