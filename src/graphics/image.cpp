@@ -8,6 +8,7 @@
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
 #include "platform/image_codec.h"
+#include "resource/load_report.h"
 
 #include <orbanix/graph.h>
 #include <orbanix/image.h>
@@ -193,6 +194,7 @@ orbImage* Image_Load(const char* name, unsigned colorKey, unsigned long size)
                 if (!loaded) {
                     picture->Release();
                     log.Error("载入图像文件[%s]失败.", name ? name : "");
+                    ReportPackMemberFaults(name);
                     return nullptr;
                 }
                 log.WriteVerbose("载入图像文件[%s]成功.", name);

@@ -8,6 +8,7 @@
 #include "core/object_ref.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
+#include "resource/load_report.h"
 
 #include <orbanix/resource.h>
 
@@ -243,6 +244,7 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
             void* text = Resource_Load(file, &size);
             if (!text) {
                 CLog::Instance().Error("载入Shader文件[%s]失败!", file);
+                ReportPackMemberFaults(file);
                 return nullptr;
             }
             std::string errors;

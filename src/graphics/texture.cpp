@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "graphics/render_device.h"
 #include "platform/image_codec.h"
+#include "resource/load_report.h"
 
 #include <orbanix/resource.h>
 
@@ -338,6 +339,7 @@ orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size
                 }
                 if (!texture) {
                     log.Error("载入纹理文件[%s]失败.", name);
+                    ReportPackMemberFaults(name);
                     return nullptr;
                 }
                 log.WriteVerbose("载入纹理文件[%s]成功.", name);

@@ -95,14 +95,15 @@ void orbGUILoaderImp::SetResManager(orbResManager* manager)
     resManager_.Reset(manager);
 }
 
-void orbGUILoaderImp::LoadFromRoot(const orbXmlNode& root)
+void orbGUILoaderImp::LoadFromRoot(const orbXmlNode& root, const char* file)
 {
     auto definitions = std::make_shared<orbGuiDefinitions>();
     for (orbXmlNode node = root.GetFirstChild(); node.IsValid(); node = node.GetNextNode()) {
         if (!IsXmlElement(node)) continue;  // the text between definitions
-        std::unique_ptr<orbGuiControlInfo> info = ReadGuiDefinition(node);
+        std::unique_ptr<orbGuiControlInfo> info = ReadGuiDefinition(node, file);
         if (!info) {
             CLog::Instance().Error("解释GUI节点[%s]失败.", node.GetName());
+            ReportUninterpretableDefinition(node, file);
             continue;
         }
         std::string name = info->name;
@@ -117,7 +118,7 @@ bool orbGUILoaderImp::LoadFromFile(const char* file)
         definitions_ = std::make_shared<orbGuiDefinitions>();
         CRef<orbXmlDocument> document = CRef<orbXmlDocument>::Adopt(Xml_Create());
         if (!document || !document->LoadFromFile(file)) return false;
-        LoadFromRoot(document->GetRootNode());
+        LoadFromRoot(document->GetRootNode(), file);
         document.Reset();
         CLog::Instance().WriteVerbose("载入GUI文件[%s]成功.", file);
         return true;

@@ -29,8 +29,9 @@ public:
     orbGuiControl* CreateCtrl(const char* name) override;
 
     /// Forgets every definition, then reads the children of `root` as LoadFromFile does (without its
-    /// success line); for readers that hold the document themselves.
-    void LoadFromRoot(const orbXmlNode& root);
+    /// success line); for readers that hold the document themselves. `file` names the document in the
+    /// lines about definitions left out.
+    void LoadFromRoot(const orbXmlNode& root, const char* file = "");
     /// The current definitions (never null).
     const orbGuiDefinitions& Definitions() const { return *definitions_; }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/log.h"
 #include "core/object_ref.h"
 #include "xml/xml_element.h"
 
@@ -122,9 +123,21 @@ void ReadCustomInfo(const orbXmlNode& node, orbGUICustomInfoImp& info)
     }
 }
 
+/// The line for a nested element of `window` that ReadGuiDefinition left out at `depth`.
+void ReportDroppedChild(const orbXmlNode& window, const orbXmlNode& child, const char* file, int depth)
+{
+    if (depth > ORB_GUI_MAX_NESTING) {
+        CLog::Instance().Write("GUI文件[%s]第%d行: 窗口[%s]中的控件[%s]嵌套超过%d层，已忽略.", file, XmlLineOf(child),
+                               window.GetName(), child.GetName(), ORB_GUI_MAX_NESTING);
+    } else {
+        CLog::Instance().Write("GUI文件[%s]第%d行: 窗口[%s]中的控件[%s]类型错误[%d]，已忽略.", file, XmlLineOf(child),
+                               window.GetName(), child.GetName(), child.GetInt("GuiType"));
+    }
+}
+
 }  // namespace
 
-std::unique_ptr<orbGuiControlInfo> ReadGuiDefinition(const orbXmlNode& node, int depth)
+std::unique_ptr<orbGuiControlInfo> ReadGuiDefinition(const orbXmlNode& node, const char* file, int depth)
 {
     if (!IsXmlElement(node) || depth > ORB_GUI_MAX_NESTING) return nullptr;
     std::unique_ptr<orbGuiControlInfo> info = NewDefinition(node.GetInt("GuiType"));
@@ -149,9 +162,20 @@ std::unique_ptr<orbGuiControlInfo> ReadGuiDefinition(const orbXmlNode& node, int
         }
     }
     for (orbXmlNode child = holder.GetFirstChild(); child.IsValid(); child = child.GetNextNode()) {
-        if (auto nested = ReadGuiDefinition(child, depth + 1)) info->children.push_back(std::move(nested));
+        if (!IsXmlElement(child)) continue;  // the text between definitions
+        if (auto nested = ReadGuiDefinition(child, file, depth + 1)) {
+            info->children.push_back(std::move(nested));
+        } else {
+            ReportDroppedChild(node, child, file, depth + 1);
+        }
     }
     return info;
+}
+
+void ReportUninterpretableDefinition(const orbXmlNode& node, const char* file)
+{
+    CLog::Instance().Write("GUI文件[%s]第%d行: 控件[%s]类型错误[%d].", file, XmlLineOf(node), node.GetName(),
+                           node.GetInt("GuiType"));
 }
 
 // --- [Applying] -------------------------------------------------------------------------------------

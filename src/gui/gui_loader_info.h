@@ -157,9 +157,15 @@ public:
     orbGuiFontInfo font;
 };
 
-/// Reads one definition element: null when its "GuiType" is not 0 to 9 (or `node` is no element).
-/// `depth` counts the windows around it; a window at ORB_GUI_MAX_NESTING reads no nested definitions.
-std::unique_ptr<orbGuiControlInfo> ReadGuiDefinition(const orbXmlNode& node, int depth = 0);
+/// Reads one definition element of the GUI file `file`: null when its "GuiType" is not 0 to 9 (or
+/// `node` is no element). `depth` counts the windows around it; a window at ORB_GUI_MAX_NESTING reads
+/// no nested definitions. A nested element left out is reported with a log line naming its file, its
+/// line and its window.
+std::unique_ptr<orbGuiControlInfo> ReadGuiDefinition(const orbXmlNode& node, const char* file, int depth = 0);
+
+/// The line after "解释GUI节点[%s]失败." for the top-level element `node` of `file`: where it is and
+/// which type it gave.
+void ReportUninterpretableDefinition(const orbXmlNode& node, const char* file);
 
 /// True when `ctrl` is of the class that builds GUI type `type` (a subclass counts).
 bool IsControlOfType(orbGuiControl* ctrl, int type);

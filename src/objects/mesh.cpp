@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 #include "core/export_guard.h"
+#include "core/log.h"
 
 namespace orb {
 
@@ -227,6 +228,7 @@ orbMesh* Mesh_Create(int cols, int rows)
         orbMeshImp* mesh = new orbMeshImp(cols, rows);
         if (!mesh->Allocate()) {
             mesh->Release();
+            CLog::Instance().Error("创建网格[%dx%d]失败.", cols, rows);
             return nullptr;
         }
         return mesh;

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 #include "core/export_guard.h"
+#include "core/log.h"
 
 namespace orb {
 
@@ -302,6 +303,7 @@ orbParticle* Particle_Create(const orbParticleInfo& info, orbSprite* sprite, int
         orbParticleImp* system = new orbParticleImp(info, sprite);
         if (!system->Allocate(maxCount)) {
             system->Release();
+            CLog::Instance().Error("创建粒子系统[%d]失败.", maxCount);
             return nullptr;
         }
         return system;

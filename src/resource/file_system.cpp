@@ -56,15 +56,20 @@ template <typename TakeBuffer, typename DropBuffer>
 unsigned long CFileSystem::ReadFirst(const char* name, TakeBuffer takeBuffer, DropBuffer dropBuffer)
 {
     unsigned long copied = 0;
+    BeginFaults(name);
     auto fromPack = [&](CZipPack& pack, const char* candidate) {
         unsigned long memberSize = 0;
-        if (!pack.OpenMember(candidate, &memberSize)) return false;
+        if (!pack.OpenMember(candidate, &memberSize)) {
+            NoteFault(pack, candidate);
+            return false;
+        }
         void* buffer = memberSize ? takeBuffer(memberSize) : nullptr;
         if (!buffer) {
             pack.CloseMember();
             return false;
         }
         if (!pack.ReadMember(buffer, memberSize)) {
+            NoteFault(pack, candidate);
             dropBuffer(buffer);
             return false;
         }
@@ -84,7 +89,7 @@ unsigned long CFileSystem::ReadFirst(const char* name, TakeBuffer takeBuffer, Dr
         copied = fileSize;
         return true;
     };
-    Lookup(name, fromPack, fromFile);
+    if (Lookup(name, fromPack, fromFile)) faults_.clear();
     return copied;
 }
 
@@ -111,9 +116,13 @@ unsigned long CFileSystem::LoadTo(const char* name, void* buffer)
 unsigned long CFileSystem::GetSize(const char* name)
 {
     unsigned long found = 0;
+    BeginFaults(name);
     auto fromPack = [&](CZipPack& pack, const char* candidate) {
         unsigned long memberSize = 0;
-        if (!pack.OpenMember(candidate, &memberSize)) return false;
+        if (!pack.OpenMember(candidate, &memberSize)) {
+            NoteFault(pack, candidate);
+            return false;
+        }
         pack.CloseMember();
         found = memberSize;
         return memberSize != 0;
@@ -124,7 +133,7 @@ unsigned long CFileSystem::GetSize(const char* name)
         found = LoadableSize(file);
         return found != 0;
     };
-    Lookup(name, fromPack, fromFile);
+    if (Lookup(name, fromPack, fromFile)) faults_.clear();
     return found;
 }
 
@@ -136,6 +145,24 @@ bool CFileSystem::IsExist(const char* name)
         return file.Open(candidate);
     };
     return Lookup(name, inPack, asFile);
+}
+
+void CFileSystem::BeginFaults(const char* name)
+{
+    faultName_ = name ? name : "";
+    faults_.clear();
+}
+
+void CFileSystem::NoteFault(const CZipPack& pack, const char* candidate)
+{
+    const ZipMemberFault fault = pack.GetLastFault();
+    if (fault != ZipMemberFault::None) faults_.push_back(CPackMemberFault{pack.GetFileName(), candidate, fault});
+}
+
+std::vector<CPackMemberFault> CFileSystem::GetMemberFaults(const char* name) const
+{
+    if (!name || faultName_ != name) return {};
+    return faults_;
 }
 
 void CFileSystem::Free(void* data)

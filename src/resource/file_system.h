@@ -1,6 +1,7 @@
 // CFileSystem: the process-wide resource file system. Resolves a name against the attached packs and
 // the search paths (the bare name first, then each path + name; per candidate every pack in attach
-// order, then the plain file) and loads whole files. Silent; one thread at a time.
+// order, then the plain file) and loads whole files. Silent: it keeps why pack members it found could
+// not be used, for the loaders' reports. One thread at a time.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,13 @@
 #include "resource/zip_pack.h"
 
 namespace orb {
+
+/// A pack member that a lookup found but could not use.
+struct CPackMemberFault {
+    std::string pack;    ///< the pack's file name as attached
+    std::string member;  ///< the name looked up in the pack (a search path may lead it)
+    ZipMemberFault fault;
+};
 
 class CFileSystem {
 public:
@@ -32,6 +40,10 @@ public:
     void RemovePack(const char* pack);
     void AddPath(const char* path);
 
+    /// The members that the last Load, LoadTo or GetSize found in packs but could not use, in lookup
+    /// order; empty when that call was for another name or found content.
+    std::vector<CPackMemberFault> GetMemberFaults(const char* name) const;
+
     const std::vector<std::string>& GetPaths() const { return paths_; }
     size_t GetPackCount() const { return packs_.size(); }
 
@@ -46,8 +58,15 @@ private:
     template <typename TakeBuffer, typename DropBuffer>
     unsigned long ReadFirst(const char* name, TakeBuffer takeBuffer, DropBuffer dropBuffer);
 
+    // Starts the record of unusable members for a lookup of `name`.
+    void BeginFaults(const char* name);
+    // Notes why `pack` could not give `candidate`, when it holds the member.
+    void NoteFault(const CZipPack& pack, const char* candidate);
+
     std::vector<std::string> paths_;
     std::vector<std::unique_ptr<CZipPack>> packs_;
+    std::string faultName_;
+    std::vector<CPackMemberFault> faults_;
 };
 
 }  // namespace orb

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "core/log.h"
+#include "xml/xml_element.h"
 
 namespace orb {
 namespace {
@@ -124,6 +125,21 @@ std::unique_ptr<orbResDefBase> ReadDefinition(int kind, const orbXmlNode& node)
     }
 }
 
+bool NamesAFile(int kind)
+{
+    return kind == kFileTexture || kind == kMusic || kind == kSound || kind == kImage || kind == kShader;
+}
+
+/// Where a definition was read and what is visibly wrong with it, for the reports of its creation.
+ResDefSource SourceOf(int kind, const orbXmlNode& node, const char* file)
+{
+    ResDefSource source;
+    source.file = file;
+    source.line = XmlLineOf(node);
+    if (NamesAFile(kind) && Str(node, "FileName").empty()) source.flaw = "没有给出文件名(FileName)";
+    return source;
+}
+
 /// The texture a sprite, animation or mesh names, with one reference, or null.
 orbTexture* RequestTexture(orbResManager* manager, const std::string& name)
 {
@@ -137,11 +153,13 @@ int SpriteParams::Blend() const
     return (alphaAdd ? BLEND_ALPHA_ADD : 0) | (colorAdd ? BLEND_COLOR_ADD : 0);
 }
 
-void ReadResGroup(orbResManagerImp& manager, const orbXmlNode& group)
+void ReadResGroup(orbResManagerImp& manager, const orbXmlNode& group, const char* file)
 {
     const int kind = group.GetInt("ResType", -1);
     if (kind < kFileTexture || kind > kString) {
         CLog::Instance().WriteVerbose("资源类型错误[%d].", kind);
+        CLog::Instance().WriteVerbose("资源文件[%s]第%d行的资源组[%s]已跳过.", file, XmlLineOf(group),
+                                      group.GetName() ? group.GetName() : "");
         return;
     }
     for (orbXmlNode node = group.GetFirstChild(); node.IsValid(); node = node.GetNextNode()) {
@@ -151,7 +169,7 @@ void ReadResGroup(orbResManagerImp& manager, const orbXmlNode& group)
             continue;
         }
         // Shader definitions are inserted quietly; a duplicate is deleted all the same.
-        manager.InsertDefinition(name.c_str(), ReadDefinition(kind, node), kind == kShader);
+        manager.InsertDefinition(name.c_str(), ReadDefinition(kind, node), kind == kShader, SourceOf(kind, node, file));
     }
 }
 

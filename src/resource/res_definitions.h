@@ -173,7 +173,7 @@ private:
     unsigned colorKey_;
 };
 
-/// Reads one group (a child of the root) of a definition file into `manager`.
-void ReadResGroup(orbResManagerImp& manager, const orbXmlNode& group);
+/// Reads one group (a child of the root) of the definition file `file` into `manager`.
+void ReadResGroup(orbResManagerImp& manager, const orbXmlNode& group, const char* file);
 
 }  // namespace orb

@@ -38,6 +38,9 @@ namespace {
 
 constexpr char kTypeMismatch[] = "[%s]的资源类型与返回类型不一致.";
 constexpr char kNotDefined[] = "资源[%s]不存在.";
+constexpr char kCreateFailed[] = "创建资源[%s]失败，定义在资源文件[%s]第%d行.";
+constexpr char kCreateFailedFlaw[] = "创建资源[%s]失败，定义在资源文件[%s]第%d行，%s.";
+constexpr char kReferenceFailed[] = "资源[%s]引用的资源[%s]不可用，定义在资源文件[%s]第%d行.";
 constexpr std::uint64_t kMiB = 1024u * 1024u;
 constexpr std::uint64_t kLowMemoryMiB = 32;  // available MiB (whole) + 1 below this is low
 
@@ -71,6 +74,17 @@ public:
 private:
     orbRefCounter* self_;
 };
+
+/// After the creator's own failure line: which definition of which file failed, and its visible flaw.
+void ReportFailedCreation(const std::string& name, const ResDefSource& source)
+{
+    if (source.file.empty()) return;  // a game's getter defined it: the creator's line names the file
+    if (source.flaw) {
+        CLog::Instance().Write(kCreateFailedFlaw, name.c_str(), source.file.c_str(), source.line, source.flaw);
+    } else {
+        CLog::Instance().Write(kCreateFailed, name.c_str(), source.file.c_str(), source.line);
+    }
+}
 
 }  // namespace
 
@@ -106,6 +120,7 @@ orbRefCounter* orbResManagerImp::GetRes(const char* name, int type)
         // collectable.
         if (entry->type != type) {
             CLog::Instance().Error(kTypeMismatch, name);
+            ReportFailedReference(name);
             return nullptr;
         }
         if (entry->cached) MarkInUse(entry);
@@ -118,17 +133,22 @@ orbRefCounter* orbResManagerImp::GetRes(const char* name, int type)
     auto defined = definitionIndex_.find(std::string_view(name));
     if (defined == definitionIndex_.end()) {
         CLog::Instance().Error(kNotDefined, name);
+        ReportFailedReference(name);
         return nullptr;
     }
-    orbResDefBase* definition = definitions_[defined->second].definition.get();
-    if (definition->GetType() != type) {
+    const Definition& definition = definitions_[defined->second];
+    if (definition.definition->GetType() != type) {
         CLog::Instance().Error(kTypeMismatch, name);
+        ReportFailedReference(name);
         return nullptr;
     }
     // The caller's name may sit in a buffer the object's loader reuses.
     const std::string key(name);
-    orbRefCounter* object = definition->Create(this);
-    if (!object) return nullptr;
+    orbRefCounter* object = CreateFromDefinition(key, definition);
+    if (!object) {
+        ReportFailedReference(key.c_str());
+        return nullptr;
+    }
     if (entries_.count(key) || objects_.count(object)) {
         // Only a game's creation hook could have registered this name or object meanwhile: keep what
         // is registered and hand out nothing twice.
@@ -138,6 +158,32 @@ orbRefCounter* orbResManagerImp::GetRes(const char* name, int type)
     AddEntry(object, key, type);
     Trace("GetRes->Create:%s;  RefCount:%d", key.c_str(), object->refCount);
     return object;
+}
+
+// The definition stays on the creation stack while its object is made, so that the objects it asks
+// for can name it when they fail.
+orbRefCounter* orbResManagerImp::CreateFromDefinition(const std::string& name, const Definition& definition)
+{
+    const ResDefSource source = definition.source;  // a game's hook may free the definitions meanwhile
+    struct Pop {
+        std::vector<Creation>& stack;
+        ~Pop() { stack.pop_back(); }
+    };
+    creating_.push_back(Creation{name, source});
+    orbRefCounter* object = nullptr;
+    {
+        Pop pop{creating_};
+        object = definition.definition->Create(this);
+    }
+    if (!object) ReportFailedCreation(name, source);
+    return object;
+}
+
+void orbResManagerImp::ReportFailedReference(const char* name) const
+{
+    if (creating_.empty() || creating_.back().source.file.empty()) return;
+    const Creation& outer = creating_.back();
+    CLog::Instance().Write(kReferenceFailed, outer.name.c_str(), name, outer.source.file.c_str(), outer.source.line);
 }
 
 void orbResManagerImp::AddEntry(orbRefCounter* object, const std::string& name, int type)
@@ -368,13 +414,14 @@ void orbResManagerImp::FreeEverything()
 }
 
 // [definitions and strings]
-void orbResManagerImp::InsertDefinition(const char* name, std::unique_ptr<orbResDefBase> definition, bool quiet)
+void orbResManagerImp::InsertDefinition(const char* name, std::unique_ptr<orbResDefBase> definition, bool quiet,
+                                        ResDefSource source)
 {
     if (!name || !definition) return;
     if (IsDefined(name)) {
         if (!quiet) CLog::Instance().WriteVerbose("忽略重复的资源定义[%s].", name);
     } else {
-        definitions_.push_back(Definition{name, std::move(definition)});
+        definitions_.push_back(Definition{name, std::move(definition), std::move(source)});
         definitionIndex_.emplace(std::string_view(definitions_.back().name), definitions_.size() - 1);
     }
     if (!quiet) Trace("InsertResDef:%s", name);
@@ -404,7 +451,7 @@ bool orbResManagerImp::LoadResFile(const char* file)
     }
     orbXmlNode root = document->GetRootNode();
     for (orbXmlNode group = root.GetFirstChild(); group.IsValid(); group = group.GetNextNode()) {
-        ReadResGroup(*this, group);
+        ReadResGroup(*this, group, file);
     }
     document->Release();
     CLog::Instance().WriteVerbose("载入资源文件[%s]成功.", file);

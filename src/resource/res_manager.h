@@ -26,6 +26,14 @@ public:
     virtual int GetType() { return -1; }
 };
 
+/// Where a definition was read, for the reports of failed creations; empty for definitions a game's
+/// getter made.
+struct ResDefSource {
+    std::string file;            ///< the definition file as passed to LoadResFile
+    int line = 0;                ///< the definition's line in it, from 1; 0 when unknown
+    const char* flaw = nullptr;  ///< what is visibly wrong with the definition (GBK), or null
+};
+
 /// One object the manager holds a reference to.
 struct orbResBufInfo {
     int type = 0;
@@ -71,8 +79,9 @@ public:
 
     // Used by the definition-file reader.
     /// Adds a definition unless `name` is defined: then the new one is dropped, with the verbose line
-    /// unless `quiet`. The trace line follows unless `quiet`.
-    void InsertDefinition(const char* name, std::unique_ptr<orbResDefBase> definition, bool quiet = false);
+    /// unless `quiet`. The trace line follows unless `quiet`. `source` names where it was read.
+    void InsertDefinition(const char* name, std::unique_ptr<orbResDefBase> definition, bool quiet = false,
+                          ResDefSource source = {});
     bool IsDefined(std::string_view name) const { return definitionIndex_.count(name) != 0; }
     void SetString(const char* name, const char* value);
 
@@ -97,9 +106,19 @@ private:
     struct Definition {
         std::string name;
         std::unique_ptr<orbResDefBase> definition;
+        ResDefSource source;
+    };
+    /// A definition whose object is being made; the objects it asks for are made inside it.
+    struct Creation {
+        std::string name;
+        ResDefSource source;
     };
 
     orbRefCounter* GetRes(const char* name, int type);
+    orbRefCounter* CreateFromDefinition(const std::string& name, const Definition& defined);
+    /// After a failed request for `name` made while another definition is being made: the line that
+    /// names the definition asking for it.
+    void ReportFailedReference(const char* name) const;
     void HandleRelease(orbRefCounter* object);
     void AddEntry(orbRefCounter* object, const std::string& name, int type);
     void MarkCached(orbResBufInfo* entry);
@@ -122,6 +141,7 @@ private:
     EntryMap entries_;                                            // in use and cached
     std::unordered_map<orbRefCounter*, orbResBufInfo*> objects_;  // the same entries by object
     std::unordered_map<std::string, std::string> strings_;
+    std::vector<Creation> creating_;  // innermost last
     std::size_t cachedCount_ = 0;
     std::uint64_t nextReleaseSerial_ = 0;
     orbResBufInfo* lastHandedOut_ = nullptr;  // the entry of the last successful lookup, or null

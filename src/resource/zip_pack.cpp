@@ -1,7 +1,7 @@
 // ZIP pack reading on minizip and zlib. minizip locates members and reads plain ones; encrypted
 // members are read raw, decrypted with the traditional ZIP keys and inflated here. A wrong password
 // (check byte or CRC mismatch) or damaged data is a failed read, so the lookup moves on instead of
-// returning garbage.
+// returning garbage; the pack keeps which fault it was for the loaders' reports.
 #include "resource/zip_pack.h"
 
 #include <sys/stat.h>
@@ -146,42 +146,62 @@ bool CZipPack::SizeIsPlausible() const
 bool CZipPack::OpenEncrypted()
 {
     const unsigned long method = entryInfo_.compression_method;
-    if (method != Z_DEFLATED && method != 0) return false;
+    if (method != Z_DEFLATED && method != 0) return Fail(ZipMemberFault::Damaged);
     int rawMethod = 0;
     int level = 0;
-    if (unzOpenCurrentFile2(archive_, &rawMethod, &level, 1) != UNZ_OK) return false;
+    if (unzOpenCurrentFile2(archive_, &rawMethod, &level, 1) != UNZ_OK) return Fail(ZipMemberFault::Damaged);
     unsigned char header[kEncryptionHeaderSize];
     keys_ = std::make_unique<CZipCryptKeys>(password_);
+    ZipMemberFault fault = ZipMemberFault::Damaged;
     if (unzReadCurrentFile(archive_, header, kEncryptionHeaderSize) == kEncryptionHeaderSize) {
         keys_->Decode(header, kEncryptionHeaderSize);
         const unsigned long expected =
             (entryInfo_.flag & kDataDescriptorFlag) ? (entryInfo_.dosDate >> 8) & 0xFF : (entryInfo_.crc >> 24) & 0xFF;
         if (header[kEncryptionHeaderSize - 1] == expected) return true;
+        fault = ZipMemberFault::WrongPassword;
     }
     CloseMember();
+    return Fail(fault);
+}
+
+bool CZipPack::Fail(ZipMemberFault fault)
+{
+    fault_ = fault;
     return false;
 }
 
 bool CZipPack::OpenMember(const char* name, unsigned long* size)
 {
+    fault_ = ZipMemberFault::None;
     if (!Locate(name)) return false;
-    if (unzGetCurrentFileInfo64(archive_, &entryInfo_, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-    if (!SizeIsPlausible()) return false;
+    if (unzGetCurrentFileInfo64(archive_, &entryInfo_, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        !SizeIsPlausible()) {
+        return Fail(ZipMemberFault::Damaged);
+    }
     // A pack with a password holds only encrypted members, a pack without one only plain members.
     const bool encrypted = (entryInfo_.flag & kEncryptedFlag) != 0;
-    if (encrypted != hasPassword_) return false;
-    if (encrypted ? !OpenEncrypted() : unzOpenCurrentFile(archive_) != UNZ_OK) return false;
+    if (encrypted != hasPassword_) {
+        return Fail(encrypted ? ZipMemberFault::PasswordMissing : ZipMemberFault::PasswordNotNeeded);
+    }
+    if (encrypted) {
+        if (!OpenEncrypted()) return false;
+    } else if (unzOpenCurrentFile(archive_) != UNZ_OK) {
+        return Fail(ZipMemberFault::Damaged);
+    }
     *size = static_cast<unsigned long>(entryInfo_.uncompressed_size);
     return true;
 }
 
 bool CZipPack::ReadMember(void* buffer, unsigned long size)
 {
-    const bool ok = keys_ ? ReadDecrypted(static_cast<unsigned char*>(buffer), size) : ReadPlain(buffer, size);
+    const bool decrypted = keys_ != nullptr;
+    const bool ok = decrypted ? ReadDecrypted(static_cast<unsigned char*>(buffer), size) : ReadPlain(buffer, size);
     // Closing a member minizip decoded itself reports a CRC mismatch once the whole member was read.
     const bool closed = unzCloseCurrentFile(archive_) == UNZ_OK;
     keys_.reset();
-    return ok && closed;
+    if (ok && closed) return true;
+    // A password that passes the check byte (one in 256 wrong ones does) shows only here.
+    return Fail(decrypted ? ZipMemberFault::WrongPasswordOrData : ZipMemberFault::Damaged);
 }
 
 bool CZipPack::ReadPlain(void* buffer, unsigned long size)

@@ -14,6 +14,16 @@ namespace orb {
 
 class CZipCryptKeys;
 
+/// Why a member the pack holds could not be opened or read.
+enum class ZipMemberFault {
+    None,
+    WrongPassword,        ///< the encryption header's check byte refused the password
+    WrongPasswordOrData,  ///< the password passed the check byte but the data failed its CRC
+    PasswordMissing,      ///< the member is encrypted and the pack was attached without a password
+    PasswordNotNeeded,    ///< the member is plain and the pack was attached with a password
+    Damaged,              ///< implausible sizes, an unreadable member or a CRC mismatch
+};
+
 class CZipPack {
 public:
     /// Opens the ZIP file `file` (null `password`: no password). Null when it cannot be opened.
@@ -34,6 +44,9 @@ public:
     /// a CRC mismatch (damaged data or a wrong password).
     bool ReadMember(void* buffer, unsigned long size);
     void CloseMember();
+    /// Why the last OpenMember or ReadMember of a member the pack holds failed; None after a success
+    /// and when the member was not in the pack.
+    ZipMemberFault GetLastFault() const { return fault_; }
 
 private:
     CZipPack() = default;
@@ -43,6 +56,7 @@ private:
     bool ReadPlain(void* buffer, unsigned long size);
     bool ReadDecrypted(unsigned char* buffer, unsigned long size);
     bool SizeIsPlausible() const;
+    bool Fail(ZipMemberFault fault);
 
     char fileName_[512] = {};
     char password_[512] = {};
@@ -50,6 +64,7 @@ private:
     unzFile archive_ = nullptr;
     unz_file_info64 entryInfo_ = {};
     unsigned long long packBytes_ = 0;
+    ZipMemberFault fault_ = ZipMemberFault::None;
     // Decryption state of the open member; null when the open member is not encrypted.
     std::unique_ptr<CZipCryptKeys> keys_;
     // ASCII-lower-cased member name -> position in the central directory (first member of a name wins).

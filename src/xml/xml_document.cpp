@@ -1,10 +1,12 @@
-// XML documents: loading through the resource file system with the engine's log reports, parsing
-// with TinyXML (after a check of the nesting depth), the default root with its declaration, and
-// saving in TinyXML's printed form with CR LF line ends (a file format shared with other platforms).
+// XML documents: loading through the resource file system with the engine's log reports (and where
+// and why a file failed to parse), parsing with TinyXML (after a check of the nesting depth), the
+// default root with its declaration, and saving in TinyXML's printed form with CR LF line ends (a
+// file format shared with other platforms).
 #include "xml/xml_document.h"
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "core/log.h"
 #include "platform/plain_file.h"
 #include "resource/file_system.h"
+#include "resource/load_report.h"
 #include "xml/xml_writer.h"
 
 namespace orb {
@@ -20,11 +23,47 @@ namespace {
 constexpr size_t kParserPadding = 8;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// What each of TinyXML's error codes means, in the order of its codes.
+constexpr const char* kParseReasons[] = {
+    "没有错误",     "错误",         "无法打开文件",  "元素解析错误",     "无法读取元素名", "元素内容读取错误",
+    "属性读取错误", "空标签有误",   "结束标签有误",  "无法识别的内容",   "注释解析错误",   "声明解析错误",
+    "文档为空",     "文本意外结束", "CDATA解析错误", "文档只能在最顶层",
+};
+static_assert(std::size(kParseReasons) == TiXmlBase::TIXML_ERROR_STRING_COUNT, "one reason per TinyXML code");
+
 // Skips to just after `end` from `text`; the terminator when it never comes.
 const char* SkipPast(const char* text, const char* end)
 {
     const char* found = std::strstr(text, end);
     return found ? found + std::strlen(end) : text + std::strlen(text);
+}
+
+// The line and column of `at` in `text`, both from 1, counting CR LF, LF and a lone CR as line ends
+// as TinyXML does.
+XmlParseError SpotOf(const char* text, const char* at)
+{
+    XmlParseError spot;
+    spot.line = 1;
+    const char* lineStart = text;
+    for (const char* p = text; p < at; ++p) {
+        if (*p == '\n' || (*p == '\r' && p[1] != '\n')) {
+            ++spot.line;
+            lineStart = p + 1;
+        }
+    }
+    spot.column = int(at - lineStart) + 1;
+    return spot;
+}
+
+// The node TinyXML parsed last (the deepest last one of the partial tree), where an error it reports
+// without a place happened; null when nothing was parsed.
+const TiXmlNode* LastParsedNode(const TiXmlNode& document)
+{
+    const TiXmlNode* found = nullptr;
+    for (const TiXmlNode* node = document.LastChild(); node; node = node->LastChild()) {
+        if (node->Row() > 0) found = node;
+    }
+    return found;
 }
 
 // Skips one tag from its '<' to just after its '>', stepping over quoted attribute values.
@@ -46,9 +85,19 @@ const char* SkipTag(const char* text, bool* selfClosing)
     return text;
 }
 
+// The line after "解析XML文件[%s]失败.": where and why, as far as known.
+void ReportParseError(const char* file, const XmlParseError& error)
+{
+    if (error.line > 0) {
+        CLog::Instance().Write("XML文件[%s]第%d行第%d列: %s.", file, error.line, error.column, error.reason.c_str());
+    } else {
+        CLog::Instance().Write("XML文件[%s]: %s.", file, error.reason.c_str());
+    }
+}
+
 }  // namespace
 
-bool ExceedsNestingDepth(const char* text, int limit)
+const char* FindTooDeepElement(const char* text, int limit)
 {
     int depth = 0;
     while ((text = std::strchr(text, '<')) != nullptr) {
@@ -64,12 +113,13 @@ bool ExceedsNestingDepth(const char* text, int limit)
             if (depth > 0) --depth;
             text = SkipPast(text + 2, ">");
         } else {
+            const char* element = text;
             bool selfClosing = false;
             text = SkipTag(text + 1, &selfClosing);
-            if (!selfClosing && ++depth > limit) return true;
+            if (!selfClosing && ++depth > limit) return element;
         }
     }
-    return false;
+    return nullptr;
 }
 
 void DestroyDescendants(TiXmlNode* top)
@@ -103,12 +153,14 @@ bool orbXmlDocumentImp::LoadFromFile(const char* file)
     char* text = static_cast<char*>(CFileSystem::Instance().Load(file, nullptr));
     if (!text) {
         CLog::Instance().Error("载入XML文件[%s]失败.", shownName);
+        ReportPackMemberFaults(file);
         return false;
     }
     const bool parsed = LoadFromMemory(text);
     CFileSystem::Free(text);
     if (!parsed) {
         CLog::Instance().Error("解析XML文件[%s]失败.", shownName);
+        ReportParseError(shownName, parseError_);
         return false;
     }
     CLog::Instance().WriteVerbose("载入XML文件[%s]成功.", shownName);
@@ -121,27 +173,50 @@ bool orbXmlDocumentImp::LoadFromMemory(const char* text)
     DestroyDescendants(&document_);
     document_ = TiXmlDocument();
     byteOrderMark_ = false;
-    if (!text) return false;
+    parseError_ = XmlParseError();
+    if (!text) return Refuse(0, 0, "没有文本");
     // TinyXML parses nested elements recursively: a document nested deeper than any real file is
     // refused before it can exhaust the stack.
-    if (ExceedsNestingDepth(text, kMaxNestingDepth)) return false;
+    if (const char* tooDeep = FindTooDeepElement(text, kMaxNestingDepth)) {
+        const XmlParseError spot = SpotOf(text, tooDeep);
+        return Refuse(spot.line, spot.column, "元素嵌套超过" + std::to_string(kMaxNestingDepth) + "层");
+    }
     // Spare zero bytes after the text: TinyXML's UTF-8 mode steps over a whole multi-byte sequence at
     // a time, and a lead byte just before the terminator must not carry it beyond the buffer.
     // A text too large for the copy or the tree is a failed load, not an exception out of the library.
     try {
         std::string padded(text);
         padded.append(kParserPadding, '\0');
+        document_.SetTabSize(1);
         document_.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     } catch (const std::bad_alloc&) {
         document_.Clear();
-        return false;
+        return Refuse(0, 0, "内存不足");
     }
     if (document_.Error()) {
+        const int code = document_.ErrorId();
+        const bool known = code > 0 && code < int(std::size(kParseReasons));
+        std::string reason = known ? kParseReasons[code] : document_.ErrorDesc();
+        int line = document_.ErrorRow();
+        int column = document_.ErrorCol();
+        if (line <= 0) {
+            const TiXmlNode* last = LastParsedNode(document_);
+            line = last ? last->Row() : 0;
+            column = last ? last->Column() : 0;
+        }
         document_.Clear();
-        return false;
+        return Refuse(line, column, std::move(reason));
     }
     byteOrderMark_ = std::strncmp(text, kByteOrderMark, 3) == 0;
     return true;
+}
+
+bool orbXmlDocumentImp::Refuse(int line, int column, std::string reason)
+{
+    parseError_.line = line;
+    parseError_.column = column;
+    parseError_.reason = std::move(reason);
+    return false;
 }
 
 bool orbXmlDocumentImp::SaveToFile(const char* file)

@@ -5,14 +5,24 @@
 
 #include <tinyxml.h>
 
+#include <string>
+
 namespace orb {
 
 /// Deepest element nesting a document may have; deeper ones fail to parse (no real file comes near).
 constexpr int kMaxNestingDepth = 1000;
 
-/// True when `text` opens more than `limit` elements inside one another (comments, CDATA sections,
-/// declarations and quoted attribute values are stepped over).
-bool ExceedsNestingDepth(const char* text, int limit);
+/// The '<' of the first element of `text` opened inside `limit` others, or null when none is (comments,
+/// CDATA sections, declarations and quoted attribute values are stepped over).
+const char* FindTooDeepElement(const char* text, int limit);
+
+/// Where and why text failed to parse. Lines and columns count from 1 (a tab is one column, a GBK
+/// character two); 0 when not known.
+struct XmlParseError {
+    int line = 0;
+    int column = 0;
+    std::string reason;  ///< GBK text; empty when the text parsed
+};
 
 /// Destroys every descendant of `node`, deepest first, so that no depth of tree recurses (TinyXML's
 /// own node destructor recurses once per level).
@@ -28,9 +38,16 @@ public:
     bool LoadFromMemory(const char* text) override;
     orbXmlNode GetRootNode() override;
 
+    /// Why the last LoadFromMemory (also the one inside LoadFromFile) failed; an empty reason after
+    /// a success.
+    const XmlParseError& GetParseError() const { return parseError_; }
+
 private:
+    bool Refuse(int line, int column, std::string reason);
+
     TiXmlDocument document_;
     bool byteOrderMark_ = false;  // the content was parsed from text starting with the UTF-8 mark
+    XmlParseError parseError_;
 };
 
 }  // namespace orb

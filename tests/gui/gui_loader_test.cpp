@@ -23,6 +23,7 @@
 #include "gui/gui_manager.h"
 #include "objects/objects_fixture.h"
 #include "resource/res_manager.h"
+#include "support/fixture_lines.h"
 
 namespace orb::test {
 namespace {
@@ -354,6 +355,20 @@ TEST_F(GuiLoaderTest, WindowChildrenKeepFileOrderAndAbsolutePositions)
     EXPECT_FALSE(LogHas("Error:解释GUI节点[Broken]失败.")) << "nested elements are dropped without a message";
 }
 
+TEST_F(GuiLoaderTest, ElementsLeftOutAreNamedWithTheirFileAndLine)
+{
+    ASSERT_TRUE(loader_->LoadFromFile("cases.xml"));
+    const std::string fixture = ORB_FIXTURE_DIR "/gui_loader/cases.xml";
+    auto at = [&](const char* element) {
+        return "GUI文件[cases.xml]第" + std::to_string(test::LineOf(fixture, element)) + "行: ";
+    };
+    // A nested element gets a plain line of its own; a top-level one's error line is followed by where it is.
+    EXPECT_TRUE(LogHas(at("<Broken") + "窗口[Layers]中的控件[Broken]类型错误[12]，已忽略."));
+    EXPECT_TRUE(LogHas("Error:解释GUI节点[Bad]失败.\n" + at("<Bad") + "控件[Bad]类型错误[10]."));
+    EXPECT_TRUE(LogHas("Error:解释GUI节点[Negative]失败.\n" + at("<Negative") + "控件[Negative]类型错误[-1]."));
+    EXPECT_EQ(boxes_.Boxes().size(), 2u) << "the new lines show no message box";
+}
+
 TEST_F(GuiLoaderTest, DefinitionsAreElementsAndALaterNameReplacesTheEarlier)
 {
     ASSERT_TRUE(loader_->LoadFromFile("cases.xml"));
@@ -574,11 +589,12 @@ TEST_F(GuiLoaderTest, WindowsNestedBeyondTheCapAreDropped)
 {
     struct Case {
         int levels;
-        int built;  // windows in the tree, the top one included
+        int built;        // windows in the tree, the top one included
+        int linesLogged;  // of windows left out: the first one only, what it holds is not read
     };
     const Case cases[] = {
-        {ORB_GUI_MAX_NESTING + 1, ORB_GUI_MAX_NESTING + 1},
-        {ORB_GUI_MAX_NESTING + 50, ORB_GUI_MAX_NESTING + 1},
+        {ORB_GUI_MAX_NESTING + 1, ORB_GUI_MAX_NESTING + 1, 0},
+        {ORB_GUI_MAX_NESTING + 50, ORB_GUI_MAX_NESTING + 1, 1},
     };
     for (const Case& c : cases) {
         const std::string path = NestedFile(c.levels);
@@ -587,6 +603,11 @@ TEST_F(GuiLoaderTest, WindowsNestedBeyondTheCapAreDropped)
         int depth = 0;
         for (orbGuiControl* w = top.get(); w; w = static_cast<orbGuiWindow*>(w)->GetFirstCtrl()) ++depth;
         EXPECT_EQ(depth, c.built) << c.levels;
+        const std::string dropped = "GUI文件[" + path + "]第1行: 窗口[W]中的控件[W]嵌套超过100层，已忽略.\n";
+        const std::string log = Log();
+        int lines = 0;
+        for (size_t at = log.find(dropped); at != std::string::npos; at = log.find(dropped, at + 1)) ++lines;
+        EXPECT_EQ(lines, c.linesLogged) << c.levels;
         std::remove(path.c_str());
     }
     // Deeper than the XML layer reads (two elements per window): the file does not load.

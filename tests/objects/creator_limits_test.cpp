@@ -15,7 +15,7 @@ TEST_F(CreatorLimitsTest, AbsurdSizesGiveNullAndTheFailureLine)
     struct Case {
         const char* what;
         std::function<orbRefCounter*()> create;
-        const char* line;  // expected error line, or null when the creator has none
+        const char* line;  // expected error line
     };
     orbParticleInfo info{};
     orbSprite* sprite = Sprite_Create(nullptr, 0, 0, 4, 4);
@@ -33,9 +33,11 @@ TEST_F(CreatorLimitsTest, AbsurdSizesGiveNullAndTheFailureLine)
         {"texture negative", [] { return Texture_Create(-5, 10); }, "Error:创建纹理[-5x10]失败."},
         {"render target 2^20", [] { return Texture_CreateRenderTarget(1 << 20, 1 << 20, true, true); },
          "Error:创建纹理[1048576x1048576][RenderTarget]失败."},
-        {"mesh 2^30 square", [] { return Mesh_Create(1 << 30, 1 << 30); }, nullptr},
-        {"mesh negative", [] { return Mesh_Create(-1, 4); }, nullptr},
-        {"particles INT_MAX", [&] { return Particle_Create(info, sprite, INT_MAX); }, nullptr},
+        {"mesh 2^30 square", [] { return Mesh_Create(1 << 30, 1 << 30); },
+         "Error:创建网格[1073741824x1073741824]失败."},
+        {"mesh negative", [] { return Mesh_Create(-1, 4); }, "Error:创建网格[-1x4]失败."},
+        {"particles INT_MAX", [&] { return Particle_Create(info, sprite, INT_MAX); },
+         "Error:创建粒子系统[2147483647]失败."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -43,9 +45,7 @@ TEST_F(CreatorLimitsTest, AbsurdSizesGiveNullAndTheFailureLine)
         EXPECT_NO_THROW(object = c.create());
         EXPECT_EQ(object, nullptr);
         if (object) object->Release();
-        if (c.line) {
-            EXPECT_NE(Log().find(c.line), std::string::npos) << Log();
-        }
+        EXPECT_NE(Log().find(std::string(c.line) + "\n"), std::string::npos) << Log();
     }
     sprite->Release();
 }

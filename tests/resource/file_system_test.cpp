@@ -288,6 +288,52 @@ TEST_F(FileSystemTest, WrongOrMissingPasswordsFailTheReadAndTheLookupGoesOn)
     }
 }
 
+TEST_F(FileSystemTest, MembersAPackHoldsButCannotGiveAreKeptWithTheirFault)
+{
+    const std::string falsePassword = test::ReadFileBytes(Pack("secret_stored_false_password.txt"));
+    std::string damaged = test::ReadFileBytes(Pack("second.zip"));
+    damaged[damaged.find("second:a") + 7] = 'X';
+    WriteFile("damaged.zip", damaged);
+    struct Case {
+        std::string pack;
+        const char* password;
+        ZipMemberFault load;  // the fault of a.png after Load; None: nothing kept
+        ZipMemberFault size;  // after GetSize, which reads nothing
+    };
+    const Case cases[] = {
+        {Pack("secret_deflated.zip"), "wrong", ZipMemberFault::WrongPassword, ZipMemberFault::WrongPassword},
+        {Pack("secret_stored.zip"), falsePassword.c_str(), ZipMemberFault::WrongPasswordOrData, ZipMemberFault::None},
+        {Pack("secret_stored.zip"), nullptr, ZipMemberFault::PasswordMissing, ZipMemberFault::PasswordMissing},
+        {Pack("second.zip"), "secret", ZipMemberFault::PasswordNotNeeded, ZipMemberFault::PasswordNotNeeded},
+        {"damaged.zip", nullptr, ZipMemberFault::Damaged, ZipMemberFault::None},
+        {Pack("secret_stored.zip"), "secret", ZipMemberFault::None, ZipMemberFault::None},
+        {Pack("third.zip"), nullptr, ZipMemberFault::None, ZipMemberFault::None},  // no a.png: missing, no fault
+    };
+    auto faultOf = [&](const Case& c) {
+        const std::vector<CPackMemberFault> faults = fs_.GetMemberFaults("a.png");
+        if (faults.empty()) return ZipMemberFault::None;
+        EXPECT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].pack, c.pack);
+        EXPECT_EQ(faults[0].member, "a.png");
+        return faults[0].fault;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pack + " with " + (c.password ? c.password : "no password"));
+        ASSERT_TRUE(fs_.AttachPack(c.pack.c_str(), c.password));
+        Load("a.png");
+        EXPECT_EQ(faultOf(c), c.load);
+        EXPECT_TRUE(fs_.GetMemberFaults("b.png").empty()) << "kept for the name looked up only";
+        fs_.GetSize("a.png");
+        EXPECT_EQ(faultOf(c), c.size);
+        fs_.RemovePack(c.pack.c_str());
+    }
+    // A lookup that finds the content elsewhere keeps nothing.
+    WriteFile("a.png", "plain:a");
+    ASSERT_TRUE(fs_.AttachPack(Pack("secret_deflated.zip").c_str(), "wrong"));
+    EXPECT_EQ(Load("a.png"), "plain:a");
+    EXPECT_TRUE(fs_.GetMemberFaults("a.png").empty());
+}
+
 TEST_F(FileSystemTest, EncryptedPackFallsThroughToTheNextPack)
 {
     ASSERT_TRUE(fs_.AttachPack(Pack("secret_stored.zip").c_str(), "wrong"));

@@ -9,6 +9,7 @@
 #include <orbanix/shader.h>
 #include <orbanix/sound.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "objects/objects_fixture.h"
 #include "platform/audio_output.h"
 #include "resource/res_manager.h"
+#include "support/fixture_lines.h"
 
 namespace orb {
 namespace {
@@ -244,6 +246,80 @@ TEST_F(ResDefinitionTest, WrongTypesAndMissingNamesAreReported)
     ASSERT_EQ(boxes_.Boxes().size(), 2u);
     EXPECT_EQ(boxes_.Boxes()[0].first, "[quad]的资源类型与返回类型不一致.");
     EXPECT_EQ(boxes_.Boxes()[1].first, "资源[ghost]不存在.");
+}
+
+// Each failure line of a definition file's object is followed by a line naming the file, the line and
+// the definition (and the definition asking for it, when it was asked for by another).
+TEST_F(ResDefinitionTest, FailuresNameTheDefinitionFileAndLine)
+{
+    struct AttachedPack {
+        std::string file = ORB_FIXTURE_DIR "/resource/secret_deflated.zip";
+        AttachedPack() { Resource_AttachPack(file.c_str(), "wrong"); }
+        ~AttachedPack() { Resource_RemovePack(file.c_str()); }
+    } locked;
+    const std::string definitions = ORB_FIXTURE_DIR "/resdef/diagnostics.xml";
+    auto at = [&](const std::string& needle) {
+        return "资源文件[diagnostics.xml]第" + std::to_string(test::LineOf(definitions, needle)) + "行";
+    };
+    auto defined = [&](const char* name) { return "定义在" + at("ResName=\"" + std::string(name) + "\"") + "."; };
+
+    ASSERT_TRUE(manager_->LoadResFile("diagnostics.xml"));
+    EXPECT_TRUE(LogHas("资源类型错误[42].\n" + at("<Unknown") + "的资源组[Unknown]已跳过."));
+
+    struct Case {
+        const char* what;
+        std::function<orbRefCounter*()> get;
+        bool made;
+        std::vector<std::string> lines;  // everything the request writes
+    };
+    const Case cases[] = {
+        {"no file name",
+         [&] { return manager_->GetTexture("nofile"); },
+         false,
+         {"Error:载入纹理文件[]失败.",
+          "创建资源[nofile]失败，定义在" + at("ResName=\"nofile\"") + "，没有给出文件名(FileName)."}},
+        {"missing file",
+         [&] { return manager_->GetTexture("absent"); },
+         false,
+         {"Error:载入纹理文件[absent.png]失败.", "创建资源[absent]失败，" + defined("absent")}},
+        {"file in a pack with a wrong password",
+         [&] { return manager_->GetTexture("locked"); },
+         false,
+         {"Error:载入纹理文件[a.png]失败.", "资源包[" + locked.file + "]中的文件[a.png]无法解密，密码错误.",
+          "创建资源[locked]失败，" + defined("locked")}},
+        {"animation of an undefined texture",
+         [&] { return manager_->GetAnimation("ghostwalk"); },
+         true,
+         {"Error:资源[ghost]不存在.", "资源[ghostwalk]引用的资源[ghost]不可用，" + defined("ghostwalk")}},
+        {"animation of a texture that fails",
+         [&] { return manager_->GetAnimation("lostwalk"); },
+         true,
+         {"Error:载入纹理文件[absent.png]失败.", "创建资源[absent]失败，" + defined("absent"),
+          "资源[lostwalk]引用的资源[absent]不可用，" + defined("lostwalk")}},
+        {"sprite of an animation",
+         [&] { return manager_->GetSprite("mistyped"); },
+         true,
+         {"Error:[ghostwalk]的资源类型与返回类型不一致.",
+          "资源[mistyped]引用的资源[ghostwalk]不可用，" + defined("mistyped")}},
+        {"absurd mesh",
+         [&] { return manager_->GetMesh("hugemesh"); },
+         false,
+         {"Error:创建网格[1073741824x1073741824]失败.", "创建资源[hugemesh]失败，" + defined("hugemesh")}},
+        {"absurd particle count",
+         [&] { return manager_->GetParticle("hugefire"); },
+         false,
+         {"Error:创建粒子系统[2147483647]失败.", "创建资源[hugefire]失败，" + defined("hugefire")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t logged = Log().size();
+        orbRefCounter* object = c.get();
+        EXPECT_EQ(object != nullptr, c.made) << "objects asking for a missing one are still made";
+        if (object) object->Release();
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(Log().substr(logged), expected);
+    }
 }
 
 TEST_F(ResDefinitionTest, GettersWithFilesDefineOnFirstUse)

@@ -7,6 +7,7 @@
 #include <orbanix/xml.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -226,11 +227,53 @@ TEST_F(XmlFileTest, ReportsMissingMalformedAndTooDeepFiles)
     const std::string missingText = "载入XML文件[" + missing + "]失败.";
     const std::string malformedText = "解析XML文件[" + malformed + "]失败.";
     const std::string deepText = "解析XML文件[" + deep + "]失败.";
-    EXPECT_EQ(Log(), "Error:" + missingText + "\nError:" + malformedText + "\nError:" + deepText + "\n");
+    // Each parse failure is followed by the line that says where and why.
+    EXPECT_EQ(Log(), "Error:" + missingText + "\nError:" + malformedText + "\nXML文件[" + malformed +
+                         "]第1行第7列: 结束标签有误.\nError:" + deepText + "\nXML文件[" + deep +
+                         "]第1行第3021列: 元素嵌套超过1000层.\n");
     ASSERT_EQ(boxes_.Boxes().size(), 3u);
     EXPECT_EQ(boxes_.Boxes()[0].first, missingText);
     EXPECT_EQ(boxes_.Boxes()[1].first, malformedText);
     EXPECT_EQ(boxes_.Boxes()[1].second, "Error!");
+}
+
+TEST_F(XmlFileTest, ParseFailuresAreFollowedByTheirLineColumnAndReason)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* where;  // what follows "XML文件[file]" on the extra line
+    };
+    const Case cases[] = {
+        {"attribute without value, CR LF lines",
+         "<?xml version=\"1.0\"?>\r\n<Root>\r\n    <T a=\"1\" b/>\r\n</Root>\r\n", "第3行第15列: 属性读取错误."},
+        // TinyXML gives no place here: the node it parsed last stands in for it.
+        {"comment never closed", "<Root>\n<!-- open\n</Root>\n", "第2行第1列: 元素内容读取错误."},
+        {"end tag of another element", "<Root>\n  <a>\n    <b></a>\n</Root>", "第3行第8列: 结束标签有误."},
+        {"text alone", "just text", ": 文档为空."},
+        {"too deep after two lines", "<!-- head -->\n\n" + Nested(1001), "第3行第3021列: 元素嵌套超过1000层."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = TempPath("orb_xml_case.xml");
+        WriteFile(path, c.text);
+        const size_t logged = Log().size();
+        DocumentPtr document = NewDocument();
+        EXPECT_FALSE(document->LoadFromFile(path.c_str()));
+        EXPECT_EQ(Log().substr(logged),
+                  "Error:解析XML文件[" + path + "]失败.\nXML文件[" + path + "]" + std::string(c.where) + "\n");
+    }
+    EXPECT_EQ(boxes_.Boxes().size(), std::size(cases)) << "the extra line shows no message box";
+}
+
+TEST_F(XmlFileTest, APackMemberThatCannotBeDecryptedIsNamedAfterTheLoadFailure)
+{
+    const std::string pack = ORB_FIXTURE_DIR "/resource/secret_deflated.zip";
+    ASSERT_TRUE(Resource_AttachPack(pack.c_str(), "wrong"));
+    DocumentPtr document = NewDocument();
+    EXPECT_FALSE(document->LoadFromFile("a.png"));
+    Resource_RemovePack(pack.c_str());
+    EXPECT_EQ(Log(), "Error:载入XML文件[a.png]失败.\n资源包[" + pack + "]中的文件[a.png]无法解密，密码错误.\n");
 }
 
 // [SECTION] shared-library surface
