@@ -138,8 +138,12 @@ void CInput::HandleMouseButton(int button, bool down)
 {
     if (button < 0 || button > 2) return;
     wheelAccum_ = 0;
-    buttonUp_[button] = !down;
-    buttonDown_[button] = down;
+    // Each edge stays for the rest of the frame: a click shorter than a frame shows both.
+    if (down) {
+        buttonDown_[button] = true;
+    } else {
+        buttonUp_[button] = true;
+    }
     captured_ = down;
     platform::SetMouseCapture(hwnd_, down);
 }
@@ -185,19 +189,26 @@ bool CInput::IsKeyPress(int key) const
     return key >= 0 && key <= 255 && (keyState_[key] & 0x80) != 0;
 }
 
+bool CInput::HasKeyEvent(int key, bool down) const
+{
+    for (std::uint32_t i = 0; i < keyEventCount_; ++i) {
+        const platform::KeyEventRecord& record = keyEvents_[i];
+        if (((record.data & 0x80) != 0) != down) continue;
+        if (key == -1 ? record.offset <= 255 : record.offset == static_cast<std::uint32_t>(key)) return true;
+    }
+    return false;
+}
+
 bool CInput::IsKeyUp(int key) const
 {
-    return key >= 0 && key <= 255 && (prevKeyState_[key] & 0x80) != 0 && (keyState_[key] & 0x80) == 0;
+    if (key < 0 || key > 255) return false;
+    // The release record also catches a tap shorter than a frame, which both states show as free.
+    return ((prevKeyState_[key] & 0x80) != 0 && (keyState_[key] & 0x80) == 0) || HasKeyEvent(key, false);
 }
 
 bool CInput::IsKeyDown(int key) const
 {
-    for (std::uint32_t i = 0; i < keyEventCount_; ++i) {
-        const platform::KeyEventRecord& record = keyEvents_[i];
-        if ((record.data & 0x80) == 0) continue;
-        if (key == -1 ? record.offset <= 255 : record.offset == static_cast<std::uint32_t>(key)) return true;
-    }
-    return false;
+    return HasKeyEvent(key, true);
 }
 
 bool CInput::IsMousePress(int button) const

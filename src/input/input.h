@@ -56,6 +56,8 @@ private:
     static void ClampToScreen(int& x, int& y);
     /// The position the getters report: clamped to the screen while a button holds the mouse.
     void ShownPosition(int& x, int& y) const;
+    /// Some buffered key record of this frame is for `key` and went down (`down`) or up.
+    bool HasKeyEvent(int key, bool down) const;
 
     HWND hwnd_ = nullptr;
     bool attached_ = false;
