@@ -4,6 +4,7 @@
 #include <orbanix/input.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/export_guard.h"
 #include "core/log.h"
@@ -50,6 +51,8 @@ void CInput::Reset()
     std::memset(chars_, 0, sizeof(chars_));
     charCount_ = 0;
     lastKey_ = -1;
+    for (platform::PadState& pad : pads_) pad = platform::PadState();
+    padDeadZone_ = kDefaultPadDeadZone;
 }
 
 bool CInput::Initiate(HWND window)
@@ -65,6 +68,9 @@ bool CInput::Initiate(HWND window)
         return false;
     }
     attached_ = true;
+    // Keyboard and mouse work without controllers; the log says why there are none.
+    const std::string& padError = platform::InputSource().PadError();
+    if (!padError.empty()) CLog::Instance().Write("游戏手柄不可用: %s", padError.c_str());
     return true;
 }
 
@@ -81,6 +87,7 @@ void CInput::Update()
     source.ReadMouseButtons(mouseButtons_);
     source.ReadKeyState(keyState_);
     keyEventCount_ = source.ReadKeyEvents(keyEvents_, kKeyEventCapacity);
+    ReadPads();
     wheel_ = wheelAccum_;
     wheelAccum_ = 0;
     mouseOver_ = (attached_ && source.IsPointerInside()) || captured_;
