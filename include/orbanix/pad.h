@@ -83,6 +83,11 @@ ORB_API bool Input_HasPadRumble(int pad);
 /// empty slot, a controller without rumble or a failed request.
 ORB_API bool Input_RumblePad(int pad, float low0to1, float high0to1, int durationMs);
 
+/// Lets controllers drive the GUI's keyboard navigation (off by default): while on, a d-pad direction
+/// that went down on any controller acts as the matching arrow key and the A button as Enter, in a
+/// frame in which no key message arrived.
+ORB_API void GUI_SetPadNavigation(bool enabled);
+
 }  // namespace orb
 
 // The engine owns the controllers: it opens them when they are connected and closes them when they are
