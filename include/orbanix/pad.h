@@ -3,7 +3,10 @@
 // per frame together with the held keys, so the queries inside a frame function answer from the read
 // at the end of the previous frame. Up to ORB_PAD_SLOTS controllers are used at once; a controller
 // keeps its slot from connection to removal (player two stays player two when player one unplugs),
-// and a controller connected while all slots are taken waits for a free one.
+// and a controller connected while all slots are taken waits for a free one. A device is used when SDL
+// knows its layout (its built-in list, or a mapping in the environment variable
+// SDL_GAMECONTROLLERCONFIG). Presses and stick movements made while the engine window is in the
+// background are not seen; releases are.
 #ifndef ORBANIX_PAD_H
 #define ORBANIX_PAD_H
 
@@ -79,8 +82,9 @@ ORB_API float Input_GetPadDeadZone();
 /// True if the controller in slot `pad` can rumble.
 ORB_API bool Input_HasPadRumble(int pad);
 /// Rumbles the controller in slot `pad`: low- and high-frequency motors at 0..1 (clamped) for
-/// `durationMs` milliseconds; a new call replaces the running one, strengths 0 stop it. False for an
-/// empty slot, a controller without rumble or a failed request.
+/// `durationMs` milliseconds (at most 65535); a new call replaces the running one, strengths 0 or a
+/// duration of 0 stop it. False for an empty slot, a controller without rumble, a negative duration or
+/// a failed request.
 ORB_API bool Input_RumblePad(int pad, float low0to1, float high0to1, int durationMs);
 
 /// Lets controllers drive the GUI's keyboard navigation (off by default): while on, a d-pad direction

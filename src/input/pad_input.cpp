@@ -14,6 +14,7 @@ namespace orb {
 namespace {
 
 constexpr float kAxisFull = 32767.0f;
+constexpr int kMaxRumbleMs = 65535;
 
 bool IsButton(int button)
 {
@@ -160,8 +161,10 @@ bool CInput::HasPadRumble(int pad) const
 bool CInput::RumblePad(int pad, float low0to1, float high0to1, int durationMs)
 {
     if (!HasPadRumble(pad) || durationMs < 0) return false;
+    // A request without a duration would run until replaced: 0 ms means stop.
+    if (durationMs == 0) low0to1 = high0to1 = 0.0f;
     return platform::InputSource().RumblePad(pad, MotorStrength(low0to1), MotorStrength(high0to1),
-                                             static_cast<std::uint32_t>(durationMs));
+                                             static_cast<std::uint32_t>(std::min(durationMs, kMaxRumbleMs)));
 }
 
 // --- exports -------------------------------------------------------------------------------------

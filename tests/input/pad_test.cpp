@@ -247,7 +247,10 @@ TEST_F(PadTest, RumbleReachesADeviceThatHasIt)
         EXPECT_EQ(loud.rumbleHigh, 65535);
         EXPECT_FALSE(Input_RumblePad(1, 1.0f, 1.0f, 100));
         EXPECT_FALSE(Input_RumblePad(0, 1.0f, 1.0f, -1));
-        EXPECT_TRUE(Input_RumblePad(0, 0.0f, std::nanf(""), 0));
+        EXPECT_TRUE(Input_RumblePad(0, std::nanf(""), 0.25f, 100));
+        EXPECT_EQ(loud.rumbleLow, 0);
+        EXPECT_EQ(loud.rumbleHigh, 16384);
+        EXPECT_TRUE(Input_RumblePad(0, 1.0f, 1.0f, 0));  // no duration: stop rather than run for ever
         EXPECT_EQ(loud.rumbleLow, 0);
         EXPECT_EQ(loud.rumbleHigh, 0);
     }});

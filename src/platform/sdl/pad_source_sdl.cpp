@@ -151,7 +151,9 @@ void CInputSource::FeedPad(const SDL_Event& event)
 {
     if (!padsStarted_ || !IsPadEvent(event.type)) return;
     switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED: OpenPad(event.cdevice.which); return;
+    // The device index of an arrival may be stale by the time the event is taken (indices shift as
+    // devices go), so every arrival and removal opens whatever is connected and not yet open.
+    case SDL_CONTROLLERDEVICEADDED: OpenWaitingPads(); return;
     case SDL_CONTROLLERDEVICEREMOVED:
         ClosePad(event.cdevice.which);
         OpenWaitingPads();
