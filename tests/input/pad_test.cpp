@@ -23,7 +23,7 @@ class PadTest : public FrameTest {};
 
 // --- buttons -------------------------------------------------------------------------------------
 
-TEST_F(PadTest, ButtonsReachTheQueriesWithTheirEdgesInTheFrameAfterTheRead)
+TEST_F(PadTest, ButtonsAndAxesReachTheQueriesInTheFrameAfterTheRead)
 {
     VirtualPad pad("Test Pad");
     Run({
@@ -33,12 +33,15 @@ TEST_F(PadTest, ButtonsReachTheQueriesWithTheirEdgesInTheFrameAfterTheRead)
             EXPECT_FALSE(Input_IsPadConnected(1));
             EXPECT_STREQ(Input_GetPadName(0), "Test Pad");
             pad.SetButton(SDL_CONTROLLER_BUTTON_A, true);
+            pad.SetStick(SDL_CONTROLLER_AXIS_LEFTX, -32768);
         },
         [] {  // pumped at the start of this frame, read at its end
             EXPECT_FALSE(Input_IsPadPress(0, ORB_PAD_A));
             EXPECT_FALSE(Input_IsPadDown(0, ORB_PAD_A));
+            EXPECT_EQ(Input_GetPadAxis(0, ORB_PAD_LEFTX), 0.0f);
         },
         [] {
+            EXPECT_FLOAT_EQ(Input_GetPadAxis(0, ORB_PAD_LEFTX), -1.0f);
             EXPECT_TRUE(Input_IsPadPress(0, ORB_PAD_A));
             EXPECT_TRUE(Input_IsPadDown(0, ORB_PAD_A));
             EXPECT_TRUE(Input_IsPadDown(0, -1));
