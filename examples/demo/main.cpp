@@ -1,13 +1,15 @@
 // The demo game: shows what the engine does. Run it with scripts/demo. It is an orbApplication: the
 // framework runs the engine's life cycle and adds its keys, F10 (console), F11 (frame rate) and F12
-// (snapshot.png). A two-second intro movie (intro.mp4 beside the program; any key skips it), then a
-// ring of rotating, colour-tinted textured quads over a field of lines, a tune in the background
-// (theme.mid) and a blip on every click or key (blip.wav, panned to where the mouse is); Escape ends
-// it. Console commands change the scene: type "help" after F10. With --headless it saves intro.png
-// (and intro.bmp) half-way through the intro, then draws a fixed number of frames at 30 per second with
-// a blip every half second and a few console commands, saves demo.png (and demo.jpg) into the current
-// folder and ends; what the mixer played goes to demo.wav there (SDL's disk output, turned into a WAV
-// file at the end).
+// (snapshot.png). A two-second intro movie (intro.mp4 beside the program; any key or controller
+// button skips it), then a ring of rotating, colour-tinted textured quads over a field of lines, a
+// tune in the background (theme.mid) and a blip on every click or key (blip.wav, panned to where the
+// mouse is); Escape ends it. A game controller plays along: its left stick pushes the ring, the right
+// trigger spins it faster, any button blips (A also rumbles), Start pauses, and plugging one in or
+// out is written to the console. Console commands change the scene: type "help" after F10. With
+// --headless it saves intro.png (and intro.bmp) half-way through the intro, then draws a fixed number
+// of frames at 30 per second with a blip every half second and a few console commands, saves demo.png
+// (and demo.jpg) into the current folder and ends; what the mixer played goes to demo.wav there (SDL's
+// disk output, turned into a WAV file at the end).
 #include <orbanix/orbanix.h>
 
 #include "../common/exe_folder.h"
@@ -158,9 +160,11 @@ public:
             UpdateIntro();
             return;
         }
-        if (!paused_) t_ += dt_ * speed_;
+        ReadPads();
+        if (!paused_) t_ += dt_ * speed_ * padSpin_;
         GuiPanel_Update(dt_);
         if (orb::Input_IsMouseDown(-1) || orb::Input_IsKeyDown(-1)) Blip(orb::Input_GetMousePosX());
+        if (orb::Input_IsPadDown(-1, -1)) Blip(kWidth / 2 + ringX_);
         if (headless_) RunHeadlessScript();
         if (!IsConsoleShow() && orb::Input_IsKeyPress(kEscape)) Exit();
         ++frame_;
@@ -188,12 +192,12 @@ public:
             const float a = t_ * 0.6f + float(i) * 6.2831853f / float(quadCount_);
             const unsigned r = unsigned(128 + 127 * std::sin(a)), g = unsigned(128 + 127 * std::sin(a + 2.1f)),
                            b = unsigned(128 + 127 * std::sin(a + 4.2f));
-            SpinningQuad(quads + 4 * i, kWidth / 2 + std::cos(a) * 220, kHeight / 2 + std::sin(a) * 180, 72, t_ * 2 + i,
-                         0xFF000000 | r << 16 | g << 8 | b);
+            SpinningQuad(quads + 4 * i, kWidth / 2 + ringX_ + std::cos(a) * 220,
+                         kHeight / 2 + ringY_ + std::sin(a) * 180, 72, t_ * 2 + i, 0xFF000000 | r << 16 | g << 8 | b);
         }
         orb::Graph_RenderBatch(orb::PRIM_QUADS, quads, quadCount_, texture_, orb::BLEND_DEFAULT, true);
         orb::orbVertex glow[4];
-        SpinningQuad(glow, kWidth / 2, kHeight / 2, 200 + 40 * std::sin(t_ * 3), -t_, 0x80FFC040);
+        SpinningQuad(glow, kWidth / 2 + ringX_, kHeight / 2 + ringY_, 200 + 40 * std::sin(t_ * 3), -t_, 0x80FFC040);
         orb::Graph_RenderBatch(orb::PRIM_QUADS, glow, 1, texture_, orb::BLEND_ALPHA_ADD, true);
         ObjectsScene_Render(t_, paused_ ? 0.0f : dt_);  // sprites, particles, mesh, text
         GuiPanel_Render();
@@ -270,6 +274,35 @@ public:
     }
 
 private:
+    // Controllers: news of arrivals and removals to the console; every connected one steers the ring.
+    void ReadPads()
+    {
+        char news[160];
+        for (int p = 0; p < orb::ORB_PAD_SLOTS; ++p) {
+            if (orb::Input_IsPadAdded(p)) {
+                std::snprintf(news, sizeof news, "controller %d connected: %.100s", p, orb::Input_GetPadName(p));
+                WriteConsoleLog(news);
+            }
+            if (orb::Input_IsPadRemoved(p)) {
+                std::snprintf(news, sizeof news, "controller %d removed", p);
+                WriteConsoleLog(news);
+            }
+        }
+        float pushX = 0, pushY = 0, trigger = 0;
+        for (int p = 0; p < orb::ORB_PAD_SLOTS; ++p) {
+            pushX += orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTX);  // 0 for empty slots
+            pushY += orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTY);
+            trigger = std::fmax(trigger, orb::Input_GetPadAxis(p, orb::ORB_PAD_TRIGGERRIGHT));
+            if (orb::Input_IsPadDown(p, orb::ORB_PAD_A)) orb::Input_RumblePad(p, 0.3f, 0.6f, 120);
+        }
+        // The ring drifts towards where the sticks point and springs back when they are let go.
+        const float follow = std::fmin(1.0f, dt_ * 6.0f);
+        ringX_ += (std::fmax(-1.0f, std::fmin(1.0f, pushX)) * 120 - ringX_) * follow;
+        ringY_ += (std::fmax(-1.0f, std::fmin(1.0f, pushY)) * 90 - ringY_) * follow;
+        padSpin_ = 1.0f + 3.0f * trigger;
+        if (orb::Input_IsPadDown(-1, orb::ORB_PAD_START)) paused_ = !paused_;
+    }
+
     // A blip panned to `x` across the screen, a little higher or lower each time.
     void Blip(float x)
     {
@@ -289,7 +322,7 @@ private:
                         orb::Video_GetPlayingTime());
             introSaved_ = true;
         }
-        if (!orb::Video_IsPlaying() || orb::Input_GetKey() > 0) {
+        if (!orb::Video_IsPlaying() || orb::Input_GetKey() > 0 || orb::Input_IsPadDown(-1, -1)) {
             orb::Video_Stop();
             intro_ = false;
             if (theme_) theme_->PlayEx(70, 0, true);
@@ -331,6 +364,9 @@ private:
     unsigned background_ = 0xFF101820;
     bool lines_ = true;
     bool paused_ = false;
+    // What the controllers change.
+    float ringX_ = 0, ringY_ = 0;  // the ring's offset from the centre
+    float padSpin_ = 1.0f;         // animation speed factor from the right trigger
 };
 
 }  // namespace

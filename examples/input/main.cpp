@@ -1,6 +1,8 @@
-// input: keyboard, mouse, wheel and typed text, read once per frame. Arrow keys move a box, the mouse
-// buttons paint dots, the wheel changes their size, typed characters are echoed (Backspace deletes)
-// and the last key's virtual-key code is shown. Escape quits.
+// input: keyboard, mouse, wheel, typed text and game controllers, read once per frame. Arrow keys move a
+// box, the mouse buttons paint dots, the wheel changes their size, typed characters are echoed
+// (Backspace deletes) and the last key's virtual-key code is shown. A controller moves a second box with
+// its left stick or d-pad, paints with A (the right trigger sizes the dot), rumbles on B; plugging one
+// in or pulling it out while the sample runs is shown. Escape quits.
 #include <orbanix/orbanix.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@ constexpr int kEscape = 0x01, kLeft = 0xCB, kRight = 0xCD, kUp = 0xC8, kDown = 0
 
 orb::orbFont* gFont = nullptr;
 float gBoxX = 300, gBoxY = 200;
+float gPadBoxX = 300, gPadBoxY = 300;
+std::string gPadNews = "no controller yet";  // what happened to the controllers last
 float gDotSize = 8;
 std::string gTyped;  // GBK text, as Input_GetChar gives it
 int gLastKey = -1;
@@ -25,10 +29,16 @@ struct Dot {
 Dot gDots[64];
 int gDotCount = 0;
 
+// Pixels a box moves this frame: 200 per second (a fixed 1/60 s per frame in unattended runs).
+float MoveStep()
+{
+    return 200 * (gSampleRun.frameLimit > 0 ? 1.0f / 60.0f : orb::Timer_GetDelta());
+}
+
 void ReadInput()
 {
     // Held keys: move smoothly while pressed.
-    const float step = 200 * (gSampleRun.frameLimit > 0 ? 1.0f / 60.0f : orb::Timer_GetDelta());
+    const float step = MoveStep();
     if (orb::Input_IsKeyPress(kLeft)) gBoxX -= step;
     if (orb::Input_IsKeyPress(kRight)) gBoxX += step;
     if (orb::Input_IsKeyPress(kUp)) gBoxY -= step;
@@ -65,12 +75,43 @@ void ReadInput()
         if (static_cast<unsigned char>(*c) >= 0x20) gTyped += *c;
 }
 
+// The first connected controller drives the second box; any slot's arrival or removal is reported.
+void ReadPads(float step)
+{
+    for (int p = 0; p < orb::ORB_PAD_SLOTS; ++p) {
+        if (orb::Input_IsPadAdded(p)) gPadNews = "controller " + std::to_string(p) + ": " + orb::Input_GetPadName(p);
+        if (orb::Input_IsPadRemoved(p)) gPadNews = "controller " + std::to_string(p) + " removed";
+    }
+    int pad = 0;
+    while (pad < orb::ORB_PAD_SLOTS && !orb::Input_IsPadConnected(pad)) ++pad;
+    if (pad == orb::ORB_PAD_SLOTS) return;
+
+    // Sticks give -1..1 after the dead zone, so a resting stick leaves the box still.
+    float dx = orb::Input_GetPadAxis(pad, orb::ORB_PAD_LEFTX), dy = orb::Input_GetPadAxis(pad, orb::ORB_PAD_LEFTY);
+    if (orb::Input_IsPadPress(pad, orb::ORB_PAD_DPAD_LEFT)) dx = -1;
+    if (orb::Input_IsPadPress(pad, orb::ORB_PAD_DPAD_RIGHT)) dx = 1;
+    if (orb::Input_IsPadPress(pad, orb::ORB_PAD_DPAD_UP)) dy = -1;
+    if (orb::Input_IsPadPress(pad, orb::ORB_PAD_DPAD_DOWN)) dy = 1;
+    gPadBoxX = std::clamp(gPadBoxX + dx * step, 0.0f, 600.0f);
+    gPadBoxY = std::clamp(gPadBoxY + dy * step, 0.0f, 440.0f);
+
+    // A went down (once per press, even a tap shorter than a frame): a dot, sized by the right trigger.
+    if (orb::Input_IsPadDown(pad, orb::ORB_PAD_A) && gDotCount < 64) {
+        const float size = 4 + 36 * orb::Input_GetPadAxis(pad, orb::ORB_PAD_TRIGGERRIGHT);
+        gDots[gDotCount++] = {gPadBoxX + 20, gPadBoxY + 20, size, 0xFFC080FF};
+    }
+    if (orb::Input_IsPadDown(pad, orb::ORB_PAD_B)) orb::Input_RumblePad(pad, 0.6f, 0.3f, 200);
+}
+
 bool Frame()
 {
     ReadInput();
+    ReadPads(MoveStep());
     orb::Graph_BeginScene();
     orb::Graph_Clear(0xFF202830);
     orb::Graph_RenderQuad(gBoxX, gBoxY, gBoxX + 40, gBoxY + 40, 0xFF80E080);
+    if (orb::Input_GetPadCount() > 0)
+        orb::Graph_RenderQuad(gPadBoxX, gPadBoxY, gPadBoxX + 40, gPadBoxY + 40, 0xFFC080FF);
     for (int i = 0; i < gDotCount; ++i) {
         const Dot& d = gDots[i];
         orb::Graph_RenderQuad(d.x - d.size / 2, d.y - d.size / 2, d.x + d.size / 2, d.y + d.size / 2, d.color);
@@ -86,6 +127,7 @@ bool Frame()
                       "Arrows move, clicks paint, the wheel sizes dots\n"
                       "鼠标 mouse: %.0f, %.0f   按键 last key: 0x%02X",
                       gDotSize, orb::Input_GetMousePosX(), orb::Input_GetMousePosY(), gLastKey < 0 ? 0 : gLastKey);
+        gFont->Printf(10, 420, "手柄 pad: %s", gPadNews.c_str());
         gFont->Printf(10, 440, "输入 typed: %s_", gTyped.c_str());
     }
     orb::Graph_EndScene();

@@ -22,16 +22,18 @@ ORB_API bool Input_IsMouseOver();
 
 /// The key (scan code) is held.
 ORB_API bool Input_IsKeyPress(int key);
-/// The key (scan code) was released between the last two reads.
+/// The key (scan code) was released between the last two reads, also when it was pressed again or
+/// pressed first in the same interval (a tap shorter than a frame gives both Down and Up).
 ORB_API bool Input_IsKeyUp(int key);
 /// The key (scan code) went down; -1 means any key. Held keys do not repeat.
 ORB_API bool Input_IsKeyDown(int key);
 
 /// The button is held.
 ORB_API bool Input_IsMousePress(int button);
-/// The button was released this frame.
+/// The button was released this frame. A click shorter than a frame gives both Down and Up.
 ORB_API bool Input_IsMouseUp(int button);
-/// The button went down this frame; -1 means any button.
+/// The button went down this frame, even if it was released again before the frame; -1 means any
+/// button.
 ORB_API bool Input_IsMouseDown(int button);
 
 /// Virtual-key code of the first key pressed this frame; 0 if the first key message was a release;

@@ -19,6 +19,7 @@
 #include <orbanix/log.h>
 #include <orbanix/mesh.h>
 #include <orbanix/music.h>
+#include <orbanix/pad.h>
 #include <orbanix/particle.h>
 #include <orbanix/process.h>
 #include <orbanix/random.h>

@@ -15,6 +15,7 @@ public:
     bool IsMousePress(int button) override { return CInput::Instance().IsMousePress(button); }
     int Key() override { return CInput::Instance().Key(); }
     const char* FetchChars() override { return CInput::Instance().Chars(); }
+    bool IsPadDown(int button) override { return CInput::Instance().IsPadDown(-1, button); }
 };
 
 CGuiInput* g_installed = nullptr;

@@ -19,6 +19,12 @@ public:
     virtual int Key() = 0;
     /// The frame's typed text, marked as fetched (later characters of the frame are dropped).
     virtual const char* FetchChars() = 0;
+    /// The controller button (ORB_PAD_BUTTON) went down on any controller; none unless overridden.
+    virtual bool IsPadDown(int button)
+    {
+        (void)button;
+        return false;
+    }
 };
 
 /// The source in use: the engine's input object unless a test installed another.

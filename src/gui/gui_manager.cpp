@@ -4,12 +4,28 @@
 #include "gui/gui_manager.h"
 
 #include <orbanix/gui.h>
+#include <orbanix/pad.h>
+#include <orbanix/wintypes.h>
 
 #include "core/export_guard.h"
 #include "gui/gui_input.h"
 #include "gui/gui_lifetime.h"
 
 namespace orb {
+
+namespace {
+
+// The keys a controller stands in for while it drives the keyboard navigation; the first button of
+// the table that went down wins.
+constexpr struct {
+    int button;
+    int key;
+} kPadNavigationKeys[] = {
+    {ORB_PAD_DPAD_UP, VK_UP},       {ORB_PAD_DPAD_DOWN, VK_DOWN}, {ORB_PAD_DPAD_LEFT, VK_LEFT},
+    {ORB_PAD_DPAD_RIGHT, VK_RIGHT}, {ORB_PAD_A, VK_RETURN},
+};
+
+}  // namespace
 
 orbGuiManagerImp& orbGuiManagerImp::Instance()
 {
@@ -27,6 +43,7 @@ void orbGuiManagerImp::Release()
     lastMouseX = lastMouseY = 0;
     lButtonDown = rButtonDown = false;
     mouseEnabled = true;
+    padNavigation = false;
 }
 
 // --- state --------------------------------------------------------------------------------------
@@ -99,10 +116,21 @@ void orbGuiManagerImp::Update(float dt)
     RouteMouse();
 }
 
-void orbGuiManagerImp::RouteKeys()
+int orbGuiManagerImp::FrameKey()
 {
     CGuiInput& input = GuiInput();
     const int key = input.Key();
+    if (key != -1 || !padNavigation) return key;
+    for (const auto& entry : kPadNavigationKeys) {
+        if (input.IsPadDown(entry.button)) return entry.key;
+    }
+    return -1;
+}
+
+void orbGuiManagerImp::RouteKeys()
+{
+    CGuiInput& input = GuiInput();
+    const int key = FrameKey();
     orbGuiControl* focus = focusCtrl;
     if (key == -1 || !focus) return;
     orbGuiWindow* parent = focus->parent;
@@ -199,6 +227,11 @@ void orbGuiManagerImp::Render()
 ORB_API orbGuiManager* GUI_GetGuiManager()
 {
     return GuardExport("GUI_GetGuiManager", [&]() -> orbGuiManager* { return &orbGuiManagerImp::Instance(); });
+}
+
+ORB_API void GUI_SetPadNavigation(bool enabled)
+{
+    GuardExport("GUI_SetPadNavigation", [&] { orbGuiManagerImp::Instance().padNavigation = enabled; });
 }
 
 }  // namespace orb

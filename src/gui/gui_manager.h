@@ -36,9 +36,12 @@ public:
     bool lButtonDown = false;
     bool rButtonDown = false;
     bool mouseEnabled = true;
+    bool padNavigation = false;  ///< controllers stand in for the navigation keys
 
 private:
     orbGuiManagerImp() = default;
+    /// The frame's key: the first key message, else (with padNavigation) a controller's stand-in.
+    int FrameKey();
     void RouteKeys();
     void RouteMouse();
 };

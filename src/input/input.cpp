@@ -4,6 +4,7 @@
 #include <orbanix/input.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/export_guard.h"
 #include "core/log.h"
@@ -50,6 +51,8 @@ void CInput::Reset()
     std::memset(chars_, 0, sizeof(chars_));
     charCount_ = 0;
     lastKey_ = -1;
+    for (platform::PadState& pad : pads_) pad = platform::PadState();
+    padDeadZone_ = kDefaultPadDeadZone;
 }
 
 bool CInput::Initiate(HWND window)
@@ -65,6 +68,9 @@ bool CInput::Initiate(HWND window)
         return false;
     }
     attached_ = true;
+    // Keyboard and mouse work without controllers; the log says why there are none.
+    const std::string& padError = platform::InputSource().PadError();
+    if (!padError.empty()) CLog::Instance().Write("游戏手柄不可用: %s", padError.c_str());
     return true;
 }
 
@@ -81,6 +87,7 @@ void CInput::Update()
     source.ReadMouseButtons(mouseButtons_);
     source.ReadKeyState(keyState_);
     keyEventCount_ = source.ReadKeyEvents(keyEvents_, kKeyEventCapacity);
+    ReadPads();
     wheel_ = wheelAccum_;
     wheelAccum_ = 0;
     mouseOver_ = (attached_ && source.IsPointerInside()) || captured_;
@@ -138,8 +145,12 @@ void CInput::HandleMouseButton(int button, bool down)
 {
     if (button < 0 || button > 2) return;
     wheelAccum_ = 0;
-    buttonUp_[button] = !down;
-    buttonDown_[button] = down;
+    // Each edge stays for the rest of the frame: a click shorter than a frame shows both.
+    if (down) {
+        buttonDown_[button] = true;
+    } else {
+        buttonUp_[button] = true;
+    }
     captured_ = down;
     platform::SetMouseCapture(hwnd_, down);
 }
@@ -185,19 +196,26 @@ bool CInput::IsKeyPress(int key) const
     return key >= 0 && key <= 255 && (keyState_[key] & 0x80) != 0;
 }
 
+bool CInput::HasKeyEvent(int key, bool down) const
+{
+    for (std::uint32_t i = 0; i < keyEventCount_; ++i) {
+        const platform::KeyEventRecord& record = keyEvents_[i];
+        if (((record.data & 0x80) != 0) != down) continue;
+        if (key == -1 ? record.offset <= 255 : record.offset == static_cast<std::uint32_t>(key)) return true;
+    }
+    return false;
+}
+
 bool CInput::IsKeyUp(int key) const
 {
-    return key >= 0 && key <= 255 && (prevKeyState_[key] & 0x80) != 0 && (keyState_[key] & 0x80) == 0;
+    if (key < 0 || key > 255) return false;
+    // The release record also catches a tap shorter than a frame, which both states show as free.
+    return ((prevKeyState_[key] & 0x80) != 0 && (keyState_[key] & 0x80) == 0) || HasKeyEvent(key, false);
 }
 
 bool CInput::IsKeyDown(int key) const
 {
-    for (std::uint32_t i = 0; i < keyEventCount_; ++i) {
-        const platform::KeyEventRecord& record = keyEvents_[i];
-        if ((record.data & 0x80) == 0) continue;
-        if (key == -1 ? record.offset <= 255 : record.offset == static_cast<std::uint32_t>(key)) return true;
-    }
-    return false;
+    return HasKeyEvent(key, true);
 }
 
 bool CInput::IsMousePress(int button) const

@@ -1,8 +1,10 @@
-// Input object: one per-frame picture of keyboard and mouse. Held keys, key-went-down events and
-// held buttons come from the input source read once per frame (Update); position, button edges,
-// wheel, first key and typed text come from the engine window's messages as they arrive.
+// Input object: one per-frame picture of keyboard, mouse and game controllers. Held keys, key events,
+// held buttons and the controllers come from the input source read once per frame (Update); position,
+// button edges, wheel, first key and typed text come from the engine window's messages as they arrive.
+// Controller queries and the dead zone are in pad_input.cpp.
 #pragma once
 
+#include <orbanix/pad.h>
 #include <orbanix/wintypes.h>
 
 #include <cstdint>
@@ -16,6 +18,7 @@ public:
     static constexpr int kCharCapacity = 1024;
     static constexpr int kMaxChars = 1021;  // bytes of text kept per frame
     static constexpr std::uint32_t kKeyEventCapacity = 16;
+    static constexpr float kDefaultPadDeadZone = 0.2f;
 
     static CInput& Instance();
 
@@ -51,11 +54,35 @@ public:
     int Key() const { return lastKey_; }
     const char* Chars();
 
+    // --- controller queries (exports; pad -1 means any slot where the export allows it) ---
+    int PadCount() const;
+    bool IsPadConnected(int pad) const;
+    bool IsPadAdded(int pad) const;
+    bool IsPadRemoved(int pad) const;
+    const char* PadName(int pad) const;
+    bool IsPadPress(int pad, int button) const;
+    bool IsPadDown(int pad, int button) const;
+    bool IsPadUp(int pad, int button) const;
+    float PadAxis(int pad, int axis) const;
+    bool SetPadDeadZone(float zone);
+    float PadDeadZone() const { return padDeadZone_; }
+    bool HasPadRumble(int pad) const;
+    bool RumblePad(int pad, float low0to1, float high0to1, int durationMs);
+
 private:
     CInput() = default;
     static void ClampToScreen(int& x, int& y);
     /// The position the getters report: clamped to the screen while a button holds the mouse.
     void ShownPosition(int& x, int& y) const;
+    /// Some buffered key record of this frame is for `key` and went down (`down`) or up.
+    bool HasKeyEvent(int key, bool down) const;
+    /// Reads every controller slot and logs connections and removals.
+    void ReadPads();
+    /// The slot `pad`, null outside the slots.
+    const platform::PadState* Pad(int pad) const;
+    /// `test` holds for slot `pad`, or for some slot when `pad` is -1.
+    template <class Test>
+    bool AnyPad(int pad, Test test) const;
 
     HWND hwnd_ = nullptr;
     bool attached_ = false;
@@ -76,6 +103,8 @@ private:
     int charCount_ = 0;
     bool charsRead_ = false;
     int lastKey_ = -1;
+    platform::PadState pads_[ORB_PAD_SLOTS];
+    float padDeadZone_ = kDefaultPadDeadZone;
 };
 
 }  // namespace orb

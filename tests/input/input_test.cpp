@@ -4,143 +4,24 @@
 // wheel of the previous frame).
 #include <gtest/gtest.h>
 
+#include <orbanix/gui.h>
+#include <orbanix/gui_widgets.h>
 #include <orbanix/input.h>
 #include <orbanix/system.h>
 
 #include <SDL.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
+#include "input/frame_fixture.h"
 #include "platform/window.h"
-#include "support/activation_filter.h"
-#include "support/message_box_recorder.h"
 
 namespace orb {
 namespace {
 
-using Step = std::function<void()>;
+using namespace test;
 
-std::vector<Step> gSteps;
-std::size_t gNext = 0;
-bool gFocusLostCalled = false;
-std::function<bool(HWND, UINT, WPARAM, LPARAM)> gMessage;
-
-bool RunStep()
-{
-    gSteps[gNext++]();
-    return gNext == gSteps.size();
-}
-bool FocusLost()
-{
-    return gFocusLostCalled = true;
-}
-bool MessageTrampoline(HWND h, UINT m, WPARAM w, LPARAM l)
-{
-    if (test::DropForeignActivation(m)) return true;
-    return gMessage ? gMessage(h, m, w, l) : false;
-}
-
-// --- event pushers -------------------------------------------------------------------------------
-
-Uint32 WindowId()
-{
-    return SDL_GetWindowID(System_GetState(ORB_HWND));
-}
-
-void PushKey(SDL_Scancode code, bool down, bool repeat = false)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = WindowId();
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&e);
-}
-
-void PushText(const char* utf8)
-{
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = WindowId();
-    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
-    SDL_PushEvent(&e);
-}
-
-void PushMotion(int x, int y)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = WindowId();
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-}
-
-void PushButton(Uint8 button, bool down, int x, int y)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = WindowId();
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
-
-void PushWheel(float notches)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.windowID = WindowId();
-    e.wheel.y = static_cast<Sint32>(notches);
-    e.wheel.preciseY = notches;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    SDL_PushEvent(&e);
-}
-
-void PushWindowEvent(SDL_WindowEventID id)
-{
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = WindowId();
-    e.window.event = static_cast<Uint8>(id);
-    SDL_PushEvent(&e);
-}
-
-class InputTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Engine_Create(37));
-        System_SetState(ORB_LOGFILE, (::testing::TempDir() + "orbanix_input_test.log").c_str());
-        System_SetState(ORB_FRAMEFUNC, RunStep);
-        System_SetState(ORB_MSGFUNC, MessageTrampoline);
-        ASSERT_TRUE(System_Initiate());
-        // Two quiet frames take whatever the display sends when the window appears.
-        gSteps = {[] {}, [] { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }};
-        gNext = 0;
-        gFocusLostCalled = false;
-    }
-    void TearDown() override
-    {
-        Engine_Release();
-        gMessage = nullptr;
-    }
-    // Runs the queued steps, one per frame.
-    void Run(std::vector<Step> steps)
-    {
-        for (Step& s : steps) gSteps.push_back(std::move(s));
-        ASSERT_TRUE(System_Start());
-        EXPECT_EQ(gNext, gSteps.size());
-    }
-    test::MessageBoxRecorder boxes_;
-};
+class InputTest : public FrameTest {};
 
 constexpr int kScanA = 0x1E;
 constexpr int kScanB = 0x30;
@@ -252,11 +133,11 @@ TEST_F(InputTest, MousePositionButtonsAndWheel)
             PushButton(SDL_BUTTON_RIGHT, false, 10, 20);
             PushButton(SDL_BUTTON_RIGHT, true, 11, 21);
         },
-        [] {  // the later edge of each button wins
+        [] {  // a click and a release followed by a press each show both edges
             EXPECT_TRUE(Input_IsMouseUp(0));
-            EXPECT_FALSE(Input_IsMouseDown(0));
+            EXPECT_TRUE(Input_IsMouseDown(0));
             EXPECT_TRUE(Input_IsMouseDown(1));
-            EXPECT_FALSE(Input_IsMouseUp(1));
+            EXPECT_TRUE(Input_IsMouseUp(1));
             EXPECT_TRUE(Input_IsMouseDown(-1));
             EXPECT_FALSE(Input_IsMouseUp(-1));
             EXPECT_FALSE(Input_IsMousePress(1));  // held state comes with the read at frame end
@@ -284,6 +165,78 @@ TEST_F(InputTest, MousePositionButtonsAndWheel)
         },
         [] { EXPECT_EQ(Input_GetMouseWheel(), 0); },
         [] { EXPECT_EQ(Input_GetMouseWheel(), 0); },
+    });
+}
+
+TEST_F(InputTest, PressAndReleaseInsideOneFrameGiveBothEdges)
+{
+    Run({
+        [] {
+            PushKey(SDL_SCANCODE_A, true);
+            PushKey(SDL_SCANCODE_A, false);
+            PushButton(SDL_BUTTON_LEFT, true, 10, 20);
+            PushButton(SDL_BUTTON_LEFT, false, 10, 20);
+        },
+        [] {  // the message edges arrive in this frame
+            EXPECT_TRUE(Input_IsMouseDown(0));
+            EXPECT_TRUE(Input_IsMouseUp(0));
+            EXPECT_EQ(Input_GetKey(), 0x41);
+        },
+        [] {  // the device read of the last frame: both key edges, and nothing held
+            EXPECT_TRUE(Input_IsKeyDown(kScanA));
+            EXPECT_TRUE(Input_IsKeyUp(kScanA));
+            EXPECT_FALSE(Input_IsKeyPress(kScanA));
+            EXPECT_FALSE(Input_IsMousePress(0));
+            EXPECT_FALSE(Input_IsMouseDown(0));
+            EXPECT_FALSE(Input_IsMouseUp(0));
+            PushKey(SDL_SCANCODE_B, true);
+        },
+        [] {},
+        [] {
+            EXPECT_FALSE(Input_IsKeyUp(kScanA));
+            EXPECT_TRUE(Input_IsKeyPress(kScanB));
+            PushKey(SDL_SCANCODE_B, false);  // released and pressed again inside one frame
+            PushKey(SDL_SCANCODE_B, true);
+        },
+        [] {},
+        [] {
+            EXPECT_TRUE(Input_IsKeyUp(kScanB));
+            EXPECT_TRUE(Input_IsKeyDown(kScanB));
+            EXPECT_TRUE(Input_IsKeyPress(kScanB));
+        },
+        [] {
+            EXPECT_FALSE(Input_IsKeyUp(kScanB));
+            EXPECT_FALSE(Input_IsKeyDown(kScanB));
+            EXPECT_TRUE(Input_IsKeyPress(kScanB));
+        },
+    });
+}
+
+TEST_F(InputTest, AClickInsideOneFrameReachesAGuiButton)
+{
+    auto* root = new orbGuiWindow(0, {0, 0, 640, 480});
+    auto* button = new orbGuiButton(1, {100, 100, 80, 24});
+    root->AddCtrl(button);
+    GUI_GetGuiManager()->SetRootWnd(root);  // deleted by Engine_Release
+    auto update = [] { GUI_GetGuiManager()->Update(0.016f); };
+    Run({
+        [=] {
+            update();
+            PushMotion(120, 110);
+        },
+        [=] {
+            update();
+            PushButton(SDL_BUTTON_LEFT, true, 120, 110);
+            PushButton(SDL_BUTTON_LEFT, false, 120, 110);
+        },
+        [=] {
+            update();
+            EXPECT_FALSE(button->GetState());  // pressed; the release comes with the device read
+        },
+        [=] {
+            update();
+            EXPECT_TRUE(button->GetState());
+        },
     });
 }
 

@@ -1,5 +1,5 @@
-// Input source fed from SDL events. Keys held when the focus leaves are released by the key-up
-// events SDL sends for them then.
+// Input source fed from SDL events: keyboard and mouse here, controllers in pad_source_sdl.cpp. Keys
+// held when the focus leaves are released by the key-up events SDL sends for them then.
 #include "platform/input_source.h"
 
 #include <SDL.h>
@@ -21,12 +21,14 @@ bool CInputSource::Attach(HWND window)
     if (!window) return false;
     Reset();
     window_ = window;
+    StartPads();
     return true;
 }
 
 void CInputSource::Detach(HWND window)
 {
     if (window && window != window_) return;
+    StopPads();
     Reset();
     window_ = nullptr;
 }
@@ -89,7 +91,7 @@ void CInputSource::Feed(HWND window, const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
         if (event.window.event == SDL_WINDOWEVENT_ENTER) pointerInside_ = true;
         break;
-    default: break;
+    default: FeedPad(event); break;
     }
 }
 

@@ -197,6 +197,9 @@ std::uint32_t EventWindowId(const SDL_Event& event)
 
 bool IsInputEvent(const SDL_Event& event)
 {
+    // Joystick and controller events belong to the input source; the joystick ones it leaves unused
+    // (the controller layer has translated them already), so they are taken and dropped.
+    if (event.type >= SDL_JOYAXISMOTION && event.type < SDL_FINGERDOWN) return true;
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
