@@ -54,6 +54,15 @@ void RepairChecksums(std::vector<uint8_t>& file)
 
 }  // namespace
 
+// vorbisfile 1.3.7 itself loses memory when the headers of a later stream of a chained file fail to
+// parse: the headers of the streams before it that it had read (a plain ov_fopen and ov_clear of such
+// a file leak the same). Its allocations are made in libvorbis and libvorbisfile, and the leak
+// reports cannot unwind past those libraries, so both are named.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4 || data[0] != 'O' || data[1] != 'g' || data[2] != 'g' || data[3] != 'S') return 0;
