@@ -40,7 +40,11 @@ public:
     virtual void OnRender() = 0;
     /// A command line entered in the console (GBK).
     virtual void OnCommand(const char* command);
-    /// Called by the crash writer with the dump folder (after EnableMiniDump).
+    /// Called by the crash writer with the dump folder ("dump/<seconds>", relative to the working
+    /// folder) after the report and the log copy are written (after EnableMiniDump). It runs inside
+    /// the crash signal handler, on its own small stack, while other threads may hold locks: use only
+    /// async-signal-safe calls (open, write, close, rename, stat and the like), never stdio, memory
+    /// allocation, locks or engine calls. The process ends with exit code 0 when it returns.
     virtual void OnMiniDump(const char* folder);
 
     /// Runs the application: Engine_Create(37), frame function, OnConfig, System_Initiate, the console

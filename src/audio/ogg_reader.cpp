@@ -1,5 +1,6 @@
 // Ogg Vorbis reader: vorbisfile decodes straight from the memory block through four callbacks over
-// the reader's loader. Only seekable streams are accepted (the length must be known).
+// the reader's loader. Only seekable streams are accepted (the length must be known), and only when
+// the decoder of every chained stream can be set up.
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -48,6 +49,20 @@ long OggTell(void* source)
     return reader->loader ? static_cast<long>(reader->loader->Pos()) : 0;
 }
 
+// Sets up, and clears again, a decoder for each stream of the file. A setup header whose codebooks the
+// decoder cannot build leaves them half built in the stream's info; vorbisfile reports the failure
+// at first, but a later seek into that stream decodes with the half-built books and divides by zero.
+bool EveryStreamDecodable(OggVorbis_File* file)
+{
+    for (long link = 0; link < ov_streams(file); ++link) {
+        vorbis_info* info = ov_info(file, static_cast<int>(link));
+        vorbis_dsp_state dsp{};
+        if (!info || vorbis_synthesis_init(&dsp, info) != 0) return false;
+        vorbis_dsp_clear(&dsp);
+    }
+    return true;
+}
+
 }  // namespace
 
 COggFileReader::COggFileReader() : vorbis_(new Vorbis) {}
@@ -72,7 +87,7 @@ bool COggFileReader::Open()
     const ov_callbacks callbacks = {&OggRead, &OggSeek, &OggClose, &OggTell};
     if (ov_open_callbacks(this, &vorbis_->file, nullptr, 0, callbacks) != 0) return false;
     vorbis_->open = true;
-    if (!ov_seekable(&vorbis_->file)) {
+    if (!ov_seekable(&vorbis_->file) || !EveryStreamDecodable(&vorbis_->file)) {
         Close();
         return false;
     }

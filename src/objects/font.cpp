@@ -318,6 +318,9 @@ orbFont* Font_Create(const char* name, unsigned int size, bool bold, bool border
             font->SetShadowColor(0);
             font->SetBorderColor(0);
             CLog::Instance().WriteVerbose("创建字体[%s,%d,%s,%s]成功.", name, int(size), weight, outline);
+            if (!handler->SubstituteFace().empty()) {
+                CLog::Instance().Write("系统没有字体[%s],使用[%s]代替.", name, handler->SubstituteFace().c_str());
+            }
             return font;
         },
         [&] {

@@ -7,6 +7,7 @@
 #include "core/object_ref.h"
 #include "graphics/render_device.h"
 #include "platform/glyph_rasterizer.h"
+#include "platform/text_encoding.h"
 
 #include <orbanix/texture.h>
 #include <orbanix/timer.h>
@@ -86,6 +87,7 @@ bool CFontHandler::Initiate(const char* name, int size, bool bold, bool border)
     if (pageSize_ < size) return false;
     rasterizer_ = platform::CGlyphRasterizer::Create(name, fontHeight_, bold);
     if (!rasterizer_) return false;
+    if (rasterizer_->IsSubstitute()) substituteFace_ = platform::Utf8ToGbk(rasterizer_->FamilyName());
     coverage_.assign(size_t(fontHeight_) * size_t(fontHeight_), 0);
 
     CLog& log = CLog::Instance();

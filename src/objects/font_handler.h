@@ -44,6 +44,8 @@ public:
     int Size() const { return size_; }
     bool IsBold() const { return bold_; }
     bool IsBorder() const { return border_; }
+    /// The family drawn instead when the system lacks the face asked for (GBK), else empty.
+    const std::string& SubstituteFace() const { return substituteFace_; }
     int PageSize() const { return pageSize_; }
     int CellsPerRow() const { return cellsPerRow_; }
     std::vector<Cell>& Cells() { return cells_; }
@@ -54,6 +56,7 @@ private:
     bool Rasterize(int index, uint16_t code);
 
     std::string key_;
+    std::string substituteFace_;
     orbTexture* glyphTexture_ = nullptr;
     orbTexture* borderTexture_ = nullptr;
     int pitch_ = 0;  // row length of a locked page, in pixels

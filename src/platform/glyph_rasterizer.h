@@ -24,6 +24,11 @@ public:
 
     /// The family name of the face found for the requested name (UTF-8).
     virtual const char* FamilyName() const = 0;
+
+    /// True when the face found is neither the requested family nor one of its stand-ins (the
+    /// Windows face aliases, the system's own aliases) but a default the font configuration fell
+    /// back to, as for a face the system lacks.
+    virtual bool IsSubstitute() const = 0;
 };
 
 }  // namespace orb::platform

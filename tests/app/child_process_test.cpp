@@ -4,11 +4,13 @@
 #include "app/app_fixture.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include <orbanix/log.h>
@@ -29,7 +31,15 @@ void Append(const char* file, const std::string& text)
 
 class ChildApp : public ScriptedApp {
 public:
-    void OnMiniDump(const char* folder) override { Append("ondump.txt", folder); }
+    // Called inside the crash signal handler: async-signal-safe calls only (no stdio, no allocation).
+    void OnMiniDump(const char* folder) override
+    {
+        const int fd = open("ondump.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd < 0) return;
+        const ssize_t written = write(fd, folder, std::strlen(folder));
+        (void)written;
+        close(fd);
+    }
 };
 
 // --- the child's side ---------------------------------------------------------------------------

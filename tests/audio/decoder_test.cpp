@@ -147,6 +147,10 @@ TEST(Decoders, DamagedFilesAreRefused)
     const std::string looping = FixtureBytes("list_loop.wav");
     ASSERT_FALSE(looping.empty());
     if (auto reader = OpenWaveReader(looping.data(), unsigned(looping.size()))) ReaderDecode(*reader);
+    // A chained stream whose codebooks the decoder cannot build: a seek into it would divide by zero.
+    const std::string unbuildable = FixtureBytes("unbuildable_codebook.ogg");
+    ASSERT_FALSE(unbuildable.empty());
+    EXPECT_EQ(OpenWaveReader(unbuildable.data(), unsigned(unbuildable.size())), nullptr);
     // Damage inside the stream: the reader decodes what it can and stops, without reading beyond.
     std::string garbled = ogg;
     for (size_t i = ogg.size() / 2; i < ogg.size(); i += 7) garbled[i] = char(garbled[i] ^ 0x5A);

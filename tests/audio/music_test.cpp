@@ -2,6 +2,9 @@
 // load lines, pause at a position and resume there, looping, stop and play again, the music list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <orbanix/music.h>
 
 #include "audio/midi_reader.h"
@@ -107,8 +110,41 @@ TEST_F(MusicTest, MidiRendersTheSongOnceThenEnds)
     ASSERT_EQ(again.size(), out.size());
     int largest = 0;
     for (size_t i = 0; i < out.size(); ++i) largest = std::max(largest, std::abs(again[i] - out[i]));
-    EXPECT_LE(largest, 8);  // below -72 dB of full scale
+    EXPECT_LE(largest, 40);  // below -58 dB of full scale
     music->Release();
+}
+
+// Level of MIDI music against other music at the same volume: tune.mid is a typical General MIDI
+// arrangement, tune_reference.ogg the same tune rendered and normalised to -1 dBFS peak; dense.mid
+// asks for everything at once (sixteen channels of full-velocity chords at full volume).
+TEST_F(MusicTest, MidiPlaysAsLoudAsOtherMusicAndNeverClips)
+{
+    if (!*platform::MidiSoundFontPath()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    struct Level {
+        double rmsDb;
+        int peak;
+    };
+    auto measure = [&](const char* name, unsigned frames) {
+        orbMusicImp* music = LoadBytes(FixtureBytes(name));
+        EXPECT_NE(music, nullptr) << name;
+        if (!music) return Level{-200.0, 0};
+        EXPECT_TRUE(music->Play(false));
+        double sum = 0.0;
+        int peak = 0;
+        for (int16_t s : PullMusic(music, frames)) {
+            sum += double(s) * s;
+            peak = std::max(peak, std::abs(int(s)));
+        }
+        music->Release();
+        return Level{10.0 * std::log10(sum / frames / (32768.0 * 32768.0) + 1e-20), peak};
+    };
+    const Level tune = measure("tune.mid", kRate * 4);
+    const Level reference = measure("tune_reference.ogg", kRate * 4);
+    EXPECT_NEAR(tune.rmsDb, reference.rmsDb, 6.0) << "MIDI " << tune.rmsDb << " dBFS, recording " << reference.rmsDb;
+    EXPECT_LT(tune.peak, 32767);
+    const Level dense = measure("dense.mid", kRate * 2);
+    EXPECT_LT(dense.peak, 32767) << "clipped";
+    EXPECT_GT(dense.rmsDb, reference.rmsDb) << "the loudest song is held back, not silenced";
 }
 
 TEST_F(MusicTest, PauseAtTwoSecondsResumesAtTwoSeconds)

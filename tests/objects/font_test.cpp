@@ -48,6 +48,18 @@ TEST(GlyphRasterizer, WindowsFaceNamesResolveToInstalledFamilies)
         ASSERT_NE(rasterizer, nullptr) << c.face;
         const std::string family = rasterizer->FamilyName();
         EXPECT_NE(std::find(c.families.begin(), c.families.end(), family), c.families.end()) << family;
+        EXPECT_FALSE(rasterizer->IsSubstitute()) << c.face << " drawn with its stand-in " << family;
+    }
+    for (const char* face : {"DejaVu Sans", "liberation serif", "WenQuanYi Zen Hei"}) {  // installed, any case
+        auto rasterizer = platform::CGlyphRasterizer::Create(face, 16, false);
+        ASSERT_NE(rasterizer, nullptr) << face;
+        EXPECT_FALSE(rasterizer->IsSubstitute()) << face << " found as " << rasterizer->FamilyName();
+    }
+    for (const char* face : {"No Such Face Anywhere", "", "Wingdings"}) {  // the system lacks them
+        auto rasterizer = platform::CGlyphRasterizer::Create(face, 16, false);
+        ASSERT_NE(rasterizer, nullptr) << face;
+        EXPECT_TRUE(rasterizer->IsSubstitute()) << face << " found as " << rasterizer->FamilyName();
+        EXPECT_STRNE(rasterizer->FamilyName(), "");
     }
     // A Latin face draws Chinese characters from a fallback face instead of leaving them empty.
     auto arial = platform::CGlyphRasterizer::Create("Arial", 16, false);
@@ -107,6 +119,26 @@ TEST_F(FontTest, CreationFailuresAreReported)
     EXPECT_EQ(CFontHandler::Find("Arial", 2, false, true), nullptr);
     Device().LimitMaxTextureSize(64);
     EXPECT_EQ(Font_Create("Arial", 100), nullptr) << "a cell larger than the largest page";
+}
+
+TEST_F(FontTest, AFaceTheSystemLacksIsDrawnWithAnotherAndTheLogNamesIt)
+{
+    orbFont* missing = Font_Create("No Such Face Anywhere", 16);
+    ASSERT_NE(missing, nullptr) << "drawn with a default face rather than failing";
+    const CFontHandler* handler = CFontHandler::Find("No Such Face Anywhere", 16, false, false);
+    ASSERT_NE(handler, nullptr);
+    ASSERT_FALSE(handler->SubstituteFace().empty());
+    const std::string created = "创建字体[No Such Face Anywhere,16,Normal,Normal]成功.";
+    const std::string used = "系统没有字体[No Such Face Anywhere],使用[" + handler->SubstituteFace() + "]代替.";
+    const size_t createdAt = Log().find(created);
+    ASSERT_NE(createdAt, std::string::npos) << Log();
+    EXPECT_NE(Log().find(used, createdAt + created.size()), std::string::npos) << "after the written line:\n" << Log();
+    missing->Release();
+
+    orbFont* present = Font_Create("Arial", 16);  // found through its stand-in: nothing more to say
+    ASSERT_NE(present, nullptr);
+    EXPECT_EQ(Log().find("系统没有字体[Arial]"), std::string::npos) << Log();
+    present->Release();
 }
 
 TEST_F(FontTest, GlyphCellsAreWhiteWithCoverageAsAlphaAndOutlinesRingThem)

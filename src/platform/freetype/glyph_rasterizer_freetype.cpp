@@ -84,8 +84,25 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// Opens the best match of `pattern` (defaults substituted here) at the given pixel size.
-FacePtr OpenMatch(FcPattern* pattern, int pixelHeight, std::string* family)
+// Whether `match` is one of the families `asked` names itself: the requested family and the stand-ins
+// bound to it ("same" or "strong" aliases), not a generic default the configuration appends weakly.
+bool IsAskedFamily(FcPattern* asked, FcPattern* match)
+{
+    FcValue value;
+    FcValueBinding binding;
+    for (int i = 0; FcPatternGetWithBinding(asked, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+        if (binding == FcValueBindingWeak || value.type != FcTypeString) continue;
+        FcChar8* family = nullptr;
+        for (int j = 0; FcPatternGetString(match, FC_FAMILY, j, &family) == FcResultMatch; ++j) {
+            if (FcStrCmpIgnoreCase(value.u.s, family) == 0) return true;
+        }
+    }
+    return false;
+}
+
+// Opens the best match of `pattern` (defaults substituted here) at the given pixel size. `family`
+// receives the match's family name and `substitute` whether it is none of the families asked for.
+FacePtr OpenMatch(FcPattern* pattern, int pixelHeight, std::string* family, bool* substitute = nullptr)
 {
     CFontSystem& fonts = CFontSystem::Instance();
     if (!fonts.Library() || !fonts.Config()) return nullptr;
@@ -102,6 +119,7 @@ FacePtr OpenMatch(FcPattern* pattern, int pixelHeight, std::string* family)
     if (family && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch) {
         *family = reinterpret_cast<const char*>(name);
     }
+    if (substitute) *substitute = !IsAskedFamily(pattern, match.get());
     FT_Face face = nullptr;
     if (FT_New_Face(fonts.Library(), reinterpret_cast<const char*>(file), index, &face) != 0) return nullptr;
     FacePtr owned(face);
@@ -127,8 +145,8 @@ uint32_t FirstCodePoint(const std::string& text)
 
 class CGlyphRasterizerFreeType final : public CGlyphRasterizer {
 public:
-    CGlyphRasterizerFreeType(FacePtr face, std::string family, int pixelHeight, bool bold)
-        : face_(std::move(face)), family_(std::move(family)), size_(pixelHeight), bold_(bold)
+    CGlyphRasterizerFreeType(FacePtr face, std::string family, bool substitute, int pixelHeight, bool bold)
+        : face_(std::move(face)), family_(std::move(family)), substitute_(substitute), size_(pixelHeight), bold_(bold)
     {
         baseline_ = Baseline(face_.get());
     }
@@ -156,6 +174,7 @@ public:
     }
 
     const char* FamilyName() const override { return family_.c_str(); }
+    bool IsSubstitute() const override { return substitute_; }
 
 private:
     int Baseline(FT_Face face) const
@@ -210,6 +229,7 @@ private:
     FacePtr fallback_;
     bool fallbackTried_ = false;
     std::string family_;
+    bool substitute_;
     int size_;
     bool bold_;
     int baseline_ = 0;
@@ -227,9 +247,10 @@ std::unique_ptr<CGlyphRasterizer> CGlyphRasterizer::Create(const char* faceGbk, 
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelHeight);
     std::string found;
-    FacePtr face = OpenMatch(pattern.get(), pixelHeight, &found);
+    bool substitute = false;
+    FacePtr face = OpenMatch(pattern.get(), pixelHeight, &found, &substitute);
     if (!face) return nullptr;
-    return std::make_unique<CGlyphRasterizerFreeType>(std::move(face), std::move(found), pixelHeight, bold);
+    return std::make_unique<CGlyphRasterizerFreeType>(std::move(face), std::move(found), substitute, pixelHeight, bold);
 }
 
 }  // namespace orb::platform
