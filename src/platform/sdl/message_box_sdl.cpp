@@ -12,6 +12,8 @@
 namespace orb::platform {
 namespace {
 
+bool g_headless = false;
+
 void DefaultHandler(const char* text, const char* caption)
 {
     std::string utf8Text = GbkToUtf8(text ? text : "");
@@ -19,7 +21,7 @@ void DefaultHandler(const char* text, const char* caption)
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasDisplay = (display && *display) || (wayland && *wayland);
-    if (hasDisplay &&
+    if (hasDisplay && !g_headless &&
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Caption.c_str(), utf8Text.c_str(), nullptr) == 0) {
         return;
     }
@@ -37,6 +39,11 @@ MessageBoxHandler& CurrentHandler()
 void SetMessageBoxHandler(MessageBoxHandler handler)
 {
     CurrentHandler() = handler ? handler : DefaultHandler;
+}
+
+void SetMessageBoxesHeadless(bool headless)
+{
+    g_headless = headless;
 }
 
 void ShowMessageBox(const char* text, const char* caption)
