@@ -109,10 +109,9 @@ bool CCapture::Begin()
     startMs_ = platform::TickCount64Ms();
     platform::SetWindowsHidden(true);
     platform::SetMessageBoxesHeadless(true);
+    previousOutput_ = platform::GetAudioOutputKind();
     platform::SetAudioOutputKind(platform::AudioOutputKind::Pull);
-    if (!settings_.folder.empty() && !platform::CreateFolders(settings_.folder.c_str())) {
-        CLog::Instance().Write("Capture: cannot create the snapshot folder %s", settings_.folder.c_str());
-    }
+    folderMissing_ = !settings_.folder.empty() && !platform::CreateFolders(settings_.folder.c_str());
     return true;
 }
 
@@ -122,6 +121,7 @@ void CCapture::LogSettings() const
     CLog::Instance().Write(
         "Capture: %d frames (0: until the game ends), a snapshot every %d, folder \"%s\", sound \"%s\"",
         settings_.frames, settings_.every, settings_.folder.c_str(), settings_.wavFile.c_str());
+    if (folderMissing_) CLog::Instance().Write("Capture: cannot create the folder %s", settings_.folder.c_str());
 }
 
 void CCapture::End()
@@ -133,7 +133,7 @@ void CCapture::End()
     CLog::Instance().Write("Capture: ended after %d frames", frame_);
     platform::SetWindowsHidden(false);
     platform::SetMessageBoxesHeadless(false);
-    platform::SetAudioOutputKind(platform::AudioOutputKind::System);
+    platform::SetAudioOutputKind(previousOutput_);
     on_ = false;
 }
 

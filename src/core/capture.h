@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/audio_output.h"
+
 namespace orb {
 
 struct CaptureSettings {
@@ -60,6 +62,8 @@ private:
     void CloseWav();
 
     bool on_ = false;
+    bool folderMissing_ = false;
+    platform::AudioOutputKind previousOutput_ = platform::AudioOutputKind::System;
     CaptureSettings settings_;
     int frame_ = 0;
     std::uint64_t startMs_ = 0;       // when audio started: the sound of the time since then is pulled
