@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +13,7 @@
 namespace orb::platform {
 namespace {
 
-bool g_headless = false;
+std::atomic<bool> g_headless{false};  // boxes may be shown from worker threads
 
 void DefaultHandler(const char* text, const char* caption)
 {
