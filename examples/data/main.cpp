@@ -10,8 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "../common/exe_folder.h"
-
 namespace {
 
 // Reads the level from the pack. Names use '/' or '\' alike; enemies are the <Enemy> children.
@@ -83,7 +81,7 @@ bool CountRuns()
 int main(int argc, char** argv)
 {
     // The resource functions, XML documents and INI files need no engine and no window.
-    const std::string pack = argc > 1 ? argv[1] : ExeFolder() + "assets.zip";
+    const std::string pack = argc > 1 ? argv[1] : std::string(orb::System_GetProgramFolder()) + "assets.zip";
     if (!orb::Resource_AttachPack(pack.c_str())) {  // search paths do not apply to the pack itself
         std::fprintf(stderr, "cannot open the pack %s\n", pack.c_str());
         return 1;

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include "../common/exe_folder.h"
-
 namespace {
 
 orb::orbTexture* gSkin = nullptr;
@@ -132,7 +130,8 @@ bool GuiPanel_ShowMenu(bool show)
 {
     orb::orbGuiManager* gui = orb::GUI_GetGuiManager();
     if (!gMenu) {
-        if (!orb::Resource_AttachPack((ExeFolder() + "menu_pack.zip").c_str(), nullptr)) return false;
+        if (!orb::Resource_AttachPack((std::string(orb::System_GetProgramFolder()) + "menu_pack.zip").c_str(), nullptr))
+            return false;
         gMenuRes = orb::ResManager_Create();
         orb::orbGuiLoader* loader = orb::GUI_CreateGuiLoader();
         loader->SetResManager(gMenuRes);

@@ -8,68 +8,25 @@
 // out is written to the console. Console commands change the scene: type "help" after F10. With
 // --headless it saves intro.png (and intro.bmp) half-way through the intro, then draws a fixed number
 // of frames at 30 per second with a blip every half second and a few console commands, saves demo.png
-// (and demo.jpg) into the current folder and ends; what the mixer played goes to demo.wav there (SDL's
-// disk output, turned into a WAV file at the end).
+// (and demo.jpg) into the current folder and ends; what the mixer played goes to demo.wav there (the
+// engine's capture mode, through ORB_CAPTURE_WAV).
 #include <orbanix/orbanix.h>
 
-#include "../common/exe_folder.h"
 #include "gui_panel.h"
 #include "objects_scene.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kHeadlessFrames = 90;
-constexpr int kEscape = 0x01;  // keyboard scan code
 constexpr int kMaxQuads = 96;
-constexpr const char* kAudioRaw = "demo-audio.pcm";
-
-// Headless runs send SDL's audio to a raw file; this wraps it into a WAV file (44100 Hz, 16-bit
-// stereo, as the engine's audio defaults are).
-void WriteDemoWav()
-{
-    std::FILE* raw = std::fopen(kAudioRaw, "rb");
-    if (!raw) return;
-    std::vector<unsigned char> pcm;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), raw)) > 0) pcm.insert(pcm.end(), chunk, chunk + n);
-    std::fclose(raw);
-    std::remove(kAudioRaw);
-    pcm.resize(pcm.size() & ~size_t(3));
-    std::FILE* wav = std::fopen("demo.wav", "wb");
-    if (!wav) return;
-    auto put32 = [wav](uint32_t v) {
-        for (int i = 0; i < 4; ++i) std::fputc(int(v >> (8 * i)) & 0xFF, wav);
-    };
-    auto put16 = [wav](uint32_t v) {
-        for (int i = 0; i < 2; ++i) std::fputc(int(v >> (8 * i)) & 0xFF, wav);
-    };
-    std::fwrite("RIFF", 1, 4, wav);
-    put32(uint32_t(36 + pcm.size()));
-    std::fwrite("WAVEfmt ", 1, 8, wav);
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(44100);
-    put32(44100 * 4);
-    put16(4);
-    put16(16);
-    std::fwrite("data", 1, 4, wav);
-    put32(uint32_t(pcm.size()));
-    std::fwrite(pcm.data(), 1, pcm.size(), wav);
-    std::fclose(wav);
-    std::printf("orbanix demo: saved demo.wav (%.1f s of what the mixer played)\n", double(pcm.size()) / (44100 * 4));
-}
 
 // A 64x64 picture: a soft round spot with a checker inside, transparent outside.
 orb::orbTexture* MakeTexture()
@@ -125,11 +82,12 @@ public:
 
     bool OnInitiate() override
     {
-        intro_ = orb::Video_LoadFromFile((ExeFolder() + "intro.mp4").c_str());
+        const std::string folder = orb::System_GetProgramFolder();  // the data lies beside the program
+        intro_ = orb::Video_LoadFromFile((folder + "intro.mp4").c_str());
         if (intro_) orb::Video_Play();
         texture_ = MakeTexture();
-        blip_ = orb::Sound_Load((ExeFolder() + "blip.wav").c_str());
-        theme_ = orb::Music_Load((ExeFolder() + "theme.mid").c_str());
+        blip_ = orb::Sound_Load((folder + "blip.wav").c_str());
+        theme_ = orb::Music_Load((folder + "theme.mid").c_str());
         if (theme_ && !intro_) theme_->PlayEx(70, 0, true);
         ObjectsScene_Create();
         GuiPanel_Create();
@@ -166,7 +124,7 @@ public:
         if (orb::Input_IsMouseDown(-1) || orb::Input_IsKeyDown(-1)) Blip(orb::Input_GetMousePosX());
         if (orb::Input_IsPadDown(-1, -1)) Blip(kWidth / 2 + ringX_);
         if (headless_) RunHeadlessScript();
-        if (!IsConsoleShow() && orb::Input_IsKeyPress(kEscape)) Exit();
+        if (!IsConsoleShow() && orb::Input_IsKeyDown(orb::DIK_ESCAPE)) Exit();
         ++frame_;
     }
 
@@ -377,12 +335,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) headless = headless || std::strcmp(argv[i], "--headless") == 0;
     if (headless) {
         orb::System_SetMessageBoxHandler(PrintMessage);
-        // Nobody listens: the mixer's output goes to a file through SDL's disk driver.
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", kAudioRaw, 1);
+        // Nobody listens: the engine's capture mode writes what the mixer played into demo.wav.
+        setenv("ORB_CAPTURE_WAV", "demo.wav", 0);
     }
     DemoApp demo(headless);
     demo.Start();
-    if (headless) WriteDemoWav();
+    if (headless) std::printf("orbanix demo: saved demo.wav (what the mixer played)\n");
     return 0;
 }

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <string>
 
-#include "../common/exe_folder.h"
-
 namespace {
 
 constexpr int kFrameSize = 32;  // the strip holds 8 frames (demo_res.xml)
@@ -87,7 +85,8 @@ unsigned Flag(int x, int y)
 void ObjectsScene_Create()
 {
     gResources = orb::ResManager_Create();
-    if (!gResources || !gResources->LoadResFile((ExeFolder() + "demo_res.xml").c_str())) return;
+    if (!gResources || !gResources->LoadResFile((std::string(orb::System_GetProgramFolder()) + "demo_res.xml").c_str()))
+        return;
     // The textures first: the animation, sprite and mesh below share these very objects.
     gStrip = Paint("strip", Ring);
     gSpark = Paint("dot", Spark);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kEscape = 0x01;
-
 enum : int { kClose = 1, kToggle, kVolume, kBar, kCentre, kName, kList, kStatus };
 
 // Skin layout (256 x 256): button faces 2 x 2 of 96 x 28 at (0, 0); slider frames 12 x 16 at (0, 64)
@@ -185,7 +183,7 @@ bool Frame()
     orb::Graph_Clear(0xFF202830);
     gui->Render();
     orb::Graph_EndScene();
-    return SampleRun_EndFrame(orb::Input_IsKeyPress(kEscape) || (gClose && gClose->GetState()));
+    return SampleRun_EndFrame(orb::Input_IsKeyDown(orb::DIK_ESCAPE) || (gClose && gClose->GetState()));
 }
 
 }  // namespace

@@ -13,12 +13,10 @@
 #include <cstring>
 #include <string>
 
-#include "../common/exe_folder.h"
 #include "../common/sample_run.h"
 
 namespace {
 
-constexpr int kEscape = 0x01;
 constexpr int kSavesId = 4;
 constexpr int kStoryId = 5;
 constexpr unsigned short kCoinId = 1;  // "#a1" in the story's text
@@ -124,7 +122,7 @@ bool Frame()
     orb::Graph_Clear(0xFF182028);
     gui->Render();
     orb::Graph_EndScene();
-    return SampleRun_EndFrame(gQuit || orb::Input_IsKeyPress(kEscape));
+    return SampleRun_EndFrame(gQuit || orb::Input_IsKeyDown(orb::DIK_ESCAPE));
 }
 
 }  // namespace
@@ -146,9 +144,10 @@ int main(int argc, char** argv)
     // files beside the program are found through a search folder.
     bool found = true;
     if (fromPack)
-        found = orb::Resource_AttachPack((ExeFolder() + "menu_pack.zip").c_str(), nullptr);
+        found =
+            orb::Resource_AttachPack((std::string(orb::System_GetProgramFolder()) + "menu_pack.zip").c_str(), nullptr);
     else
-        orb::Resource_AddPath(ExeFolder().c_str());
+        orb::Resource_AddPath(orb::System_GetProgramFolder());
     gResources = orb::ResManager_Create();
     int result = 1;
     if (found && BuildMenu()) {

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kEscape = 0x01;  // key queries take keyboard scan codes
 
 float gX = 100, gY = 100;    // box position in pixels
 float gVx = 180, gVy = 120;  // box velocity in pixels per second
@@ -31,7 +30,7 @@ bool Frame()
     orb::Graph_RenderLine(0, kHeight - 1, kWidth, kHeight - 1, 0xFF80FF80);
     orb::Graph_EndScene();
 
-    return SampleRun_EndFrame(orb::Input_IsKeyPress(kEscape));
+    return SampleRun_EndFrame(orb::Input_IsKeyDown(orb::DIK_ESCAPE));
 }
 
 // Called when the user closes the window; true lets it close (the frame loop then ends).

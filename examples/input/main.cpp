@@ -12,9 +12,6 @@
 
 namespace {
 
-// Key state queries take keyboard scan codes; keys with the E0 prefix (arrows) add 0x80.
-constexpr int kEscape = 0x01, kLeft = 0xCB, kRight = 0xCD, kUp = 0xC8, kDown = 0xD0;
-
 orb::orbFont* gFont = nullptr;
 float gBoxX = 300, gBoxY = 200;
 float gPadBoxX = 300, gPadBoxY = 300;
@@ -37,12 +34,12 @@ float MoveStep()
 
 void ReadInput()
 {
-    // Held keys: move smoothly while pressed.
+    // Held keys: move smoothly while pressed. Key state queries take scan codes (DIK_ names).
     const float step = MoveStep();
-    if (orb::Input_IsKeyPress(kLeft)) gBoxX -= step;
-    if (orb::Input_IsKeyPress(kRight)) gBoxX += step;
-    if (orb::Input_IsKeyPress(kUp)) gBoxY -= step;
-    if (orb::Input_IsKeyPress(kDown)) gBoxY += step;
+    if (orb::Input_IsKeyPress(orb::DIK_LEFT)) gBoxX -= step;
+    if (orb::Input_IsKeyPress(orb::DIK_RIGHT)) gBoxX += step;
+    if (orb::Input_IsKeyPress(orb::DIK_UP)) gBoxY -= step;
+    if (orb::Input_IsKeyPress(orb::DIK_DOWN)) gBoxY += step;
     gBoxX = std::clamp(gBoxX, 0.0f, 600.0f);  // keep the 40-pixel box on the 640x480 screen
     gBoxY = std::clamp(gBoxY, 0.0f, 440.0f);
 
@@ -131,7 +128,7 @@ bool Frame()
         gFont->Printf(10, 440, "输入 typed: %s_", gTyped.c_str());
     }
     orb::Graph_EndScene();
-    return SampleRun_EndFrame(orb::Input_IsKeyPress(kEscape));
+    return SampleRun_EndFrame(orb::Input_IsKeyDown(orb::DIK_ESCAPE));
 }
 
 }  // namespace

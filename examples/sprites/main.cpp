@@ -6,12 +6,10 @@
 
 #include <cmath>
 
-#include "../common/exe_folder.h"
 #include "../common/sample_run.h"
 
 namespace {
 
-constexpr int kEscape = 0x01;
 constexpr int kFrameSize = 32;  // the animation strip holds 8 frames of 32x32 pixels
 
 orb::orbTexture* gCoinTexture = nullptr;
@@ -90,7 +88,7 @@ bool Frame()
     gBlink->RenderEx(320, 430, 0, 2.0f);
 
     orb::Graph_EndScene();
-    return SampleRun_EndFrame(orb::Input_IsKeyPress(kEscape));
+    return SampleRun_EndFrame(orb::Input_IsKeyDown(orb::DIK_ESCAPE));
 }
 
 }  // namespace
@@ -109,7 +107,7 @@ int main(int argc, char** argv)
 
     // Textures, sprites and animations need an initiated engine. Files are found through the resource
     // search paths (and packs); the colour key makes the picture's opaque magenta transparent.
-    orb::Resource_AddPath(ExeFolder().c_str());
+    orb::Resource_AddPath(orb::System_GetProgramFolder());
     gCoinTexture = orb::Texture_Load("coin.png", 0xFFFF00FF);
     gCoin = orb::Sprite_Create(gCoinTexture, 0, 0, 0, 0);
     gShipTexture = PaintTexture(64, 64, Ship);

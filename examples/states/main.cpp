@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kEscape = 0x01, kSpace = 0x39;  // scan codes
 bool gQuit = false;
 
 // The title: a heading and a blinking prompt. Fonts are made when the scene is first shown (OnInit)
@@ -32,9 +31,9 @@ public:
     void OnUpdate(float dt) override
     {
         idle_ += dt;
-        if (orb::Input_IsKeyDown(kSpace) || idle_ > 2.0f)
+        if (orb::Input_IsKeyDown(orb::DIK_SPACE) || idle_ > 2.0f)
             manager->ChangeCurrentState("play");
-        else if (orb::Input_IsKeyDown(kEscape))
+        else if (orb::Input_IsKeyDown(orb::DIK_ESCAPE))
             gQuit = true;
     }
     void OnRender() override
@@ -65,7 +64,7 @@ public:
         time_ += dt;
         x_ += vx_ * dt;
         if (x_ < 20 || x_ > 620) vx_ = -vx_;
-        if (time_ > 4.0f || orb::Input_IsKeyDown(kEscape)) manager->ReturnLastState();
+        if (time_ > 4.0f || orb::Input_IsKeyDown(orb::DIK_ESCAPE)) manager->ReturnLastState();
     }
     void OnRender() override
     {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kEscape = 0x01;
-
 orb::orbFont* gTitle = nullptr;  // bold, with an outline
 orb::orbFont* gBody = nullptr;   // plain, with a shadow
 
@@ -53,7 +51,7 @@ bool Frame()
     gBody->Printf(360, 260, "帧: %d\n文字宽 %.0f 像素\nFPS: %d", gSampleRun.frame, w, orb::Timer_GetFPS());
 
     orb::Graph_EndScene();
-    return SampleRun_EndFrame(orb::Input_IsKeyPress(kEscape));
+    return SampleRun_EndFrame(orb::Input_IsKeyDown(orb::DIK_ESCAPE));
 }
 
 }  // namespace

@@ -81,6 +81,13 @@ ORB_API bool System_Start();
 /// True when the launcher could be started; null gives false.
 ORB_API bool System_Launch(const char* file);
 
+/// The folder of the running program's file: absolute, with a trailing '/', for example
+/// "/opt/mygame/". Works before Engine_Create and on any thread; the text stays valid until the process
+/// ends. Data installed beside the program is found through it whatever the working folder is:
+/// `Resource_AttachPack((std::string(System_GetProgramFolder()) + "data.zip").c_str(), nullptr)`.
+/// Gives "" when the system cannot tell (names relative to "" are relative to the working folder).
+ORB_API const char* System_GetProgramFolder();
+
 /// Sets a state; values outside the enumerations and null strings are ignored.
 ORB_API void System_SetState(ORB_STATE_INT state, int value);
 ORB_API void System_SetState(ORB_STATE_BOOL state, bool value);
@@ -101,7 +108,7 @@ ORB_API orbMsgFunc System_GetState(ORB_STATE_MSG_FUN state);
 
 // Lifetime: one engine per process; Engine_Create may follow Engine_Release again. Strings passed
 // as states are copied. Sketch:
-//     bool Frame() { return orb::Input_IsKeyPress(0x01); }   // Escape ends the loop
+//     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }   // Escape ends the loop
 //     int main() {
 //         if (!orb::Engine_Create(ORB_VERSION)) return 1;
 //         orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);

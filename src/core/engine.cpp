@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "audio/audio_device.h"
+#include "core/capture.h"
 #include "core/log.h"
 #include "core/startup_report.h"
 #include "core/timer.h"
@@ -107,6 +108,7 @@ bool CEngine::Initiate()
         device.SetWindowed(true);
     }
     log.Write("开始初始化 Orbanix Game Engine.");
+    CCapture::Instance().Begin();  // before the window and the audio output are made
     if (!hosted_ && !CreateEngineWindow()) return false;
 
     bool ok = device.Initiate(hwnd_);
@@ -123,6 +125,7 @@ bool CEngine::Initiate()
     }
     CTimer::Instance().Start();
     log.Write("Orbanix Game Engine 初始化完毕.\n");
+    CCapture::Instance().LogSettings();
     initiated_ = true;
     return true;
 }
@@ -131,6 +134,7 @@ void CEngine::Release()
 {
     if (!created_) return;
     orbGuiManagerImp::Instance().Release();
+    CCapture::Instance().End();  // a capture whose loop never ran
     ReleaseSubsystems();
     // A window left by an initiation whose loop never ran is destroyed here, so that nothing of
     // this engine outlives it.
@@ -155,6 +159,7 @@ bool CEngine::Start()
     do {
         RunTurn();
     } while (running_);
+    CCapture::Instance().End();  // the last frame is still in the back buffer
 
     // The hosted window too: the game ends with the loop. GPU objects stay usable until Engine_Release.
     CRenderDevice::Instance().DetachWindow();
@@ -171,7 +176,9 @@ void CEngine::RunTurn()
     }
     if (!CTimer::Instance().Tick()) return;
     CResManagerRegistry::Instance().CollectAll();
-    if (states_.frameFunc && states_.frameFunc()) {
+    const bool gameEnds = states_.frameFunc && states_.frameFunc();
+    const bool captureEnds = CCapture::Instance().AfterFrame();
+    if (gameEnds || captureEnds) {
         running_ = false;
         return;
     }

@@ -10,6 +10,10 @@ using MessageBoxHandler = void (*)(const char* text, const char* caption);
 /// Installs `handler`; null restores the default.
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+/// Headless runs: the default handler writes to standard error even when a display is open, since
+/// nobody is there to close a box. A handler the game installed is still used.
+void SetMessageBoxesHeadless(bool headless);
+
 /// Shows an information/error box with an OK button through the current handler.
 void ShowMessageBox(const char* text, const char* caption);
 

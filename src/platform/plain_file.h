@@ -1,6 +1,6 @@
 // Plain files of the operating system as the resource file system and the XML saver use them: a file
 // opened for reading by name (game names may use '\' as separator; only regular files, opened without
-// waiting on a FIFO or a device), and a file opened for writing.
+// waiting on a FIFO or a device), a file opened for writing, and the running program's folder.
 #pragma once
 
 #include <cstdio>
@@ -36,6 +36,15 @@ std::string ToNativePath(const char* name);
 /// True when the GBK name `name` ends in a '/' or '\' separator (not in the second byte of a
 /// double-byte character).
 bool EndsWithPathSeparator(const std::string& name);
+
+/// The folder of the running program's file, absolute, with a trailing '/'; empty when the system
+/// cannot tell. Games keep their data beside the program, so paths built on it do not depend on the
+/// working folder.
+std::string GetProgramFolder();
+
+/// Creates folder `name` and any missing folders above it (names as ToNativePath reads them); true when
+/// the folder exists afterwards.
+bool CreateFolders(const char* name);
 
 /// Opens `name` for writing (created or truncated), bytes unchanged. Close with fclose, whose result
 /// reports errors of the last writes. Null when it cannot be opened.

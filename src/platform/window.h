@@ -80,6 +80,10 @@ bool GetCursorClientPos(HWND window, int* x, int* y);
 /// Size of the desktop in pixels (0 when unknown).
 void GetScreenSize(int* width, int* height);
 
+/// Headless runs (capture mode): windows of ours stay hidden whatever style is applied to them; they
+/// still render and can be read back. Off by default.
+void SetWindowsHidden(bool hidden);
+
 /// Windowed style: caption and border, client area width x height, centred on the screen, shown.
 void ApplyWindowedStyle(HWND window, int width, int height);
 

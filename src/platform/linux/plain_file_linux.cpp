@@ -1,4 +1,4 @@
-// Plain file reading with POSIX calls, and opening files for writing.
+// Plain file reading with POSIX calls, opening files for writing, and the program's folder.
 #include "platform/plain_file.h"
 
 #include <fcntl.h>
@@ -88,6 +88,39 @@ std::FILE* OpenFileForWriting(const char* name)
 {
     if (!name || !*name) return nullptr;
     return std::fopen(ToNativePath(name).c_str(), "wb");
+}
+
+bool CreateFolders(const char* name)
+{
+    if (!name || !*name) return false;
+    const std::string path = ToNativePath(name);
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// [SECTION] the program's folder
+
+std::string GetProgramFolder()
+{
+    // The kernel's link names the program's file even when it was started through a relative path or a
+    // symbolic link; a program deleted while running reads "<path> (deleted)", whose folder is still right.
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length <= 0) return "";
+        if (size_t(length) < path.size()) {
+            path.resize(size_t(length));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 }  // namespace orb::platform

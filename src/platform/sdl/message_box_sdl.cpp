@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,8 @@
 namespace orb::platform {
 namespace {
 
+std::atomic<bool> g_headless{false};  // boxes may be shown from worker threads
+
 void DefaultHandler(const char* text, const char* caption)
 {
     std::string utf8Text = GbkToUtf8(text ? text : "");
@@ -19,7 +22,7 @@ void DefaultHandler(const char* text, const char* caption)
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasDisplay = (display && *display) || (wayland && *wayland);
-    if (hasDisplay &&
+    if (hasDisplay && !g_headless &&
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Caption.c_str(), utf8Text.c_str(), nullptr) == 0) {
         return;
     }
@@ -37,6 +40,11 @@ MessageBoxHandler& CurrentHandler()
 void SetMessageBoxHandler(MessageBoxHandler handler)
 {
     CurrentHandler() = handler ? handler : DefaultHandler;
+}
+
+void SetMessageBoxesHeadless(bool headless)
+{
+    g_headless = headless;
 }
 
 void ShowMessageBox(const char* text, const char* caption)

@@ -416,6 +416,20 @@ void GetScreenSize(int* width, int* height)
     *height = mode.h;
 }
 
+namespace {
+bool g_windowsHidden = false;
+
+void ShowUnlessHidden(SDL_Window* window)
+{
+    if (!g_windowsHidden) SDL_ShowWindow(window);
+}
+}  // namespace
+
+void SetWindowsHidden(bool hidden)
+{
+    g_windowsHidden = hidden;
+}
+
 void ApplyWindowedStyle(HWND window, int width, int height)
 {
     if (!window) return;
@@ -429,7 +443,7 @@ void ApplyWindowedStyle(HWND window, int width, int height)
     GetScreenSize(&screenW, &screenH);
     int outerW = width + left + right, outerH = height + top + bottom;
     SDL_SetWindowPosition(window, (screenW - outerW) / 2 + left, (screenH - outerH) / 2 + top);
-    SDL_ShowWindow(window);
+    ShowUnlessHidden(window);
 }
 
 void ApplyFullscreenStyle(HWND window, int width, int height)
@@ -439,7 +453,7 @@ void ApplyFullscreenStyle(HWND window, int width, int height)
     SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_SetWindowPosition(window, 0, 0);
     SDL_SetWindowSize(window, width, height);
-    SDL_ShowWindow(window);
+    ShowUnlessHidden(window);
 }
 
 void ApplySimulatedFullscreen(HWND window, bool on, int width, int height)
@@ -454,7 +468,7 @@ void ApplySimulatedFullscreen(HWND window, bool on, int width, int height)
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     record->bufferWidth = width;
     record->bufferHeight = height;
-    SDL_ShowWindow(window);
+    ShowUnlessHidden(window);
 }
 
 bool IsSimulatedFullscreen(HWND window)
