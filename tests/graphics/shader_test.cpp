@@ -376,6 +376,7 @@ TEST_F(ShaderTest, HostileNestingFailsAndSourcesWithinTheLimitsCompile)
         {"a sum of 2 000 terms", shader("", sum(2000)), true},
         {"a sum of 2 000 terms built by a macro", shader("#define S " + sum(100) + "\n", repeat("S", 20, "+")), true},
         {"an else-if chain of 100 links", elseIfs(100), true},
+        {"a body of 2 500 statements, 15 000 tokens", shader("", "0; " + repeat("y = y + x; ", 2500) + "y = y"), true},
     };
     BeginBlack();
     for (const Case& c : cases) {

@@ -87,7 +87,7 @@ bool IsStatementContinuation(const std::string& text, size_t at)
 // skipped; a name or number is one token, every other character one token.
 std::string CheckNestingLimits(const std::string& text)
 {
-    int nesting = 0, tokens = 0;
+    int nesting = 0, parentheses = 0, tokens = 0;  // nesting counts every bracket, parentheses ( and [ only
     for (size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (std::isspace(static_cast<unsigned char>(c))) {
@@ -106,9 +106,11 @@ std::string CheckNestingLimits(const std::string& text)
             ++i;
             if (c == '(' || c == '[' || c == '{') ++nesting;
             if ((c == ')' || c == ']' || c == '}') && nesting > 0) --nesting;
-            // A statement ends at ';' outside parentheses (unless else or while carries it on) and at
-            // a brace, which the nesting limit already bounds.
-            if (c == '{' || c == '}' || (c == ';' && nesting == 0 && !IsStatementContinuation(text, i))) {
+            if (c == '(' || c == '[') ++parentheses;
+            if ((c == ')' || c == ']') && parentheses > 0) --parentheses;
+            // A statement ends at ';' outside parentheses (unless else or while carries it on: for
+            // (;;) and if-else chains are one statement) and at a brace, which the nesting limit bounds.
+            if (c == '{' || c == '}' || (c == ';' && parentheses == 0 && !IsStatementContinuation(text, i))) {
                 tokens = 0;
             }
         }
