@@ -12,6 +12,7 @@
 #include <pthread.h>
 
 #include <cctype>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -19,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace orb::platform {
 
@@ -65,11 +67,12 @@ bool IsIdentifierChar(char c)
 // expression (about 1.7 KB of stack for each nested parenthesis, 0.5 to 1 KB for each term of a sum):
 // 5 000 nested parentheses or a sum of 20 000 terms run an 8 MB stack out. A scan refuses sources past
 // these limits, before and after the preprocessor, and the translation runs on a thread whose stack
-// holds the deepest source they let through several times over (also with the sanitizers' larger
-// frames). Hand-written and generated shaders stay far below them.
+// holds the deepest source they let through several times over (the worst shapes within them need 2
+// to 4 MB in the front end, and still translate under AddressSanitizer's larger frames). Hand-written
+// and generated shaders stay far below them.
 constexpr int kMaxNesting = 256;           // ( [ { open at once
 constexpr int kMaxStatementTokens = 8192;  // tokens of one statement; an if-else chain is one statement
-constexpr size_t kTranslationStackBytes = size_t(64) << 20;
+constexpr size_t kTranslationStackBytes = size_t(32) << 20;
 
 bool IsStatementContinuation(const std::string& text, size_t at)
 {
@@ -123,43 +126,81 @@ std::string CheckNestingLimits(const std::string& text)
     return std::string();
 }
 
-// Runs `work` on a thread with a stack of kTranslationStackBytes and waits for it. An exception
-// thrown by `work` is thrown again here. False with a message when no such thread can be started.
-bool RunOnLargeStack(const std::function<bool()>& work, std::string* errors)
-{
-    struct Job {
-        const std::function<bool()>* work;
-        bool result = false;
-        std::exception_ptr error;
-    } job{&work, false, nullptr};
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) {
-        *errors = "error: the compiler's thread could not be started\n";
-        return false;
+// ---- Translation thread ----
+// Translations run on one thread whose stack is kTranslationStackBytes, started at the first one and
+// parked between them (starting a thread with a fresh large stack per shader would cost more than a
+// small translation). Callers hand it one job at a time and wait for the result; an exception thrown
+// by a job is thrown again in the caller. The thread is never ended: it waits until the process ends.
+class CTranslationThread {
+public:
+    static CTranslationThread& Instance()
+    {
+        static CTranslationThread* instance = new CTranslationThread();
+        return *instance;
     }
-    pthread_attr_setstacksize(&attributes, kTranslationStackBytes);
-    pthread_t thread;
-    const int started = pthread_create(
-        &thread, &attributes,
-        [](void* argument) -> void* {
-            Job* job = static_cast<Job*>(argument);
+
+    /// Runs `work` on the thread and returns its result; false with a message when the thread cannot
+    /// be started.
+    bool Run(const std::function<bool()>& work, std::string* errors)
+    {
+        std::lock_guard<std::mutex> caller(callerMutex_);
+        if (!Start()) {
+            *errors = "error: the compiler's thread could not be started\n";
+            return false;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        job_ = &work;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return job_ == nullptr; });
+        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+        return result_;
+    }
+
+private:
+    CTranslationThread() = default;
+
+    bool Start()
+    {
+        if (isStarted_) return true;
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return false;
+        pthread_attr_setstacksize(&attributes, kTranslationStackBytes);
+        pthread_t thread;
+        isStarted_ = pthread_create(
+                         &thread, &attributes,
+                         [](void* self) -> void* {
+                             static_cast<CTranslationThread*>(self)->Serve();
+                             return nullptr;
+                         },
+                         this) == 0;
+        pthread_attr_destroy(&attributes);
+        if (isStarted_) pthread_detach(thread);
+        return isStarted_;
+    }
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return job_ != nullptr; });
             try {
-                job->result = (*job->work)();
+                result_ = (*job_)();
             } catch (...) {
-                job->error = std::current_exception();
+                error_ = std::current_exception();
             }
-            return nullptr;
-        },
-        &job);
-    pthread_attr_destroy(&attributes);
-    if (started != 0) {
-        *errors = "error: the compiler's thread could not be started\n";
-        return false;
+            job_ = nullptr;
+            changed_.notify_all();
+        }
     }
-    pthread_join(thread, nullptr);
-    if (job.error) std::rethrow_exception(job.error);
-    return job.result;
-}
+
+    std::mutex callerMutex_;  // one caller at a time
+    bool isStarted_ = false;  // under callerMutex_
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::function<bool()>* job_ = nullptr;  // under mutex_: the job waiting or running
+    bool result_ = false;                         // under mutex_
+    std::exception_ptr error_;                    // under mutex_
+};
 
 // ---- Default values ----
 // The front end drops the initialisers of global constants ("float amount = 0.5;"), which the
@@ -572,7 +613,7 @@ bool TranslatePixelShader(const char* source, size_t length, const char* entry, 
     if (!errors->empty()) {
         return false;
     }
-    return RunOnLargeStack(
+    return CTranslationThread::Instance().Run(
         [&] {
             std::vector<uint32_t> spirv;
             if (!CompileToSpirv(text, entry, &spirv, errors)) {
