@@ -59,11 +59,12 @@ public:
     /// Stores and lays out the markup text; ignored for null or while the control has no font.
     void SetText(const char* text);
     const char* GetText();
-    /// Wrap width in pixels (0: no wrapping); lays the text out again.
+    /// Wrap width in pixels (0: no wrapping); lays the text out again. A character or picture wider
+    /// than the whole width takes a line of its own.
     void SetTextWidth(unsigned short width);
-    /// The wrap width if set, else the widest line.
+    /// The wrap width if set, else the widest line (65535 for a wider one).
     unsigned short GetTextWidth();
-    /// Height of the laid-out text (so spelled).
+    /// Height of the laid-out text (so spelled); 65535 for a taller text.
     unsigned short GetTextHeigth();
     /// Registers a clone of `sprite` under `id`; false for null or an id already registered.
     bool CopySprite(unsigned short id, orbSprite* sprite);

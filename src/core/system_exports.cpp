@@ -3,11 +3,40 @@
 
 #include <sys/types.h>
 
+#include <cstring>
+#include <type_traits>
+
 #include "core/engine.h"
 #include "core/export_guard.h"
 #include "platform/launcher.h"
 
 namespace orb {
+
+namespace {
+
+// A game may cast any number to a state enumeration. The argument's raw value is read and checked
+// against the enumeration's last value before it is used as a state, so a value outside the
+// enumeration is never loaded as one: an unknown state is ignored by Set and reads as the result
+// type's default (0, false, null) from Get.
+template <typename State>
+bool IsKnownState(const State& state, State last)
+{
+    std::underlying_type_t<State> raw;
+    std::memcpy(&raw, &state, sizeof raw);
+    return static_cast<long long>(raw) >= 0 && raw <= static_cast<std::underlying_type_t<State>>(last);
+}
+
+// Runs `body` when `state` is known; otherwise returns the default result.
+template <typename State, typename Body>
+auto WithKnownState(const char* exportName, const State& state, State last, Body&& body) -> decltype(body())
+{
+    return GuardExport(exportName, [&]() -> decltype(body()) {
+        if (!IsKnownState(state, last)) return decltype(body())();
+        return body();
+    });
+}
+
+}  // namespace
 
 ORB_API bool Engine_Create(int version)
 {
@@ -39,52 +68,58 @@ ORB_API bool System_Launch(const char* file)
 
 ORB_API void System_SetState(ORB_STATE_INT state, int value)
 {
-    GuardExport("System_SetState", [&] { CEngine::Instance().SetState(state, value); });
+    WithKnownState("System_SetState", state, ORB_PIXEL_SHADER, [&] { CEngine::Instance().SetState(state, value); });
 }
 ORB_API void System_SetState(ORB_STATE_BOOL state, bool value)
 {
-    GuardExport("System_SetState", [&] { CEngine::Instance().SetState(state, value); });
+    WithKnownState("System_SetState", state, ORB_LINEAR_FILTER, [&] { CEngine::Instance().SetState(state, value); });
 }
 ORB_API void System_SetState(ORB_STATE_CHAR state, const char* value)
 {
-    GuardExport("System_SetState", [&] { CEngine::Instance().SetState(state, value); });
+    WithKnownState("System_SetState", state, ORB_LOGFILE, [&] { CEngine::Instance().SetState(state, value); });
 }
 ORB_API void System_SetState(ORB_STATE_HWND state, HWND value)
 {
-    GuardExport("System_SetState", [&] { CEngine::Instance().SetState(state, value); });
+    WithKnownState("System_SetState", state, ORB_HWND, [&] { CEngine::Instance().SetState(state, value); });
 }
 ORB_API void System_SetState(ORB_STATE_BOOL_FUN state, orbBoolFunc value)
 {
-    GuardExport("System_SetState", [&] { CEngine::Instance().SetState(state, value); });
+    WithKnownState("System_SetState", state, ORB_FOCUSGAINFUNC, [&] { CEngine::Instance().SetState(state, value); });
 }
 ORB_API void System_SetState(ORB_STATE_MSG_FUN state, orbMsgFunc value)
 {
-    GuardExport("System_SetState", [&] { CEngine::Instance().SetState(state, value); });
+    WithKnownState("System_SetState", state, ORB_MSGFUNC, [&] { CEngine::Instance().SetState(state, value); });
 }
 
 ORB_API int System_GetState(ORB_STATE_INT state)
 {
-    return GuardExport("System_GetState", [&]() -> int { return CEngine::Instance().GetState(state); });
+    return WithKnownState("System_GetState", state, ORB_PIXEL_SHADER,
+                          [&]() -> int { return CEngine::Instance().GetState(state); });
 }
 ORB_API bool System_GetState(ORB_STATE_BOOL state)
 {
-    return GuardExport("System_GetState", [&]() -> bool { return CEngine::Instance().GetState(state); });
+    return WithKnownState("System_GetState", state, ORB_LINEAR_FILTER,
+                          [&]() -> bool { return CEngine::Instance().GetState(state); });
 }
 ORB_API const char* System_GetState(ORB_STATE_CHAR state)
 {
-    return GuardExport("System_GetState", [&]() -> const char* { return CEngine::Instance().GetState(state); });
+    return WithKnownState("System_GetState", state, ORB_LOGFILE,
+                          [&]() -> const char* { return CEngine::Instance().GetState(state); });
 }
 ORB_API HWND System_GetState(ORB_STATE_HWND state)
 {
-    return GuardExport("System_GetState", [&]() -> HWND { return CEngine::Instance().GetState(state); });
+    return WithKnownState("System_GetState", state, ORB_HWND,
+                          [&]() -> HWND { return CEngine::Instance().GetState(state); });
 }
 ORB_API orbBoolFunc System_GetState(ORB_STATE_BOOL_FUN state)
 {
-    return GuardExport("System_GetState", [&]() -> orbBoolFunc { return CEngine::Instance().GetState(state); });
+    return WithKnownState("System_GetState", state, ORB_FOCUSGAINFUNC,
+                          [&]() -> orbBoolFunc { return CEngine::Instance().GetState(state); });
 }
 ORB_API orbMsgFunc System_GetState(ORB_STATE_MSG_FUN state)
 {
-    return GuardExport("System_GetState", [&]() -> orbMsgFunc { return CEngine::Instance().GetState(state); });
+    return WithKnownState("System_GetState", state, ORB_MSGFUNC,
+                          [&]() -> orbMsgFunc { return CEngine::Instance().GetState(state); });
 }
 
 }  // namespace orb

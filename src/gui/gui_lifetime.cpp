@@ -1,9 +1,13 @@
 // Lifetime tracking of GUI controls during event dispatch.
 #include "gui/gui_lifetime.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace orb {
+
+namespace {
+constexpr std::size_t kKeptBuckets = 1024;
+}  // namespace
 
 CGuiLifetime& CGuiLifetime::Instance()
 {
@@ -15,18 +19,25 @@ CGuiLifetime& CGuiLifetime::Instance()
 void CGuiLifetime::NoteDestroyed(const orbGuiControl* ctrl)
 {
     ++structure_;
-    if (depth_ > 0) destroyed_.push_back(ctrl);
+    if (depth_ > 0) destroyed_.insert(ctrl);
 }
 
 bool CGuiLifetime::IsDestroyed(const orbGuiControl* ctrl) const
 {
     if (destroyed_.empty()) return false;
-    return std::find(destroyed_.begin(), destroyed_.end(), ctrl) != destroyed_.end();
+    return destroyed_.count(ctrl) != 0;
 }
 
 void CGuiLifetime::LeaveScope()
 {
-    if (--depth_ == 0) destroyed_.clear();
+    if (--depth_ != 0 || destroyed_.empty()) return;
+    // Clearing costs the set's bucket count: after a large teardown the buckets go too, so the many
+    // small scopes of every frame stay cheap.
+    if (destroyed_.bucket_count() > kKeptBuckets) {
+        destroyed_ = {};
+    } else {
+        destroyed_.clear();
+    }
 }
 
 std::vector<orbGuiControl*>& CGuiLifetime::SnapshotBuffer(int level)

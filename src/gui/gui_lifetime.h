@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 namespace orb {
@@ -37,7 +38,9 @@ private:
 
     std::uint64_t structure_ = 0;
     int depth_ = 0;
-    std::vector<const orbGuiControl*> destroyed_;
+    // A hash set: deleting a window with N children asks about each child once, so a list searched
+    // per question would make the teardown quadratic.
+    std::unordered_set<const orbGuiControl*> destroyed_;
     std::deque<std::vector<orbGuiControl*>> buffers_;  // a deque keeps outer buffers in place
 };
 

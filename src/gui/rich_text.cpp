@@ -120,6 +120,12 @@ private:
         int align;
     };
 
+    // With a wrap width, whether a piece `advance` wide placed at `pen` starts a new line first: when
+    // it passes the width and the line already holds something. A piece wider than the whole width
+    // takes a line of its own instead of leaving an empty line before it (a fresh line gives no more
+    // room than a pen at 0 or before it).
+    bool MustWrap(int64_t pen, int64_t advance) const { return pen > 0 && pen + advance > lineWidth_; }
+
     // Digits after a code; advances p past all of them.
     static int64_t Number(const unsigned char*& p)
     {
@@ -149,7 +155,7 @@ private:
             const int64_t a = wide ? full : half;
             if (limit == 0) {
                 if (pen + a > widest) widest = pen + a;
-            } else if (pen + a > limit) {
+            } else if (MustWrap(pen, a)) {
                 break;
             }
             pen += a;
@@ -167,7 +173,7 @@ private:
         const int64_t a = full ? fullAdvance_ : halfAdvance_;
         if (lineWidth_ == 0) {
             if (penX_ + a > maxWidth_) maxWidth_ = penX_ + a;
-        } else if (penX_ + a > lineWidth_) {
+        } else if (MustWrap(penX_, a)) {
             EndLine();
         }
         penX_ += a;
@@ -251,7 +257,7 @@ private:
             penX_ += W;
             if (penX_ > maxWidth_) maxWidth_ = penX_;
         } else {
-            if (penX_ + W > lineWidth_) EndLine();
+            if (MustWrap(penX_, W)) EndLine();
             penX_ += W;
         }
         if (static_cast<float>(lineHeight_) < h) top_ += SaturateToInt(h) - lineHeight_;

@@ -59,8 +59,10 @@ public:
     bool CopyAnimation(int id, orbAnimation* anim);
     void RemoveAnimation(int id);
 
-    unsigned short TextWidth() const { return static_cast<unsigned short>(lineWidth > 0 ? lineWidth : maxWidth); }
-    unsigned short TextHeight() const { return static_cast<unsigned short>(textHeight); }
+    /// The sizes the control reports are 16-bit: they saturate at 65535 (and 0) rather than wrap round, so
+    /// a text taller or wider than that reads as the largest size, never as a small one.
+    unsigned short TextWidth() const { return SaturateTo16Bits(lineWidth > 0 ? lineWidth : maxWidth); }
+    unsigned short TextHeight() const { return SaturateTo16Bits(textHeight); }
     /// The bytes of a segment, zero-terminated ("" for a picture).
     const char* TextOf(const CRichSegment& s) const { return segmentBytes.c_str() + s.offset; }
 
@@ -80,6 +82,10 @@ public:
     std::map<int, orbAnimation*> animations;
 
 private:
+    static unsigned short SaturateTo16Bits(int v)
+    {
+        return static_cast<unsigned short>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v);
+    }
     void Layout(const char* text);
     void ReleaseAll();
     void CopyFrom(const CRichText& other);

@@ -15,7 +15,17 @@ constexpr size_t kRowAlignment = 64;
 // How long the decode thread waits before offering sound to a full sink again.
 constexpr auto kSoundRetry = std::chrono::milliseconds(5);
 
+size_t PitchBytes(const platform::MovieInfo& info)
+{
+    return (size_t(info.width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+}
+
 }  // namespace
+
+uint64_t CMovieStream::PoolBytes(const platform::MovieInfo& info)
+{
+    return uint64_t(PitchBytes(info)) * uint64_t(info.height) * kPoolSize;
+}
 
 CMovieStream::CMovieStream(std::unique_ptr<platform::IMovieDecoder> decoder) : decoder_(std::move(decoder)) {}
 
@@ -27,9 +37,9 @@ CMovieStream::~CMovieStream()
 bool CMovieStream::AllocatePictures()
 {
     const platform::MovieInfo& info = Info();
-    const size_t pitchBytes = (size_t(info.width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    const size_t pitchBytes = PitchBytes(info);
     const size_t pictureBytes = pitchBytes * size_t(info.height);
-    void* memory = std::aligned_alloc(kRowAlignment, pictureBytes * kPoolSize);
+    void* memory = std::aligned_alloc(kRowAlignment, size_t(PoolBytes(info)));
     if (!memory) return false;
     memory_ = {static_cast<uint8_t*>(memory), std::free};
     for (int i = 0; i < kPoolSize; ++i) {

@@ -45,6 +45,8 @@ public:
     CMovieStream& operator=(const CMovieStream&) = delete;
 
     const platform::MovieInfo& Info() const { return decoder_->Info(); }
+    /// Bytes of the pool for pictures of `info`'s size (kPoolSize pictures of 64-byte-aligned rows).
+    static uint64_t PoolBytes(const platform::MovieInfo& info);
     /// Allocates the pool; false when memory is short.
     bool AllocatePictures();
 

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
+#include "platform/available_memory.h"
 #include "platform/clock.h"
 #include "platform/plain_file.h"
 #include "platform/text_encoding.h"
@@ -14,6 +15,7 @@
 #include <orbanix/video.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace orb {
@@ -24,6 +26,17 @@ namespace {
 int VolumeToHundredthsDb(int volume)
 {
     return std::clamp(volume, 0, 100) * 70 - 7000;
+}
+
+// A movie may take at most a quarter of the memory available when it loads, for its two textures and
+// its picture pool: a file of a few kilobytes can name pictures of a gigabyte, whose textures and pool
+// would block the load for minutes and then take the memory the game runs in.
+constexpr uint64_t kMovieMemoryShareDivisor = 4;
+
+// Bytes the movie's two textures (32-bit pixels) and its picture pool take.
+uint64_t MovieMemoryBytes(const platform::MovieInfo& info, size_t textures)
+{
+    return uint64_t(textures) * uint64_t(info.width) * uint64_t(info.height) * 4 + CMovieStream::PoolBytes(info);
 }
 
 // Opens a game's file name: GBK with '\' or '/' separators. The file system's names are UTF-8; a name
@@ -90,6 +103,15 @@ bool orbVideoManager::Load(const char* file)
     if (!decoder || decoder->Info().width > device.MaxTextureWidth() ||
         decoder->Info().height > device.MaxTextureHeight()) {
         log.Error("载入视频[%s]失败.", file ? file : "");
+        return false;
+    }
+    const uint64_t neededBytes = MovieMemoryBytes(decoder->Info(), std::size(textures_));
+    const uint64_t allowedBytes = platform::AvailableMemoryBytes() / kMovieMemoryShareDivisor;
+    if (neededBytes > allowedBytes) {
+        log.Error("载入视频[%s]失败.", file);
+        log.Write("视频[%s]的画面%dx%d需要%lluM内存, 超过可用内存的四分之一(%lluM).", file, decoder->Info().width,
+                  decoder->Info().height, static_cast<unsigned long long>(neededBytes >> 20),
+                  static_cast<unsigned long long>(allowedBytes >> 20));
         return false;
     }
     auto stream = std::make_unique<CMovieStream>(std::move(decoder));

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,6 +171,43 @@ TEST_F(EngineTest, TextStatesIgnoreNullAndCutTheLogPath)
     System_SetState(ORB_LOGFILE, longPath.c_str());
     EXPECT_EQ(std::string(System_GetState(ORB_LOGFILE)), std::string(511, 'p'));
     EXPECT_EQ(System_GetState(static_cast<ORB_STATE_CHAR>(5)), nullptr);
+}
+
+// A game may cast any number to a state. One outside its enumeration is refused before it is used as
+// a state: Set changes nothing and Get gives the result type's default, in every family.
+bool NeverCalled()
+{
+    return true;
+}
+bool NeverCalledMsg(HWND, UINT, WPARAM, LPARAM)
+{
+    return true;
+}
+
+TEST_F(EngineTest, StatesOutsideTheirEnumerationAreRefused)
+{
+    const HWND window = reinterpret_cast<HWND>(std::uintptr_t(0x1000));
+    for (int raw : {-1, 9, 99, 0x7FFFFFFF}) {
+        SCOPED_TRACE(raw);
+        System_SetState(static_cast<ORB_STATE_INT>(raw), 5);
+        EXPECT_EQ(System_GetState(static_cast<ORB_STATE_INT>(raw)), 0);
+        System_SetState(static_cast<ORB_STATE_BOOL>(raw), true);
+        EXPECT_FALSE(System_GetState(static_cast<ORB_STATE_BOOL>(raw)));
+        System_SetState(static_cast<ORB_STATE_CHAR>(raw), "title");
+        EXPECT_EQ(System_GetState(static_cast<ORB_STATE_CHAR>(raw)), nullptr);
+        System_SetState(static_cast<ORB_STATE_HWND>(raw), window);
+        EXPECT_EQ(System_GetState(static_cast<ORB_STATE_HWND>(raw)), nullptr);
+        System_SetState(static_cast<ORB_STATE_BOOL_FUN>(raw), NeverCalled);
+        EXPECT_EQ(System_GetState(static_cast<ORB_STATE_BOOL_FUN>(raw)), nullptr);
+        System_SetState(static_cast<ORB_STATE_MSG_FUN>(raw), NeverCalledMsg);
+        EXPECT_EQ(System_GetState(static_cast<ORB_STATE_MSG_FUN>(raw)), nullptr);
+    }
+    EXPECT_EQ(System_GetState(ORB_HWND), nullptr);
+    for (ORB_STATE_BOOL_FUN known : {ORB_FRAMEFUNC, ORB_EXITFUNC, ORB_FOCUSLOSTFUNC, ORB_FOCUSGAINFUNC}) {
+        EXPECT_EQ(System_GetState(known), nullptr) << known;
+    }
+    EXPECT_EQ(System_GetState(ORB_MSGFUNC), nullptr);
+    EXPECT_STRNE(System_GetState(ORB_TITLE), "title");
 }
 
 TEST_F(EngineTest, StartBeforeInitiateFailsSilently)

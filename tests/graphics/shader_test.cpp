@@ -339,6 +339,63 @@ TEST_F(ShaderTest, LongSourceEchoIsCapped)
     EXPECT_EQ(SourceEcho("short"), "short");
 }
 
+// Sources that would run the compiler's stack out (deep nesting, endless expressions, also built by
+// macros or else-if chains) fail with the creation line and say why; sources within the limits still
+// compile and draw.
+TEST_F(ShaderTest, HostileNestingFailsAndSourcesWithinTheLimitsCompile)
+{
+    const auto shader = [](const std::string& prelude, const std::string& value) {
+        return prelude + "float4 main(float4 c : COLOR0) : COLOR0 { float x = c.r; float y = " + value +
+               "; return float4(y, 0, 0, 1); }";
+    };
+    const auto repeat = [](const std::string& piece, int n, const std::string& separator = "") {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += (i ? separator : "") + piece;
+        return out;
+    };
+    const auto sum = [&](int terms) { return repeat("x", terms, "+"); };
+    const auto nested = [&](int depth) { return repeat("(", depth) + "x" + repeat(")", depth); };
+    const auto elseIfs = [&](int links) {
+        return "float4 main(float4 c : COLOR0) : COLOR0 { float y = 0; " +
+               repeat("if (c.r > 0.5) y = 1;", links, " else ") + " return float4(y, 0, 0, 1); }";
+    };
+    struct Case {
+        const char* what;
+        std::string source;
+        bool compiles;
+    };
+    const Case cases[] = {
+        {"5 000 nested parentheses", shader("", nested(5000)), false},
+        {"a sum of 20 000 terms", shader("", sum(20000)), false},
+        {"300 nested blocks", "float4 main() : COLOR0 { " + repeat("{", 300) + repeat("}", 300) + " return 1; }",
+         false},
+        {"macros that expand to a sum of 40 000 terms", shader("#define S " + sum(1000) + "\n", repeat("S", 40, "+")),
+         false},
+        {"an else-if chain of 5 000 links", elseIfs(5000), false},
+        {"200 nested parentheses", shader("", nested(200)), true},
+        {"a sum of 2 000 terms", shader("", sum(2000)), true},
+        {"a sum of 2 000 terms built by a macro", shader("#define S " + sum(100) + "\n", repeat("S", 20, "+")), true},
+        {"an else-if chain of 100 links", elseIfs(100), true},
+        {"a body of 2 500 statements, 15 000 tokens", shader("", "0; " + repeat("y = y + x; ", 2500) + "y = y"), true},
+    };
+    BeginBlack();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t from = Log().size();
+        orbShader* compiled = Shader_Create(c.source.c_str(), "main", PS_2_0);
+        const std::string added = Log().substr(from);
+        EXPECT_EQ(compiled != nullptr, c.compiles) << added.substr(0, 2000);
+        if (!c.compiles) {
+            EXPECT_NE(added.find("Error:创建Shader失败!\n"), std::string::npos) << added.substr(0, 2000);
+            EXPECT_NE(added.find("nests deeper or has a longer statement"), std::string::npos);
+        }
+        if (compiled) {
+            EXPECT_NEAR_RGB(ShadedPixel(compiled), 0xFF0000u);  // white vertices: every term is 1
+            compiled->Release();
+        }
+    }
+}
+
 // ---- Batch ----
 TEST_F(ShaderTest, BatchDrawsPerShaderChange)
 {

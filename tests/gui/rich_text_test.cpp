@@ -118,7 +118,14 @@ TEST_F(RichTextTest, MarkupLaysOutIntoSegments)
         {"trailing line break adds a line", 0, "ab#n", {"T 0,0 w16 'ab'"}, 16, 32},
         {"full-width characters", 0, "a中文", {"T 0,0 w40 'a中文'"}, 40, 16},
         {"wraps by character at the width", 40, "abcdefg", {"T 0,0 w40 'abcde'", "T 0,16 w16 'fg'"}, 40, 32},
-        {"breaks even an empty line", 5, "ab", {"T 0,16 w8 'a'", "T 0,32 w8 'b'"}, 5, 48},
+        {"a character wider than the width takes a line of its own", 5, "ab", {"T 0,0 w8 'a'", "T 0,16 w8 'b'"}, 5, 32},
+        {"width 1: one line per character",
+         1,
+         "abcdef",
+         {"T 0,0 w8 'a'", "T 0,16 w8 'b'", "T 0,32 w8 'c'", "T 0,48 w8 'd'", "T 0,64 w8 'e'", "T 0,80 w8 'f'"},
+         1,
+         96},
+        {"a picture wider than the width starts no empty line", 20, "#s7a", {"S7 0,0 w32", "T 0,32 w8 'a'"}, 20, 48},
         {"a full-width character wraps whole", 20, "ab中", {"T 0,0 w16 'ab'", "T 0,16 w16 '中'"}, 20, 32},
         {"#p1 centres in the wrap width", 100, "#p1abcd", {"T 34,0 w32 'abcd'"}, 100, 16},
         {"#p2 right within the widest line", 0, "#p2ab#nabcd", {"T 16,0 w16 'ab'", "T 0,16 w32 'abcd'"}, 32, 32},
@@ -228,6 +235,35 @@ TEST_F(RichTextTest, HugeNumbersNameNothing)
         rt.SetTextWidth(k.wrap);
         rt.SetText(k.text);
         EXPECT_EQ(Segments(rt), k.segments);
+    }
+}
+
+TEST_F(RichTextTest, ReportedSizesSaturateAt16Bits)
+{
+    // 5 000 line breaks make 5 001 lines of 16 pixels (80 016); 10 000 characters make a line 80 000
+    // wide. The layout keeps the full sizes; the control reports the largest 16-bit size.
+    struct Case {
+        const char* name;
+        std::string text;
+        int fullWidth, fullHeight;
+        unsigned short width, height;
+    };
+    std::string breaks;
+    for (int i = 0; i < 5000; ++i) breaks += "#n";
+    const Case cases[] = {
+        {"tall", breaks, 0, 80016, 0, 65535},
+        {"wide", std::string(10000, 'a'), 80000, 16, 65535, 16},
+        {"just fits", std::string(8191, 'a'), 65528, 16, 65528, 16},
+    };
+    orbGuiRichText rt(1, {0, 0, 200, 100});
+    rt.CopyFont(font);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        rt.SetText(k.text.c_str());
+        EXPECT_EQ(rt.richText->maxWidth, k.fullWidth);
+        EXPECT_EQ(rt.richText->textHeight, k.fullHeight);
+        EXPECT_EQ(rt.GetTextWidth(), k.width);
+        EXPECT_EQ(rt.GetTextHeigth(), k.height);
     }
 }
 

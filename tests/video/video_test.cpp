@@ -18,6 +18,7 @@
 #include "audio/audio_device.h"
 #include "graphics/graphics_fixture.h"
 #include "platform/audio_output.h"
+#include "platform/available_memory.h"
 #include "platform/clock.h"
 #include "video/video_manager.h"
 
@@ -338,6 +339,52 @@ TEST_F(VideoTest, LoadFailuresReportTheirLine)
         EXPECT_TRUE(DrawsNothing()) << c.file;
     }
     std::remove(notMovie.c_str());
+}
+
+// A movie whose two textures and picture pool need more than a quarter of the memory available is
+// refused with the load's failure line before anything is made for it; a movie within the share loads.
+TEST_F(VideoTest, MoviesNeedingMoreThanAQuarterOfTheAvailableMemoryAreRefused)
+{
+    class FixedMemory final : public platform::IMemorySource {
+    public:
+        std::uint64_t AvailableBytes() override { return bytes; }
+        std::uint64_t bytes = 0;
+    } memory;
+    // lossless.mkv, 52 x 40: textures 2 x 52 x 40 x 4 = 16 640 bytes, pool 4 x 256 x 40 = 40 960 bytes.
+    // huge_picture.y4m, 16000 x 16000: textures 2 048 000 000 bytes, pool 4 096 000 000 bytes.
+    constexpr std::uint64_t kSmallMovie = 57600, kGiB = std::uint64_t(1) << 30;
+    struct Case {
+        std::string file;
+        std::uint64_t availableBytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {kVideoDir + "lossless.mkv", 4 * kSmallMovie, true},
+        {kVideoDir + "lossless.mkv", 4 * kSmallMovie - 1, false},
+        {kVideoDir + "huge_picture.y4m", 8 * kGiB, false},
+        {kVideoDir + "huge_picture.y4m", 22 * kGiB, false},  // 5.5 GiB allowed: just short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " with " + std::to_string(c.availableBytes) + " bytes available");
+        memory.bytes = c.availableBytes;
+        platform::SetMemorySource(&memory);
+        boxes_.Clear();
+        const size_t from = Log().size();
+        EXPECT_EQ(Video_LoadFromFile(c.file.c_str()), c.loads);
+        const std::string added = Log().substr(from);
+        if (c.loads) {
+            EXPECT_NE(added.find("载入视频[" + c.file + "]成功."), std::string::npos) << added;
+            Play();
+            EXPECT_TRUE(Video_IsPlaying());
+        } else {
+            EXPECT_NE(added.find("Error:载入视频[" + c.file + "]失败."), std::string::npos) << added;
+            ASSERT_EQ(boxes_.Boxes().size(), 1u);
+            EXPECT_EQ(boxes_.Boxes()[0].first, "载入视频[" + c.file + "]失败.");
+            EXPECT_NE(added.find("超过可用内存的四分之一"), std::string::npos) << added;
+            EXPECT_FALSE(orbVideoManager::Instance().IsLoaded());
+        }
+    }
+    platform::SetMemorySource(nullptr);
 }
 
 TEST_F(VideoTest, LoadLogsSuccessAndTakesGbkNamesWithBackslashes)

@@ -9,12 +9,18 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_glsl.hpp>
 
+#include <pthread.h>
+
 #include <cctype>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace orb::platform {
 
@@ -50,6 +56,151 @@ std::string PrepareSource(const char* source, size_t length)
     }
     return text;
 }
+
+bool IsIdentifierChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// ---- Limits ----
+// The front end and the passes after it recurse once per level of nesting and per operator of an
+// expression (about 1.7 KB of stack for each nested parenthesis, 0.5 to 1 KB for each term of a sum):
+// 5 000 nested parentheses or a sum of 20 000 terms run an 8 MB stack out. A scan refuses sources past
+// these limits, before and after the preprocessor, and the translation runs on a thread whose stack
+// holds the deepest source they let through several times over (the worst shapes within them need 2
+// to 4 MB in the front end, and still translate under AddressSanitizer's larger frames). Hand-written
+// and generated shaders stay far below them.
+constexpr int kMaxNesting = 256;           // ( [ { open at once
+constexpr int kMaxStatementTokens = 8192;  // tokens of one statement; an if-else chain is one statement
+constexpr size_t kTranslationStackBytes = size_t(32) << 20;
+
+bool IsStatementContinuation(const std::string& text, size_t at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    for (const char* word : {"else", "while"}) {
+        const size_t n = std::strlen(word);
+        if (text.compare(at, n, word) == 0 && (at + n == text.size() || !IsIdentifierChar(text[at + n]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Empty when `text` is within the limits, else the compiler message that refuses it. Comments are
+// skipped; a name or number is one token, every other character one token.
+std::string CheckNestingLimits(const std::string& text)
+{
+    int nesting = 0, parentheses = 0, tokens = 0;  // nesting counts every bracket, parentheses ( and [ only
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+            const size_t end = text[i + 1] == '/' ? text.find('\n', i) : text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + (text[i + 1] == '/' ? 1 : 2);
+            continue;
+        }
+        ++tokens;
+        if (IsIdentifierChar(c)) {
+            while (i < text.size() && (IsIdentifierChar(text[i]) || text[i] == '.')) ++i;
+        } else {
+            ++i;
+            if (c == '(' || c == '[' || c == '{') ++nesting;
+            if ((c == ')' || c == ']' || c == '}') && nesting > 0) --nesting;
+            if (c == '(' || c == '[') ++parentheses;
+            if ((c == ')' || c == ']') && parentheses > 0) --parentheses;
+            // A statement ends at ';' outside parentheses (unless else or while carries it on: for
+            // (;;) and if-else chains are one statement) and at a brace, which the nesting limit bounds.
+            if (c == '{' || c == '}' || (c == ';' && parentheses == 0 && !IsStatementContinuation(text, i))) {
+                tokens = 0;
+            }
+        }
+        if (nesting > kMaxNesting || tokens > kMaxStatementTokens) {
+            return "error: the source nests deeper or has a longer statement than the compiler accepts (" +
+                   std::to_string(kMaxNesting) + " open brackets, " + std::to_string(kMaxStatementTokens) +
+                   " tokens in one statement)\n";
+        }
+    }
+    return std::string();
+}
+
+// ---- Translation thread ----
+// Translations run on one thread whose stack is kTranslationStackBytes, started at the first one and
+// parked between them (starting a thread with a fresh large stack per shader would cost more than a
+// small translation). Callers hand it one job at a time and wait for the result; an exception thrown
+// by a job is thrown again in the caller. The thread is never ended: it waits until the process ends.
+class CTranslationThread {
+public:
+    static CTranslationThread& Instance()
+    {
+        static CTranslationThread* instance = new CTranslationThread();
+        return *instance;
+    }
+
+    /// Runs `work` on the thread and returns its result; false with a message when the thread cannot
+    /// be started.
+    bool Run(const std::function<bool()>& work, std::string* errors)
+    {
+        std::lock_guard<std::mutex> caller(callerMutex_);
+        if (!Start()) {
+            *errors = "error: the compiler's thread could not be started\n";
+            return false;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        job_ = &work;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return job_ == nullptr; });
+        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+        return result_;
+    }
+
+private:
+    CTranslationThread() = default;
+
+    bool Start()
+    {
+        if (isStarted_) return true;
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return false;
+        pthread_attr_setstacksize(&attributes, kTranslationStackBytes);
+        pthread_t thread;
+        isStarted_ = pthread_create(
+                         &thread, &attributes,
+                         [](void* self) -> void* {
+                             static_cast<CTranslationThread*>(self)->Serve();
+                             return nullptr;
+                         },
+                         this) == 0;
+        pthread_attr_destroy(&attributes);
+        if (isStarted_) pthread_detach(thread);
+        return isStarted_;
+    }
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return job_ != nullptr; });
+            try {
+                result_ = (*job_)();
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+            job_ = nullptr;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex callerMutex_;  // one caller at a time
+    bool isStarted_ = false;  // under callerMutex_
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::function<bool()>* job_ = nullptr;  // under mutex_: the job waiting or running
+    bool result_ = false;                         // under mutex_
+    std::exception_ptr error_;                    // under mutex_
+};
 
 // ---- Default values ----
 // The front end drops the initialisers of global constants ("float amount = 0.5;"), which the
@@ -89,11 +240,6 @@ std::string StripComments(const std::string& text)
         out += c;
     }
     return out;
-}
-
-bool IsIdentifierChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
 std::vector<float> NumbersOf(const std::string& text)
@@ -254,24 +400,53 @@ void InitialiseOnce()
     std::call_once(once, [] { glslang::InitializeProcess(); });
 }
 
+constexpr EShMessages kMessages =
+    EShMessages(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgHlslLegalization);
+
+// A front end for `text` (which must outlive it) and its entry function, set up for the engine. The
+// front end keeps pointers to the source arrays: they live beside it.
+struct FrontEnd {
+    FrontEnd(const std::string& text, const char* entry) : strings{text.c_str()}, lengths{int(text.size())}
+    {
+        shader.setStringsWithLengths(strings, lengths, 1);
+        shader.setEntryPoint(entry);
+        shader.setEnvInput(glslang::EShSourceHlsl, EShLangFragment, glslang::EShClientVulkan, 100);
+        shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+        shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+        shader.setEnvTargetHlslFunctionality1();
+        shader.setHlslIoMapping(true);
+        shader.setAutoMapBindings(true);
+        shader.setShiftBinding(glslang::EResUbo, 64);  // the global block must not take a sampler's unit
+    }
+    const char* strings[1];
+    int lengths[1];
+    glslang::TShader shader{EShLangFragment};
+};
+
+// Macros can build deep expressions out of a shallow source: the text after the preprocessor is held
+// to the same limits. Empty when it is within them (or does not preprocess: parsing reports that).
+std::string CheckExpandedSource(const std::string& text, const char* entry)
+{
+    FrontEnd preprocessor(text, entry);
+    std::string expanded;
+    glslang::TShader::ForbidIncluder includer;
+    if (!preprocessor.shader.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, kMessages, &expanded,
+                                        includer)) {
+        return std::string();
+    }
+    return CheckNestingLimits(expanded);
+}
+
 bool CompileToSpirv(const std::string& text, const char* entry, std::vector<uint32_t>* spirv, std::string* errors)
 {
     InitialiseOnce();
-    const auto messages = EShMessages(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible |
-                                      EShMsgHlslLegalization);
-    glslang::TShader shader(EShLangFragment);
-    const char* strings[] = {text.c_str()};
-    const int lengths[] = {int(text.size())};
-    shader.setStringsWithLengths(strings, lengths, 1);
-    shader.setEntryPoint(entry);
-    shader.setEnvInput(glslang::EShSourceHlsl, EShLangFragment, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setHlslIoMapping(true);
-    shader.setAutoMapBindings(true);
-    shader.setShiftBinding(glslang::EResUbo, 64);  // the global block must not take a sampler's unit
-    if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
+    *errors = CheckExpandedSource(text, entry);
+    if (!errors->empty()) {
+        return false;
+    }
+    FrontEnd front(text, entry);
+    glslang::TShader& shader = front.shader;
+    if (!shader.parse(GetDefaultResources(), 100, false, kMessages)) {
         *errors = shader.getInfoLog();
         return false;
     }
@@ -282,7 +457,7 @@ bool CompileToSpirv(const std::string& text, const char* entry, std::vector<uint
     }
     glslang::TProgram program;
     program.addShader(&shader);
-    if (!program.link(messages) || !program.mapIO()) {
+    if (!program.link(kMessages) || !program.mapIO()) {
         *errors = program.getInfoLog();
         return false;
     }
@@ -434,16 +609,24 @@ bool TranslatePixelShader(const char* source, size_t length, const char* entry, 
         return false;
     }
     const std::string text = PrepareSource(source, length);
-    std::vector<uint32_t> spirv;
-    if (!CompileToSpirv(text, entry, &spirv, errors)) {
+    *errors = CheckNestingLimits(text);  // also bounds the preprocessor's own recursion
+    if (!errors->empty()) {
         return false;
     }
-    try {
-        return CrossCompile(std::move(spirv), text, out, errors);
-    } catch (const spirv_cross::CompilerError& error) {
-        *errors = std::string("error: ") + error.what() + "\n";
-        return false;
-    }
+    return CTranslationThread::Instance().Run(
+        [&] {
+            std::vector<uint32_t> spirv;
+            if (!CompileToSpirv(text, entry, &spirv, errors)) {
+                return false;
+            }
+            try {
+                return CrossCompile(std::move(spirv), text, out, errors);
+            } catch (const spirv_cross::CompilerError& error) {
+                *errors = std::string("error: ") + error.what() + "\n";
+                return false;
+            }
+        },
+        errors);
 }
 
 }  // namespace orb::platform
