@@ -106,6 +106,25 @@ void* CFileSystem::Load(const char* name, unsigned long* size)
     return result;
 }
 
+std::string CFileSystem::PlainFileOf(const char* name)
+{
+    std::string found;
+    auto fromPack = [](CZipPack& pack, const char* candidate) {
+        unsigned long memberSize = 0;
+        if (!pack.OpenMember(candidate, &memberSize)) return false;
+        pack.CloseMember();
+        return memberSize != 0;
+    };
+    auto fromFile = [&](const char* candidate) {
+        platform::CPlainFile file;
+        if (!file.Open(candidate) || LoadableSize(file) == 0) return false;
+        found = platform::ToNativePath(candidate);
+        return true;
+    };
+    Lookup(name, fromPack, fromFile);
+    return found;
+}
+
 unsigned long CFileSystem::LoadTo(const char* name, void* buffer)
 {
     if (!buffer) return 0;

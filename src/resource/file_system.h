@@ -32,6 +32,9 @@ public:
     unsigned long LoadTo(const char* name, void* buffer);
     unsigned long GetSize(const char* name);
     bool IsExist(const char* name);
+    /// The operating-system path of the plain file a load of `name` reads; empty when a pack member
+    /// or nothing gives its content.
+    std::string PlainFileOf(const char* name);
     /// Releases a buffer from Load; null is ignored.
     static void Free(void* data);
 
