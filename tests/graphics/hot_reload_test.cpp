@@ -1,6 +1,7 @@
 // Textures reloaded under ORB_HOT_RELOAD: a file rewritten while the loop runs shows in a later
 // frame, a file written in two steps is read only once whole, a broken file keeps the old picture,
 // and with the state off no inotify descriptor is open.
+#include <orbanix/shader.h>
 #include <orbanix/sprite.h>
 
 #include <dirent.h>
@@ -192,6 +193,47 @@ TEST_P(HotReloadTest, FileThatFailsToLoadKeepsTheOldPixelsAndLogsWhy)
     EXPECT_NE(Log().find(failure), std::string::npos) << Log();
     EXPECT_EQ(Rgb(Pixel(4, 4)), 0xFF0000u);
     EXPECT_TRUE(gReloads.empty());
+}
+
+TEST_P(HotReloadTest, ShaderEditedIntoAnErrorKeepsTheLastGoodProgramUntilAFixedEditTakesEffect)
+{
+    LoadSprite();
+    const std::string shaderFile = file_ + ".psh";
+    auto solid = [](const char* rgb) {
+        return std::string(
+                   "float4 main(float2 uv : TEXCOORD0, float4 colour : COLOR0) : COLOR\n{\n    return float4(") +
+               rgb + ", 1);\n}\n";
+    };
+    WriteFile(shaderFile, solid("1, 1, 0"));
+    orbShader* shader = Shader_Load(shaderFile.c_str(), "main");
+    ASSERT_NE(shader, nullptr);
+    gSprite->SetShader(shader);
+    const std::string failure = "重新载入像素着色器[" + shaderFile + "]失败: ";
+    uint32_t seenWhileBroken = 0;
+    int brokenAt = -1;
+    RunLoop([&](int frame) {
+        const uint32_t seen = Rgb(Pixel(4, 4));
+        if (frame == 1) {
+            EXPECT_EQ(seen, 0xFFFF00u);
+            WriteFile(shaderFile, "float4 main(float2 uv : TEXCOORD0) : COLOR\n{\n    return float4(0, 1, 1 1);\n}\n");
+        }
+        if (brokenAt < 0 && Log().find(failure) != std::string::npos) {
+            brokenAt = frame;
+        } else if (brokenAt >= 0 && frame == brokenAt + 1) {
+            seenWhileBroken = seen;
+            WriteFile(shaderFile, solid("0, 1, 1"));
+        }
+        return brokenAt >= 0 && seen == 0x00FFFFu;
+    });
+    ASSERT_GE(brokenAt, 0) << "the broken edit was never reported: " << Log();
+    EXPECT_EQ(seenWhileBroken, 0xFFFF00u) << "the last good program keeps drawing";
+    const size_t at = Log().find(failure);
+    EXPECT_NE(Log().find("error", at), std::string::npos) << "the compile error is in the log line: " << Log();
+    EXPECT_EQ(Rgb(Pixel(4, 4)), 0x00FFFFu);
+    EXPECT_NE(Log().find("重新载入像素着色器[" + shaderFile + "]成功."), std::string::npos);
+    gSprite->SetShader(nullptr);
+    shader->Release();
+    std::remove(shaderFile.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Watchers, HotReloadTest,
