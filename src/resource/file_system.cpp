@@ -106,19 +106,21 @@ void* CFileSystem::Load(const char* name, unsigned long* size)
     return result;
 }
 
-std::string CFileSystem::PlainFileOf(const char* name)
+CFileSystem::Source CFileSystem::SourceOf(const char* name)
 {
-    std::string found;
-    auto fromPack = [](CZipPack& pack, const char* candidate) {
+    Source found;
+    auto fromPack = [&](CZipPack& pack, const char* candidate) {
         unsigned long memberSize = 0;
         if (!pack.OpenMember(candidate, &memberSize)) return false;
         pack.CloseMember();
-        return memberSize != 0;
+        if (memberSize == 0) return false;
+        found.pack = pack.GetFileName();
+        return true;
     };
     auto fromFile = [&](const char* candidate) {
         platform::CPlainFile file;
         if (!file.Open(candidate) || LoadableSize(file) == 0) return false;
-        found = platform::ToNativePath(candidate);
+        found.plainFile = platform::ToNativePath(candidate);
         return true;
     };
     Lookup(name, fromPack, fromFile);
@@ -209,6 +211,18 @@ void CFileSystem::RemovePack(const char* pack)
             return;
         }
     }
+}
+
+bool CFileSystem::ReattachPack(const std::string& pack)
+{
+    for (std::unique_ptr<CZipPack>& attached : packs_) {
+        if (pack != attached->GetFileName()) continue;
+        std::unique_ptr<CZipPack> reopened = attached->Reopen();
+        if (!reopened) return false;
+        attached = std::move(reopened);
+        return true;
+    }
+    return false;
 }
 
 void CFileSystem::AddPath(const char* path)

@@ -7,6 +7,7 @@
 #include "core/export_guard.h"
 #include "core/log.h"
 #include "platform/clock.h"
+#include "platform/plain_file.h"
 #include "resource/file_system.h"
 
 namespace orb {
@@ -48,9 +49,10 @@ void CHotReload::SetEnabled(bool enabled)
 void CHotReload::Watch(const void* owner, const char* name, ORB_RELOAD_KIND kind, ReloadFunc reload)
 {
     if (!enabled_ || !name) return;
-    const std::string plain = CFileSystem::Instance().PlainFileOf(name);
-    if (plain.empty()) return;
-    std::string path = platform::AbsoluteFilePath(plain);
+    CFileSystem::Source source = CFileSystem::Instance().SourceOf(name);
+    if (source.plainFile.empty() && source.pack.empty()) return;
+    std::string path = platform::AbsoluteFilePath(source.plainFile.empty() ? platform::ToNativePath(source.pack.c_str())
+                                                                           : source.plainFile);
     int& following = files_[path];
     if (following == 0 && !watch_->Add(path)) {
         files_.erase(path);
@@ -58,7 +60,8 @@ void CHotReload::Watch(const void* owner, const char* name, ORB_RELOAD_KIND kind
         return;
     }
     ++following;
-    registrations_.push_back({nextId_++, owner, name, kind, std::move(path), std::move(reload)});
+    registrations_.push_back(
+        {nextId_++, owner, name, kind, std::move(path), std::move(source.pack), std::move(reload)});
 }
 
 void CHotReload::Forget(const void* owner)
@@ -110,9 +113,17 @@ void CHotReload::ReloadFile(const std::string& path)
 {
     // A reload may register or forget resources (a definition file's textures): work from the ids.
     std::vector<std::uint64_t> ids;
+    std::string pack;
     for (const Registration& r : registrations_) {
-        if (r.path == path) ids.push_back(r.id);
+        if (r.path != path) continue;
+        ids.push_back(r.id);
+        if (!r.pack.empty()) pack = r.pack;
     }
+    if (!pack.empty() && !CFileSystem::Instance().ReattachPack(pack)) {
+        CLog::Instance().Write("重新载入资源包[%s]失败: 无法打开. 保留原有资源.", pack.c_str());
+        return;
+    }
+    if (!pack.empty()) CLog::Instance().Write("重新载入资源包[%s]成功.", pack.c_str());
     for (std::uint64_t id : ids) Reload(id);
 }
 

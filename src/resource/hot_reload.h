@@ -34,8 +34,9 @@ public:
     void SetWatchKind(platform::FileWatchKind kind) { watchKind_ = kind; }
     void SetHandler(orbReloadFunc handler) { handler_ = handler; }
 
-    /// Follows the plain file the resource name `name` resolves to, on behalf of `owner`; does nothing
-    /// when disabled or when the name resolves into a pack or to nothing.
+    /// Follows the file the resource name `name` resolves to (a plain file, or the pack whose member
+    /// gives it: a changed pack is attached again before its members reload), on behalf of `owner`;
+    /// does nothing when disabled or when the name resolves to nothing.
     void Watch(const void* owner, const char* name, ORB_RELOAD_KIND kind, ReloadFunc reload);
     /// Forgets every registration of `owner`.
     void Forget(const void* owner);
@@ -51,6 +52,7 @@ private:
         std::string name;
         ORB_RELOAD_KIND kind;
         std::string path;  // absolute
+        std::string pack;  // the pack as attached when the content comes from one
         ReloadFunc reload;
     };
     struct Pending {

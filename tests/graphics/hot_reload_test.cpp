@@ -1,6 +1,7 @@
 // Textures reloaded under ORB_HOT_RELOAD: a file rewritten while the loop runs shows in a later
 // frame, a file written in two steps is read only once whole, a broken file keeps the old picture,
 // and with the state off no inotify descriptor is open.
+#include <orbanix/resource.h>
 #include <orbanix/shader.h>
 #include <orbanix/sprite.h>
 
@@ -54,6 +55,53 @@ void WriteFile(const std::string& path, const std::string& bytes)
     ASSERT_NE(file, nullptr) << path;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+}
+
+// A ZIP file holding `member` stored uncompressed: what a pack tool writes at its simplest.
+std::string StoredZip(const std::string& member, const std::string& data)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    std::string zip;
+    auto put16 = [&](uint32_t v) {
+        zip += char(v & 0xFF);
+        zip += char((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    auto entry = [&](bool central) {
+        put32(central ? 0x02014b50u : 0x04034b50u);
+        if (central) put16(20);                             // made by
+        for (uint32_t v : {20u, 0u, 0u, 0u, 0u}) put16(v);  // version, flags, stored, time, date
+        put32(crc);
+        put32(uint32_t(data.size()));
+        put32(uint32_t(data.size()));
+        put16(uint32_t(member.size()));
+        put16(0);  // extra
+        if (central) {
+            for (int i = 0; i < 4; ++i) put16(0);  // comment, disk, internal attributes, half of external
+            put16(0);
+            put32(0);  // local header offset
+        }
+        zip += member;
+    };
+    entry(false);
+    zip += data;
+    const uint32_t centralAt = uint32_t(zip.size());
+    entry(true);
+    const uint32_t centralSize = uint32_t(zip.size()) - centralAt;
+    put32(0x06054b50u);
+    for (uint32_t v : {0u, 0u, 1u, 1u}) put16(v);
+    put32(centralSize);
+    put32(centralAt);
+    put16(0);
+    return zip;
 }
 
 int OpenInotifyDescriptors()
@@ -234,6 +282,32 @@ TEST_P(HotReloadTest, ShaderEditedIntoAnErrorKeepsTheLastGoodProgramUntilAFixedE
     gSprite->SetShader(nullptr);
     shader->Release();
     std::remove(shaderFile.c_str());
+}
+
+TEST_P(HotReloadTest, ChangedPackIsAttachedAgainAndItsMembersReload)
+{
+    const std::string pack = file_ + ".zip", packTmp = pack + ".tmp";
+    WriteFile(pack, StoredZip("packed.bmp", SolidBmp(8, 8, 0xFF00FF)));
+    ASSERT_TRUE(Resource_AttachPack(pack.c_str()));
+    texture_ = Texture_Load("packed.bmp");
+    ASSERT_NE(texture_, nullptr);
+    gSprite = Sprite_Create(texture_, 0, 0, 8, 8);
+    uint32_t seenAtRewrite = 0, seenLast = 0;
+    RunLoop([&](int frame) {
+        seenLast = Rgb(Pixel(4, 4));
+        if (frame == 2) {
+            seenAtRewrite = seenLast;
+            WriteFile(packTmp, StoredZip("packed.bmp", SolidBmp(8, 8, 0x00FFFF)));
+            std::rename(packTmp.c_str(), pack.c_str());  // packs are usually replaced whole
+        }
+        return frame > 2 && seenLast == 0x00FFFFu;
+    });
+    EXPECT_EQ(seenAtRewrite, 0xFF00FFu);
+    EXPECT_EQ(seenLast, 0x00FFFFu);
+    EXPECT_NE(Log().find("重新载入资源包[" + pack + "]成功."), std::string::npos) << Log();
+    EXPECT_NE(Log().find("重新载入纹理[packed.bmp]成功."), std::string::npos);
+    Resource_RemovePack(pack.c_str());
+    std::remove(pack.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Watchers, HotReloadTest,
