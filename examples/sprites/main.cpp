@@ -1,7 +1,8 @@
 // sprites: textures, sprites and an animation. Loads a picture file with a colour key (coin.png, beside
 // the program) and paints two textures in code (a ship and a strip of eight animation frames), then each
 // frame draws sprites with a hot spot, rotation, scale, corner colours and the blend modes, and a playing
-// animation. Escape quits.
+// animation. Escape quits. Reloading is on: save a new coin.png beside the program while it runs and the
+// coin sprite shows it from the next frame.
 #include <orbanix/orbanix.h>
 
 #include <cmath>
@@ -19,6 +20,13 @@ orb::orbSprite* gCoin = nullptr;
 orb::orbSprite* gShip = nullptr;
 orb::orbAnimation* gBlink = nullptr;
 float gTime = 0;
+
+// Told about every file reloaded while the game runs; a game with data derived from a resource
+// refreshes it here.
+void Reloaded(const char* name, orb::ORB_RELOAD_KIND)
+{
+    orb::System_Log("reloaded %s", name);
+}
 
 // Writes pixels into a new texture. Rows are GetWidth(false) pixels apart: the surface may be larger
 // than the picture.
@@ -100,6 +108,8 @@ int main(int argc, char** argv)
     orb::System_SetState(orb::ORB_TITLE, "Sprites");
     orb::System_SetState(orb::ORB_LOGFILE, "sprites.log");
     orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);
+    orb::System_SetState(orb::ORB_HOT_RELOAD, true);  // for development: follow the files loaded below
+    orb::System_SetReloadHandler(Reloaded);
     if (!orb::System_Initiate()) {
         orb::Engine_Release();
         return 1;

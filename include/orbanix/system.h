@@ -31,6 +31,8 @@ enum ORB_STATE_BOOL {
     ORB_AUDIO = 5,           ///< audio on (true); clearing it stops all sounds and music
     ORB_VSYNC = 6,           ///< present on the vertical retrace (false)
     ORB_LINEAR_FILTER = 7,   ///< force linear texture filtering (false)
+    ORB_HOT_RELOAD = 8,      ///< reload resources whose plain files change while the game runs (false);
+                             ///< resources loaded while it is on are followed, clearing it stops all watching
 };
 
 /// Text states (GBK).
@@ -95,6 +97,25 @@ ORB_API void System_SetState(ORB_STATE_CHAR state, const char* value);
 ORB_API void System_SetState(ORB_STATE_HWND state, HWND value);
 ORB_API void System_SetState(ORB_STATE_BOOL_FUN state, orbBoolFunc value);
 ORB_API void System_SetState(ORB_STATE_MSG_FUN state, orbMsgFunc value);
+
+/// Kinds of resources the engine reloads under ORB_HOT_RELOAD.
+enum ORB_RELOAD_KIND {
+    ORB_RELOAD_TEXTURE = 0,  ///< a texture's pixels, replaced in place
+    ORB_RELOAD_RESFILE = 1,  ///< a resource definition file; its definitions replaced
+    ORB_RELOAD_SHADER = 2,   ///< a pixel shader, recompiled in place
+    ORB_RELOAD_SOUND = 3,    ///< a sound's data, used from its next play
+    ORB_RELOAD_MUSIC = 4,    ///< a music's data, used from its next play
+    ORB_RELOAD_GUIFILE = 5,  ///< a GUI editor file; nothing is rebuilt by the engine, the game rebuilds its controls
+};
+
+/// Called on the engine thread at the start of a frame, once per resource reloaded under ORB_HOT_RELOAD:
+/// `name` is the file name the resource was loaded by (GBK), `kind` what it is.
+using orbReloadFunc = void (*)(const char* name, ORB_RELOAD_KIND kind);
+
+/// Installs the function told about every reload under ORB_HOT_RELOAD (null removes it). Games that
+/// cache data derived from resources refresh it there; GUI editor files are only reported, so the game
+/// rebuilds their controls in it. Engine_Create removes the handler.
+ORB_API void System_SetReloadHandler(orbReloadFunc handler);
 
 /// Reads a state; values outside the enumerations answer 0, false or null.
 ORB_API int System_GetState(ORB_STATE_INT state);

@@ -15,6 +15,7 @@
 #include "core/engine.h"
 #include "core/export_guard.h"
 #include "core/log.h"
+#include "resource/hot_reload.h"
 
 namespace orb {
 
@@ -103,6 +104,7 @@ orbMusicImp::orbMusicImp() = default;
 
 orbMusicImp::~orbMusicImp()
 {
+    CHotReload::Instance().Forget(this);
     player_.reset();  // the stream's worker ends before the data it decodes goes
     if (data_ && freeData_) freeData_(data_);
     auto& list = List();
@@ -167,6 +169,13 @@ void orbMusicImp::SetVolume(int volume)
     player_->SetVolume(volume);
 }
 
+void orbMusicImp::TakeOver(orbMusicImp& fresh)
+{
+    std::swap(player_, fresh.player_);
+    std::swap(data_, fresh.data_);
+    std::swap(freeData_, fresh.freeData_);
+}
+
 void StopAllMusic()
 {
     for (orbMusicImp* music : orbMusicImp::List()) music->Stop();
@@ -183,6 +192,22 @@ void FreeCopy(void* data)
 void FreeResource(void* data)
 {
     Resource_Free(data);
+}
+
+// Under ORB_HOT_RELOAD a music loaded from a file takes the file's new data when it changes.
+void WatchMusicFile(orbMusicImp* music, const char* name)
+{
+    const std::string file = name;
+    CHotReload::Instance().Watch(music, name, ORB_RELOAD_MUSIC, [music, file](std::string* why) {
+        unsigned long size = 0;
+        void* data = Resource_Load(file.c_str(), &size);
+        auto* fresh = new orbMusicImp();
+        const bool loaded = fresh->Load(data, static_cast<unsigned>(size), &FreeResource);
+        if (loaded) music->TakeOver(*fresh);
+        fresh->Release();  // with the old player when loaded
+        if (!loaded) *why = "无法读取或解码文件";
+        return loaded;
+    });
 }
 
 void ReportMusicFailure(const char* name, unsigned long size)
@@ -216,6 +241,7 @@ orbMusic* Music_Load(const char* name, unsigned long size)
                 ReportMusicFailure(name, size);
                 return nullptr;
             }
+            if (size == 0) WatchMusicFile(music, name);
             if (size == 0)
                 CLog::Instance().WriteVerbose("载入音乐文件[%s]成功.", name);
             else

@@ -47,6 +47,10 @@ public:
     /// Takes the block (released with `freeData`, also on failure) and loads the player from it.
     bool Load(void* data, unsigned size, void (*freeData)(void*));
 
+    /// Takes the player and data of `fresh` (loaded from a changed file), leaving it this music's old
+    /// ones to free: the music stops, the next play uses the new data.
+    void TakeOver(orbMusicImp& fresh);
+
     bool Play(bool loop) override;
     bool PlayEx(int volume, int pan, bool loop) override;
     bool IsPlaying() override;

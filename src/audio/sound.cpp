@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/export_guard.h"
 #include "core/log.h"
+#include "resource/hot_reload.h"
 
 namespace orb {
 
@@ -17,6 +18,7 @@ orbSoundImp::orbSoundImp() = default;
 
 orbSoundImp::~orbSoundImp()
 {
+    CHotReload::Instance().Forget(this);
     for (CSoundBuffer*& duplicate : duplicates_) {
         delete duplicate;  // Destroy detaches it from the mixer first
         duplicate = nullptr;
@@ -57,6 +59,17 @@ bool orbSoundImp::Load(void* data, unsigned size, bool stream, void (*freeData)(
     List().push_back(this);
     listed_ = true;
     return true;
+}
+
+void orbSoundImp::TakeOver(orbSoundImp& fresh)
+{
+    std::swap(main_, fresh.main_);
+    std::swap(duplicates_, fresh.duplicates_);
+    std::swap(data_, fresh.data_);
+    std::swap(freeData_, fresh.freeData_);
+    main_->SetVolume(volume_);
+    main_->SetPan(pan_);
+    main_->SetPitch(pitch_);
 }
 
 int orbSoundImp::DuplicateCount() const
@@ -174,6 +187,22 @@ void FreeResource(void* data)
     Resource_Free(data);
 }
 
+// Under ORB_HOT_RELOAD a sound loaded from a file takes the file's new data when it changes.
+void WatchSoundFile(orbSoundImp* sound, const char* name, bool stream)
+{
+    const std::string file = name;
+    CHotReload::Instance().Watch(sound, name, ORB_RELOAD_SOUND, [sound, file, stream](std::string* why) {
+        unsigned long size = 0;
+        void* data = Resource_Load(file.c_str(), &size);
+        auto* fresh = new orbSoundImp();
+        const bool loaded = data && fresh->Load(data, static_cast<unsigned>(size), stream, &FreeResource);
+        if (loaded) sound->TakeOver(*fresh);
+        fresh->Release();  // with the old buffers when loaded
+        if (!loaded) *why = "无法读取或解码文件";
+        return loaded;
+    });
+}
+
 void ReportSoundFailure(const char* name, unsigned long size)
 {
     if (size == 0)
@@ -205,6 +234,7 @@ orbSound* Sound_Load(const char* name, bool stream, unsigned long size)
                 ReportSoundFailure(name, size);
                 return nullptr;
             }
+            if (size == 0) WatchSoundFile(sound, name, stream);
             if (size == 0)
                 CLog::Instance().WriteVerbose("载入音效文件[%s]成功.", name);
             else

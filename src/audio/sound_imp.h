@@ -3,6 +3,7 @@
 
 #include <orbanix/sound.h>
 
+#include <utility>
 #include <vector>
 
 #include "audio/sound_buffer.h"
@@ -19,6 +20,11 @@ public:
     /// Builds the main buffer over `data` (size bytes; the sound takes the block, released with
     /// `freeData`) and joins the sound list. False on failure (the block is then released).
     bool Load(void* data, unsigned size, bool stream, void (*freeData)(void*));
+
+    /// Takes the buffers and data of `fresh` (loaded from a changed file), leaving it this sound's
+    /// old ones to free: playing instances stop, the next play uses the new data at this sound's
+    /// volume, pan and pitch.
+    void TakeOver(orbSoundImp& fresh);
 
     bool Play(bool loop) override;
     bool PlayEx(int volume, int pan, float pitch, bool loop) override;

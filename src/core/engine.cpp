@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "resource/hot_reload.h"
 #include "resource/res_manager_registry.h"
 #include "video/video_manager.h"
 
@@ -41,6 +42,8 @@ void CEngine::SetDefaults()
     initiated_ = running_ = hosted_ = created_ = active_ = false;
     hwnd_ = nullptr;
     states_ = States();
+    CHotReload::Instance().SetEnabled(false);
+    CHotReload::Instance().SetHandler(nullptr);
 }
 
 bool CEngine::Create(int version)
@@ -133,6 +136,7 @@ bool CEngine::Initiate()
 void CEngine::Release()
 {
     if (!created_) return;
+    CHotReload::Instance().SetEnabled(false);
     orbGuiManagerImp::Instance().Release();
     CCapture::Instance().End();  // a capture whose loop never ran
     ReleaseSubsystems();
@@ -175,6 +179,7 @@ void CEngine::RunTurn()
         return;
     }
     if (!CTimer::Instance().Tick()) return;
+    CHotReload::Instance().Update();  // before the frame draws anything, never inside it
     CResManagerRegistry::Instance().CollectAll();
     const bool gameEnds = states_.frameFunc && states_.frameFunc();
     const bool captureEnds = CCapture::Instance().AfterFrame();
@@ -330,6 +335,7 @@ void CEngine::SetState(ORB_STATE_BOOL state, bool value)
         break;
     case ORB_VSYNC: device.SetVSync(value); break;
     case ORB_LINEAR_FILTER: device.SetLinearFilter(value); break;
+    case ORB_HOT_RELOAD: CHotReload::Instance().SetEnabled(value); break;
     default: break;
     }
 }
@@ -346,6 +352,7 @@ bool CEngine::GetState(ORB_STATE_BOOL state) const
     case ORB_AUDIO: return CAudioDevice::Instance().settings.enabled;
     case ORB_VSYNC: return device.IsVSync();
     case ORB_LINEAR_FILTER: return device.IsLinearFilter();
+    case ORB_HOT_RELOAD: return CHotReload::Instance().IsEnabled();
     default: return false;
     }
 }

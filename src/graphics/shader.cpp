@@ -8,6 +8,7 @@
 #include "core/object_ref.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
+#include "resource/hot_reload.h"
 #include "resource/load_report.h"
 
 #include <orbanix/resource.h>
@@ -36,6 +37,23 @@ int VersionNumber(const PIXEL_SHADER_VERSION& version)
     return number;
 }
 constexpr int kSamplerUnits = 16;
+
+// Under ORB_HOT_RELOAD, a shader loaded from a file is recompiled when the file changes.
+void WatchShaderFile(orbShaderImp* shader, const char* file, const char* function, int version)
+{
+    const std::string name = file, entry = function;
+    CHotReload::Instance().Watch(shader, file, ORB_RELOAD_SHADER, [=](std::string* why) {
+        unsigned long size = 0;
+        void* text = Resource_Load(name.c_str(), &size);
+        if (!text) {
+            *why = "无法读取文件";
+            return false;
+        }
+        const bool ok = shader->Recompile(static_cast<const char*>(text), size, entry.c_str(), version, why);
+        Resource_Free(text);
+        return ok;
+    });
+}
 
 }  // namespace
 
@@ -104,8 +122,35 @@ orbShaderImp* orbShaderImp::Compile(const char* source, size_t length, const cha
     return shader;
 }
 
+bool orbShaderImp::Recompile(const char* source, size_t length, const char* function, int version, std::string* why)
+{
+    orbShaderImp* fresh = Compile(source, length, function, version, why);
+    if (!fresh) {
+        return false;
+    }
+    // Values the game set survive where the new source declares the same constant alike.
+    for (Constant& constant : fresh->constants_) {
+        const Constant* old = Find(constant.info.name.c_str());
+        if (!old || old->info.kind != constant.info.kind || old->values.size() != constant.values.size()) {
+            continue;
+        }
+        constant.values = old->values;
+        constant.filter = old->filter;
+        HoldRef(constant.texture, old->texture);
+        if (constant.info.kind != platform::ShaderConstant::Kind::Sampler) {
+            fresh->Upload(constant);
+        }
+    }
+    CRenderDevice::Instance().Batch().ForgetShader(this);  // draws queued with the old program go first
+    std::swap(program_, fresh->program_);
+    std::swap(constants_, fresh->constants_);
+    fresh->Release();  // takes the old program and references with it
+    return true;
+}
+
 orbShaderImp::~orbShaderImp()
 {
+    CHotReload::Instance().Forget(this);
     CRenderDevice::Instance().Batch().ForgetShader(this);
     for (Constant& constant : constants_) {
         DropRef(constant.texture);
@@ -253,7 +298,9 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
             Resource_Free(text);
             if (!shader) {
                 CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file, function, errors.c_str());
+                return nullptr;
             }
+            WatchShaderFile(shader, file, function, number);
             return shader;
         },
         [&] {

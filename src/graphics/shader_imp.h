@@ -24,6 +24,11 @@ public:
                                  std::string* errors);
     ~orbShaderImp() override;
 
+    /// Recompiles from a new source in place: holders draw with the new program, and constants and
+    /// textures the new source still declares alike keep their values. False with the compiler's
+    /// message in `why` keeps the last good program.
+    bool Recompile(const char* source, size_t length, const char* function, int version, std::string* why);
+
     bool SetTexture(const char* name, orbTexture* tex, bool filter) override;
     bool SetFloat(const char* name, float value) override;
     bool SetFloatArray(const char* name, const float* values, int count) override;

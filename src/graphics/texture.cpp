@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "graphics/render_device.h"
 #include "platform/image_codec.h"
+#include "resource/hot_reload.h"
 #include "resource/load_report.h"
 
 #include <orbanix/resource.h>
@@ -55,6 +56,20 @@ gpu::PixelFormat FromLayout(image::PixelLayout layout)
     return gpu::PixelFormat::Argb8;
 }
 
+// Under ORB_HOT_RELOAD, a texture loaded from a file takes the file's new picture when it changes.
+void WatchTextureFile(orbTextureImp* texture, const char* name, unsigned colorKey)
+{
+    const std::string file = name;
+    CHotReload::Instance().Watch(texture, name, ORB_RELOAD_TEXTURE, [texture, file, colorKey](std::string* why) {
+        CResourceBuffer buffer(file.c_str());
+        if (!buffer.Data()) {
+            *why = "无法读取文件";
+            return false;
+        }
+        return texture->ReplaceFromFile(buffer.Data(), buffer.Size(), colorKey, why);
+    });
+}
+
 }  // namespace
 
 // ---- Creation ----
@@ -101,31 +116,79 @@ bool orbTextureImp::EnsureMemoryCopy()
     return true;
 }
 
-orbTextureImp* orbTextureImp::CreateFromFile(const void* data, size_t size, unsigned colorKey)
+bool orbTextureImp::DecodeFileImage(const void* data, size_t size, unsigned colorKey, image::Image* picture)
 {
     // DDS files keep their own (compressed) format where the device has it; a colour key needs pixels.
     const bool isDds = image::DetectFileType(data, size) == image::FileType::Dds;
     const bool keepCompressed = isDds && colorKey == 0 && Gpu().HasS3tc();
+    if (!image::DecodeImage(data, size, keepCompressed, picture)) {
+        return false;
+    }
+    image::ApplyColorKey(picture, colorKey);
+    return true;
+}
+
+bool orbTextureImp::UploadImage(const image::Image& picture)
+{
+    if (picture.layout != image::PixelLayout::Argb8) {
+        return Gpu().UploadCompressed(texture_.get(), picture.blocks.data(), picture.blocks.size());
+    }
+    return UploadPicture(picture.pixels);
+}
+
+orbTextureImp* orbTextureImp::CreateFromFile(const void* data, size_t size, unsigned colorKey)
+{
     image::Image picture;
-    if (!image::DecodeImage(data, size, keepCompressed, &picture)) {
+    if (!DecodeFileImage(data, size, colorKey, &picture)) {
         return nullptr;
     }
-    image::ApplyColorKey(&picture, colorKey);
     auto* texture = new orbTextureImp;
     texture->imageWidth_ = texture->surfaceWidth_ = picture.width;
     texture->imageHeight_ = texture->surfaceHeight_ = picture.height;
     texture->format_ = FromLayout(picture.layout);
-    bool ok = texture->CreateDeviceTexture();
-    if (ok && picture.layout != image::PixelLayout::Argb8) {
-        ok = Gpu().UploadCompressed(texture->texture_.get(), picture.blocks.data(), picture.blocks.size());
-    } else if (ok) {
-        ok = texture->UploadPicture(picture.pixels);
-    }
-    if (!ok) {
+    if (!texture->CreateDeviceTexture() || !texture->UploadImage(picture)) {
         texture->Release();
         return nullptr;
     }
     return texture;
+}
+
+bool orbTextureImp::ReplaceFromFile(const void* data, size_t size, unsigned colorKey, std::string* why)
+{
+    if (isRenderTarget_ || isLocked_) {
+        *why = isLocked_ ? "纹理被锁定" : "渲染目标";
+        return false;
+    }
+    image::Image picture;
+    if (!DecodeFileImage(data, size, colorKey, &picture)) {
+        *why = "无法解码图像";
+        return false;
+    }
+    CRenderDevice& device = CRenderDevice::Instance();
+    if (device.Batch().Uses(this)) {
+        device.Flush();  // queued quads were meant to show the old picture
+    }
+    const gpu::PixelFormat format = FromLayout(picture.layout);
+    if (picture.width != surfaceWidth_ || picture.height != surfaceHeight_ || format != format_) {
+        std::unique_ptr<gpu::Texture> created =
+            Gpu().CreateTexture(picture.width, picture.height, format, false, false);
+        if (!created) {
+            *why = "无法创建纹理";
+            return false;
+        }
+        device.Batch().ForgetTexture(this);
+        Gpu().DestroyTexture(texture_.get());
+        texture_ = std::move(created);
+        format_ = format;
+        imageWidth_ = surfaceWidth_ = picture.width;
+        imageHeight_ = surfaceHeight_ = picture.height;
+    }
+    shadow_.clear();  // the memory copy is read back again at the next lock
+    if (!UploadImage(picture)) {
+        *why = "上传像素失败";
+        return false;
+    }
+    return true;
 }
 
 orbTextureImp* orbTextureImp::CreateFromFileRect(const void* data, size_t size, int width, int height, int srcX,
@@ -179,6 +242,7 @@ orbTextureImp* orbTextureImp::CreateRenderTarget(int width, int height, bool dep
 
 orbTextureImp::~orbTextureImp()
 {
+    CHotReload::Instance().Forget(this);
     if (isLocked_) {
         Unlock();
     }
@@ -343,6 +407,7 @@ orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size
                     return nullptr;
                 }
                 log.WriteVerbose("载入纹理文件[%s]成功.", name);
+                WatchTextureFile(texture, name, colorKey);
                 return texture;
             }
             texture = orbTextureImp::CreateFromFile(name, size, colorKey);

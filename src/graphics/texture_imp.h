@@ -7,12 +7,14 @@
 #pragma once
 
 #include "platform/gpu_device.h"
+#include "platform/image_codec.h"
 
 #include <orbanix/texture.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orb {
@@ -29,6 +31,11 @@ public:
                                              int srcW, int srcH, unsigned colorKey);
 
     ~orbTextureImp() override;
+
+    /// Replaces the picture by a file image in memory, in place (holders of the texture show the new
+    /// picture); a new size recreates the device texture. False with the reason in `why` keeps the old
+    /// picture.
+    bool ReplaceFromFile(const void* data, size_t size, unsigned colorKey, std::string* why);
 
     unsigned* Lock(bool readOnly, int x, int y, int w, int h) override;
     void Unlock() override;
@@ -53,6 +60,10 @@ private:
     bool EnsureMemoryCopy();
     /// Uploads the area (x, y, w, h) of the memory copy.
     void UploadArea(int x, int y, int w, int h);
+    /// Decodes a file image into the picture and format of this texture; false when it cannot.
+    static bool DecodeFileImage(const void* data, size_t size, unsigned colorKey, image::Image* picture);
+    /// Uploads a decoded picture into the device texture (already of the picture's size and format).
+    bool UploadImage(const image::Image& picture);
     /// Uploads a whole picture of the surface size (rows packed) without keeping it.
     bool UploadPicture(const std::vector<uint32_t>& pixels);
 

@@ -10,6 +10,7 @@
 
 #include "core/export_guard.h"
 #include "core/log.h"
+#include "resource/hot_reload.h"
 #include "xml/xml_element.h"
 
 namespace orb {
@@ -78,7 +79,10 @@ private:
 
 orbGUILoaderImp::orbGUILoaderImp() : definitions_(std::make_shared<orbGuiDefinitions>()) {}
 
-orbGUILoaderImp::~orbGUILoaderImp() = default;
+orbGUILoaderImp::~orbGUILoaderImp()
+{
+    CHotReload::Instance().Forget(this);
+}
 
 orbGuiLoader* GUI_CreateGuiLoader()
 {
@@ -121,8 +125,25 @@ bool orbGUILoaderImp::LoadFromFile(const char* file)
         LoadFromRoot(document->GetRootNode(), file);
         document.Reset();
         CLog::Instance().WriteVerbose("载入GUI文件[%s]成功.", file);
+        // Under ORB_HOT_RELOAD the definitions follow the file; the game rebuilds its controls from
+        // them in its reload handler.
+        CHotReload& reload = CHotReload::Instance();
+        reload.Forget(this);
+        const std::string name = file;
+        reload.Watch(this, file, ORB_RELOAD_GUIFILE, [this, name](std::string* why) { return ReloadFile(name, why); });
         return true;
     });
+}
+
+bool orbGUILoaderImp::ReloadFile(const std::string& file, std::string* why)
+{
+    CRef<orbXmlDocument> document = CRef<orbXmlDocument>::Adopt(Xml_Create());
+    if (!document || !document->LoadFromFile(file.c_str())) {
+        *why = "无法读取或解析文件";
+        return false;
+    }
+    LoadFromRoot(document->GetRootNode(), file.c_str());
+    return true;
 }
 
 orbGuiControl* orbGUILoaderImp::CreateCtrl(const char* name)

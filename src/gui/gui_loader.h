@@ -37,6 +37,8 @@ public:
 
 private:
     class CBuild;
+    /// Reads `file` again for ORB_HOT_RELOAD; false with the reason in `why` keeps the definitions.
+    bool ReloadFile(const std::string& file, std::string* why);
 
     CRef<orbResManager> resManager_;
     CRef<orbGuiFactory> factory_;

@@ -106,6 +106,27 @@ void* CFileSystem::Load(const char* name, unsigned long* size)
     return result;
 }
 
+CFileSystem::Source CFileSystem::SourceOf(const char* name)
+{
+    Source found;
+    auto fromPack = [&](CZipPack& pack, const char* candidate) {
+        unsigned long memberSize = 0;
+        if (!pack.OpenMember(candidate, &memberSize)) return false;
+        pack.CloseMember();
+        if (memberSize == 0) return false;
+        found.pack = pack.GetFileName();
+        return true;
+    };
+    auto fromFile = [&](const char* candidate) {
+        platform::CPlainFile file;
+        if (!file.Open(candidate) || LoadableSize(file) == 0) return false;
+        found.plainFile = platform::ToNativePath(candidate);
+        return true;
+    };
+    Lookup(name, fromPack, fromFile);
+    return found;
+}
+
 unsigned long CFileSystem::LoadTo(const char* name, void* buffer)
 {
     if (!buffer) return 0;
@@ -190,6 +211,18 @@ void CFileSystem::RemovePack(const char* pack)
             return;
         }
     }
+}
+
+bool CFileSystem::ReattachPack(const std::string& pack)
+{
+    for (std::unique_ptr<CZipPack>& attached : packs_) {
+        if (pack != attached->GetFileName()) continue;
+        std::unique_ptr<CZipPack> reopened = attached->Reopen();
+        if (!reopened) return false;
+        attached = std::move(reopened);
+        return true;
+    }
+    return false;
 }
 
 void CFileSystem::AddPath(const char* path)

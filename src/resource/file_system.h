@@ -32,6 +32,16 @@ public:
     unsigned long LoadTo(const char* name, void* buffer);
     unsigned long GetSize(const char* name);
     bool IsExist(const char* name);
+    /// Where a load of `name` takes its content from: the operating-system path of a plain file, or
+    /// the pack (its name as attached) whose member gives it; both empty when nothing does.
+    struct Source {
+        std::string plainFile;
+        std::string pack;
+    };
+    Source SourceOf(const char* name);
+    /// Opens the first pack attached as `pack` again after its file changed, in its place in the
+    /// lookup order; false (the old one kept) when it cannot be opened.
+    bool ReattachPack(const std::string& pack);
     /// Releases a buffer from Load; null is ignored.
     static void Free(void* data);
 

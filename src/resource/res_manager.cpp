@@ -31,6 +31,7 @@
 #include "platform/available_memory.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "resource/hot_reload.h"
 #include "resource/res_definitions.h"
 
 namespace orb {
@@ -104,6 +105,7 @@ orbResManagerImp::orbResManagerImp() : deleter_(this)
 orbResManagerImp::~orbResManagerImp()
 {
     CResManagerRegistry::Instance().Remove(this);
+    CHotReload::Instance().Forget(this);
     // Objects freed below may add and drop references to the dying manager: keep the count off zero.
     refCount = INT_MAX / 2;
     FreeEverything();
@@ -455,6 +457,56 @@ bool orbResManagerImp::LoadResFile(const char* file)
     }
     document->Release();
     CLog::Instance().WriteVerbose("载入资源文件[%s]成功.", file);
+    WatchResFile(file);
+    return true;
+}
+
+// [reloading]
+void orbResManagerImp::WatchResFile(const char* file)
+{
+    if (!CHotReload::Instance().IsEnabled()) return;
+    if (std::find(watchedFiles_.begin(), watchedFiles_.end(), file) != watchedFiles_.end()) return;
+    watchedFiles_.emplace_back(file);
+    const std::string name = file;
+    CHotReload::Instance().Watch(this, file, ORB_RELOAD_RESFILE,
+                                 [this, name](std::string* why) { return ReloadResFile(name, why); });
+}
+
+bool orbResManagerImp::ReloadResFile(const std::string& file, std::string* why)
+{
+    orbXmlDocument* document = Xml_Create();
+    if (!document) return false;
+    if (!document->LoadFromFile(file.c_str())) {
+        document->Release();
+        *why = "无法读取或解析文件";
+        return false;
+    }
+    // The file is read into a manager of its own first, so that its definitions can then replace ours.
+    auto* fresh = new orbResManagerImp;
+    orbXmlNode root = document->GetRootNode();
+    for (orbXmlNode group = root.GetFirstChild(); group.IsValid(); group = group.GetNextNode()) {
+        ReadResGroup(*fresh, group, file.c_str());
+    }
+    document->Release();
+
+    SelfHold hold(this);
+    std::vector<EntryMap::node_type> doomed;
+    for (Definition& definition : fresh->definitions_) {
+        auto entry = entries_.find(std::string_view(definition.name));
+        if (entry != entries_.end()) doomed.push_back(Detach(&entry->second));
+        auto defined = definitionIndex_.find(std::string_view(definition.name));
+        if (defined == definitionIndex_.end()) {
+            definitions_.push_back(Definition{definition.name, std::move(definition.definition), definition.source});
+            definitionIndex_.emplace(std::string_view(definitions_.back().name), definitions_.size() - 1);
+            continue;
+        }
+        Definition& replaced = definitions_[defined->second];
+        replaced.definition = std::move(definition.definition);
+        replaced.source = definition.source;
+    }
+    for (auto& [name, value] : fresh->strings_) strings_[name] = value;
+    fresh->Release();
+    for (auto& node : doomed) FreeEntry(std::move(node));
     return true;
 }
 

@@ -84,6 +84,10 @@ public:
                           ResDefSource source = {});
     bool IsDefined(std::string_view name) const { return definitionIndex_.count(name) != 0; }
     void SetString(const char* name, const char* value);
+    /// Reads the definition file `file` again: its definitions replace those of the same names and the
+    /// manager lets go of their objects (holders keep theirs; the next get makes a new one). False with
+    /// the reason in `why` (GBK) when the file cannot be read; the definitions then stay.
+    bool ReloadResFile(const std::string& file, std::string* why);
 
     // Introspection for tests and benchmarks.
     std::size_t DefinitionCount() const { return definitions_.size(); }
@@ -130,6 +134,8 @@ private:
     EntryMap::node_type Detach(orbResBufInfo* entry);
     void FreeEntry(EntryMap::node_type node);
     void FreeEverything();
+    /// Under ORB_HOT_RELOAD: reloads `file` when it changes (once per file).
+    void WatchResFile(const char* file);
 
     float overdueTime_ = 60.0f;
     bool timedPassOn_ = false;
@@ -147,6 +153,7 @@ private:
     orbResBufInfo* lastHandedOut_ = nullptr;  // the entry of the last successful lookup, or null
     std::uint64_t nextSerial_ = 0;
     orbResDeleter deleter_;
+    std::vector<std::string> watchedFiles_;
 };
 
 }  // namespace orb

@@ -29,6 +29,8 @@ public:
     /// Opens the ZIP file `file` (null `password`: no password). Null when it cannot be opened.
     static std::unique_ptr<CZipPack> Open(const char* file, const char* password);
     ~CZipPack();
+    /// Opens the same file again with the same password (after the file changed); null when it cannot.
+    std::unique_ptr<CZipPack> Reopen() const { return Open(fileName_, hasPassword_ ? password_ : nullptr); }
     CZipPack(const CZipPack&) = delete;
     CZipPack& operator=(const CZipPack&) = delete;
 

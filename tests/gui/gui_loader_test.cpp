@@ -11,7 +11,10 @@
 #include <orbanix/resource.h>
 #include <orbanix/sprite.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -615,6 +618,71 @@ TEST_F(GuiLoaderTest, WindowsNestedBeyondTheCapAreDropped)
     EXPECT_FALSE(loader_->LoadFromFile(deep.c_str()));
     EXPECT_TRUE(LogHas("Error:解析XML文件[" + deep + "]失败."));
     std::remove(deep.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Under ORB_HOT_RELOAD an edited editor file replaces the loader's definitions and the game's reload
+// handler rebuilds its controls from them.
+
+namespace reload {
+
+orbGuiLoader* gLoader = nullptr;
+std::vector<std::unique_ptr<orbGuiControl>>* gBuilt = nullptr;
+std::vector<std::string> gReloaded;
+std::chrono::steady_clock::time_point gStart;
+std::function<void(int)> gStep;
+int gFrame = 0;
+
+void Rebuild(const char* name, ORB_RELOAD_KIND kind)
+{
+    if (kind != ORB_RELOAD_GUIFILE) return;
+    gReloaded.emplace_back(name);
+    if (orbGuiControl* panel = gLoader->CreateCtrl("Panel")) gBuilt->emplace_back(panel);
+}
+bool Frame()
+{
+    gStep(gFrame++);
+    return !gReloaded.empty() || std::chrono::steady_clock::now() - gStart > std::chrono::seconds(10);
+}
+void WritePanel(const std::string& path, int posX)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fprintf(
+        file,
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<GuiEditor>\n"
+        "<Panel GuiType=\"1\" ID=\"100\" PosX=\"%d\" PosY=\"20\" Width=\"30\" Height=\"20\" IsVisible=\"1\"/>\n"
+        "</GuiEditor>\n",
+        posX);
+    std::fclose(file);
+}
+
+}  // namespace reload
+
+TEST_F(GuiLoaderTest, EditedFileReachesTheGameThroughTheReloadHandler)
+{
+    const std::string file = ::testing::TempDir() + "orbanix_gui_reload_" + std::to_string(getpid()) + ".xml";
+    reload::WritePanel(file, 10);
+    System_SetState(ORB_HOT_RELOAD, true);
+    System_SetReloadHandler(reload::Rebuild);
+    reload::gLoader = loader_;
+    reload::gBuilt = &built_;
+    reload::gReloaded.clear();
+    reload::gFrame = 0;
+    reload::gStart = std::chrono::steady_clock::now();
+    ASSERT_NE(Build(file.c_str(), "Panel"), nullptr);
+    EXPECT_FLOAT_EQ(built_.back()->GetPosX(), 10.0f);
+    reload::gStep = [&](int frame) {
+        if (frame == 1) reload::WritePanel(file, 50);
+    };
+    System_SetState(ORB_FRAMEFUNC, reload::Frame);
+    ASSERT_TRUE(System_Start());
+    ASSERT_EQ(reload::gReloaded.size(), 1u);
+    EXPECT_EQ(reload::gReloaded[0], file);
+    ASSERT_EQ(built_.size(), 2u) << "the handler rebuilt the panel";
+    EXPECT_FLOAT_EQ(built_.back()->GetPosX(), 50.0f);
+    EXPECT_TRUE(LogHas("重新载入GUI文件[" + file + "]成功."));
+    std::remove(file.c_str());
 }
 
 }  // namespace
