@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "graphics_fixture.h"
+#include "platform/clock.h"
 #include "resource/hot_reload.h"
 
 namespace orb::test {
@@ -119,8 +120,20 @@ int OpenInotifyDescriptors()
     return count;
 }
 
-// The frame function runs `gStep(frame)` after drawing; the loop ends when it answers true or after
-// kLoopLimit of wall time.
+// The engine's clock in these tests: 20 ms pass per frame whatever the machine does, so the settling
+// time a changed file must stay unchanged is a number of frames (a stall between two writes of one file
+// cannot make the half-written file look settled).
+class FrameClock final : public platform::IClock {
+public:
+    std::uint32_t NowMs() override { return nowMs; }
+    void SleepMs(std::uint32_t ms) override { nowMs += ms; }
+    std::uint32_t nowMs = 1000;
+};
+constexpr std::uint32_t kFrameMs = 20;
+FrameClock gClock;
+
+// The frame function runs `gStep(frame)` after drawing and moves the clock a frame on; the loop ends
+// when it answers true or after kLoopLimit of wall time.
 constexpr auto kLoopLimit = std::chrono::seconds(10);
 std::function<bool(int)> gStep;
 orbSprite* gSprite = nullptr;
@@ -132,6 +145,7 @@ bool ScriptedFrame()
     Graph_Clear(0xFF000000);
     if (gSprite) gSprite->Render(0, 0);
     Graph_EndScene();
+    gClock.nowMs += kFrameMs;
     return gStep(gFrame++) || std::chrono::steady_clock::now() - gLoopStart > kLoopLimit;
 }
 
@@ -145,6 +159,7 @@ class HotReloadTest : public GraphicsTest, public ::testing::WithParamInterface<
 public:
     void SetUp() override
     {
+        platform::SetClock(&gClock);
         GraphicsTest::SetUp();
         CHotReload::Instance().SetWatchKind(GetParam());
         System_SetState(ORB_HOT_RELOAD, true);
@@ -161,6 +176,7 @@ public:
         CHotReload::Instance().SetWatchKind(platform::FileWatchKind::Notify);
         std::remove(file_.c_str());
         GraphicsTest::TearDown();
+        platform::SetClock(nullptr);
     }
     void LoadSprite()
     {
