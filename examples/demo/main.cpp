@@ -77,6 +77,8 @@ public:
         orb::System_SetState(orb::ORB_SCREEN_WIDTH, kWidth);
         orb::System_SetState(orb::ORB_SCREEN_HEIGHT, kHeight);
         orb::System_SetState(orb::ORB_FPS, headless_ ? 30 : 60);  // headless too: the audio runs in real time
+        // Edit demo_res.xml, the blip or the tune beside the program while the demo runs: it reloads them.
+        orb::System_SetState(orb::ORB_HOT_RELOAD, true);
         return true;
     }
 
