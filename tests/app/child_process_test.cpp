@@ -16,6 +16,7 @@
 #include <orbanix/log.h>
 
 #include "core/engine.h"
+#include "support/deliberate_crash.h"
 
 extern char** environ;
 
@@ -56,10 +57,7 @@ void RecordBox(const char* text, const char* caption)
     app.recordFrames = false;
     if (scenario == "crash") {
         app.EnableMiniDump();
-        app.steps[2] = [] {
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
-        };
+        app.steps[2] = [] { orb::test::WriteThroughNullPointer(); };
         app.Start();
         std::_Exit(4);  // not reached: the crash writer ends the process
     }

@@ -18,6 +18,7 @@
 
 #include "core/crash_dump.h"
 #include "core/log.h"
+#include "support/deliberate_crash.h"
 #include "support/message_box_recorder.h"
 
 namespace orb {
@@ -79,8 +80,7 @@ protected:
             System_SetMessageBoxHandler(RecordBox);
             InstallCrashWriter(RecordDump);
             if (fault == Fault::NullWrite) {
-                volatile int* nowhere = nullptr;
-                *nowhere = 1;
+                orb::test::WriteThroughNullPointer();
             } else {
                 std::abort();
             }
