@@ -29,7 +29,7 @@ public:
         }
         if (created_) orb::Engine_Release();
     }
-    std::string Name() const override { return "orbanix"; }
+    std::string Name() const override { return "orbanix batch (internal)"; }
 
     bool Open() override
     {
@@ -291,9 +291,9 @@ std::unique_ptr<Renderer> MakeSfmlRenderer(int textures)
 #endif
 }
 
-SubmissionCost MeasureSubmission(Renderer& renderer, std::vector<Sprite>& sprites, int frames)
+SubmissionCost MeasureFrames(Renderer& renderer, std::vector<Sprite>& sprites, int frames, bool discard)
 {
-    renderer.SetRasterizerDiscard(true);
+    renderer.SetRasterizerDiscard(discard);
     for (int i = 0; i < 3; ++i) renderer.Frame(sprites);
     std::vector<double> wall, cpu;
     for (int i = 0; i < frames; ++i) {

@@ -41,12 +41,17 @@ inline std::unique_ptr<Renderer> MakeSfmlRenderer()
     return MakeSfmlRenderer(2);
 }
 
-/// Cost of submitting `sprites`: rasterisation off, three warm-up frames, then the median wall and process-CPU
-/// nanoseconds per sprite over `frames` frames. Rasterisation is left off.
+/// Cost of drawing `sprites`: three warm-up frames, then the median wall and process-CPU nanoseconds per sprite over
+/// `frames` frames. With `discard` rasterisation is off (submission alone) and left off; without it every frame is
+/// drawn and presented.
 struct SubmissionCost {
     double wallNs = 0, cpuNs = 0;
 };
-SubmissionCost MeasureSubmission(Renderer& renderer, std::vector<Sprite>& sprites, int frames);
+SubmissionCost MeasureFrames(Renderer& renderer, std::vector<Sprite>& sprites, int frames, bool discard);
+inline SubmissionCost MeasureSubmission(Renderer& renderer, std::vector<Sprite>& sprites, int frames)
+{
+    return MeasureFrames(renderer, sprites, frames, true);
+}
 
 /// Enables or disables GL_RASTERIZER_DISCARD in the current GL context, then finishes.
 void SetDiscard(bool discard);

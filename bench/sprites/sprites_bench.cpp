@@ -1,8 +1,9 @@
-// Sprite throughput benchmark: draws W(N) with the engine (quads straight into its batch, and its
-// sprite objects), a minimal GL batch (the floor), SDL2's renderer and SFML in one run and prints
-// ns per sprite and ratios against the engine's batch.
+// Sprite throughput benchmark: draws W(N) with the engine (its public sprite objects, and for reference
+// quads straight into its internal batch), a minimal GL batch (the floor), SDL2's renderer and SFML in one
+// run and prints ns per sprite and ratios against the engine's sprite objects.
 //   submission: GL_RASTERIZER_DISCARD on, median process-CPU (and wall) time per frame / N; CPU time
 //               counts every thread of the process (llvmpipe's too) but not the X server's
+//   whole frame: the same with rasterisation on, so drawing and the present are counted
 //   frame rate: rasterisation on, frames per second (best short run of the best round), and the ratio to
 //               the minimal batch
 //   empty frame: rasterisation on, median time of a frame without sprites (clear and present): the
@@ -29,7 +30,7 @@ using namespace bench;
 
 struct Result {
     std::string name;
-    double wallNsPerSprite = 0, cpuNsPerSprite = 0, fps = 0, emptyFrameMs = 0;
+    double wallNsPerSprite = 0, cpuNsPerSprite = 0, frameCpuNsPerSprite = 0, fps = 0, emptyFrameMs = 0;
     bool ok = false;
 };
 
@@ -41,8 +42,7 @@ Result Measure(Renderer& renderer, int count, int frames, bool switching)
     const SubmissionCost cost = MeasureSubmission(renderer, sprites, frames);
     result.wallNsPerSprite = cost.wallNs;
     result.cpuNsPerSprite = cost.cpuNs;
-    renderer.SetRasterizerDiscard(false);
-    renderer.Frame(sprites);
+    result.frameCpuNsPerSprite = MeasureFrames(renderer, sprites, frames, false).cpuNs;
     // Frames per second of the best of several short runs: a run the scheduler disturbed only loses.
     const int runFrames = std::max(5, frames / 8);
     for (int run = 0; run < 6; ++run) {
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         size_t slot = 0;
         using Maker = std::unique_ptr<Renderer> (*)();
         for (Maker make :
-             std::initializer_list<Maker>{MakeMinimalBatchRenderer, MakeEngineRenderer, MakeEngineSpriteRenderer,
+             std::initializer_list<Maker>{MakeMinimalBatchRenderer, MakeEngineSpriteRenderer, MakeEngineRenderer,
                                           MakeEngineOffscreenRenderer, MakeSfmlRenderer, MakeSdlRenderer}) {
             std::unique_ptr<Renderer> renderer = make();
             if (!renderer || renderer->Name().find(only) == std::string::npos) continue;
@@ -96,6 +96,7 @@ int main(int argc, char** argv)
                     best.cpuNsPerSprite = result.cpuNsPerSprite;
                     best.wallNsPerSprite = result.wallNsPerSprite;
                 }
+                best.frameCpuNsPerSprite = std::min(best.frameCpuNsPerSprite, result.frameCpuNsPerSprite);
                 best.fps = std::max(best.fps, result.fps);
                 best.emptyFrameMs = std::min(best.emptyFrameMs, result.emptyFrameMs);
             }
@@ -107,21 +108,21 @@ int main(int argc, char** argv)
         "W(%d): %d sprites 16x16 from one 256x256 texture, own position/rotation/colour, alpha blend, "
         "1024x768, no vsync%s\n",
         count, count, switching ? "; every sprite switches between two textures" : "");
-    std::printf("%-24s %14s %14s %10s %14s %16s %16s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps",
-                "empty frame ms", "cpu vs engine", "fps vs minimal");
+    std::printf("%-26s %14s %14s %15s %10s %14s %16s %16s\n", "renderer", "cpu ns/sprite", "wall ns/sprite",
+                "frame cpu ns/sp", "fps", "empty frame ms", "cpu vs orbSprite", "fps vs minimal");
     const Result* engine = nullptr;
     const Result* minimal = nullptr;
     for (const Result& r : results) {
-        if (r.ok && r.name == "orbanix") engine = &r;
+        if (r.ok && r.name == "orbanix orbSprite") engine = &r;
         if (r.ok && r.name == "minimal GL batch") minimal = &r;
     }
     for (const Result& r : results) {
         if (!r.ok) {
-            std::printf("%-24s %14s\n", r.name.c_str(), "unavailable");
+            std::printf("%-26s %14s\n", r.name.c_str(), "unavailable");
             continue;
         }
-        std::printf("%-24s %14.1f %14.1f %10.1f %14.2f", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite, r.fps,
-                    r.emptyFrameMs);
+        std::printf("%-26s %14.1f %14.1f %15.1f %10.1f %14.2f", r.name.c_str(), r.cpuNsPerSprite, r.wallNsPerSprite,
+                    r.frameCpuNsPerSprite, r.fps, r.emptyFrameMs);
         if (engine) {
             std::printf(" %15.2fx", r.cpuNsPerSprite / engine->cpuNsPerSprite);
         } else {
@@ -134,7 +135,7 @@ int main(int argc, char** argv)
         }
     }
     if (engine) {
-        std::printf("orbanix fps ratio:");
+        std::printf("orbanix orbSprite fps ratio:");
         for (const Result& r : results) {
             if (r.ok && &r != engine) std::printf("  vs %s %.2f", r.name.c_str(), engine->fps / r.fps);
         }
