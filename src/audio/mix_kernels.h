@@ -18,6 +18,9 @@
 #include <emmintrin.h>
 #define ORB_MIX_SSE2 1
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ORB_MIX_AVX2 1  // mix_kernels_avx2.cpp, used when the processor has it
+#endif
 
 namespace orb::mix {
 
@@ -200,6 +203,18 @@ inline __m128i CopiedFour(const SourceType<Eight>* pcm, size_t index)
 }  // namespace sse2
 #endif
 
+#ifdef ORB_MIX_AVX2
+namespace avx2 {
+bool Available();
+/// AddResampled for 16-bit mono or stereo sources over the largest multiple of eight frames within
+/// `frames`; returns that number and advances `pos` past them.
+unsigned AddResampledMono16(const int16_t* pcm, uint64_t* pos, uint64_t step, int gl, int gr, int32_t* out,
+                            unsigned frames);
+unsigned AddResampledStereo16(const int16_t* pcm, uint64_t* pos, uint64_t step, int gl, int gr, int32_t* out,
+                              unsigned frames);
+}  // namespace avx2
+#endif
+
 // --- whole runs ----------------------------------------------------------------------------------
 
 /// Adds `frames` frames interpolated from the 32.32 position `pos` onwards, `step` apart, into
@@ -208,6 +223,16 @@ template <unsigned Channels, bool Eight>
 inline uint64_t AddResampled(const SourceType<Eight>* __restrict pcm, uint64_t pos, uint64_t step, int gl, int gr,
                              int32_t* __restrict out, unsigned frames)
 {
+#ifdef ORB_MIX_AVX2
+    if constexpr (!Eight) {
+        if (frames >= 8 && avx2::Available()) {
+            const unsigned done = Channels == 1 ? avx2::AddResampledMono16(pcm, &pos, step, gl, gr, out, frames)
+                                                : avx2::AddResampledStereo16(pcm, &pos, step, gl, gr, out, frames);
+            out += 2 * done;
+            frames -= done;
+        }
+    }
+#endif
     unsigned k = 0;
 #ifdef ORB_MIX_SSE2
     if (frames >= 4) {
