@@ -200,6 +200,55 @@ inline __m128i CopiedFour(const SourceType<Eight>* pcm, size_t index)
     }
 }
 
+/// AddResampled over the largest multiple of four frames within `frames`: returns that number and
+/// advances `pos` past them.
+template <unsigned Channels, bool Eight>
+inline unsigned AddResampled(const SourceType<Eight>* __restrict pcm, uint64_t* pos, uint64_t step, int gl, int gr,
+                             int32_t* __restrict out, unsigned frames)
+{
+    const unsigned done = frames & ~3u;
+    const Gains gains(gl, gr);
+    // Four consecutive 32.32 positions in 64-bit lanes: the high halves index, the low ones weigh.
+    __m128i at01 = _mm_set_epi64x(int64_t(*pos + step), int64_t(*pos));
+    __m128i at23 = _mm_set_epi64x(int64_t(*pos + 3 * step), int64_t(*pos + 2 * step));
+    const __m128i step4 = _mm_set1_epi64x(int64_t(4 * step));
+    for (unsigned k = 0; k < done; k += 4) {
+        const __m128 a = _mm_castsi128_ps(at01), b = _mm_castsi128_ps(at23);
+        alignas(16) uint32_t index32[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index32),
+                        _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+        const __m128i frac = _mm_srli_epi32(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), 17);
+        at01 = _mm_add_epi64(at01, step4);
+        at23 = _mm_add_epi64(at23, step4);
+        const size_t index[4] = {index32[0], index32[1], index32[2], index32[3]};
+        __m128i lr;
+        if constexpr (Channels == 1) {
+            const __m128i v = LerpPairs(MonoPairs<Eight>(pcm, index), frac);
+            const __m128i v16 = _mm_packs_epi32(v, v);
+            lr = _mm_unpacklo_epi16(v16, v16);
+        } else {
+            const __m128i first = LerpPairs(StereoPairs<Eight>(pcm, index), _mm_unpacklo_epi32(frac, frac));
+            const __m128i second = LerpPairs(StereoPairs<Eight>(pcm, index + 2), _mm_unpackhi_epi32(frac, frac));
+            lr = _mm_packs_epi32(first, second);
+        }
+        AddFour(out + 2 * k, gains.Scale(lr));
+    }
+    *pos += uint64_t(done) * step;
+    return done;
+}
+
+/// AddCopied over the largest multiple of four frames within `frames`; returns that number.
+template <unsigned Channels, bool Eight>
+inline unsigned AddCopied(const SourceType<Eight>* __restrict pcm, size_t index, int gl, int gr,
+                          int32_t* __restrict out, unsigned frames)
+{
+    const unsigned done = frames & ~3u;
+    const Gains gains(gl, gr);
+    for (unsigned k = 0; k < done; k += 4)
+        AddFour(out + 2 * k, gains.Scale(CopiedFour<Channels, Eight>(pcm, index + k)));
+    return done;
+}
+
 }  // namespace sse2
 #endif
 
@@ -215,78 +264,58 @@ unsigned AddResampledStereo16(const int16_t* pcm, uint64_t* pos, uint64_t step, 
 }  // namespace avx2
 #endif
 
-// --- whole runs ----------------------------------------------------------------------------------
+// --- whole runs ---------------------------------------------------------------------------------
 
 /// Adds `frames` frames interpolated from the 32.32 position `pos` onwards, `step` apart, into
-/// `out`; the next source frame of each must lie inside the source. Returns the position after.
+/// `out`, one at a time; the next source frame of each must lie inside the source. Returns the
+/// position after.
 template <unsigned Channels, bool Eight>
-inline uint64_t AddResampled(const SourceType<Eight>* __restrict pcm, uint64_t pos, uint64_t step, int gl, int gr,
-                             int32_t* __restrict out, unsigned frames)
+inline uint64_t AddResampledFrames(const SourceType<Eight>* pcm, uint64_t pos, uint64_t step, int gl, int gr,
+                                   int32_t* out, unsigned frames)
 {
-#ifdef ORB_MIX_AVX2
-    if constexpr (!Eight) {
-        if (frames >= 8 && avx2::Available()) {
-            const unsigned done = Channels == 1 ? avx2::AddResampledMono16(pcm, &pos, step, gl, gr, out, frames)
-                                                : avx2::AddResampledStereo16(pcm, &pos, step, gl, gr, out, frames);
-            out += 2 * done;
-            frames -= done;
-        }
-    }
-#endif
-    unsigned k = 0;
-#ifdef ORB_MIX_SSE2
-    if (frames >= 4) {
-        const sse2::Gains gains(gl, gr);
-        // The low 32 bits of four consecutive positions: their fractions, stepped without carries.
-        __m128i fixed = _mm_setr_epi32(int32_t(uint32_t(pos)), int32_t(uint32_t(pos + step)),
-                                       int32_t(uint32_t(pos + 2 * step)), int32_t(uint32_t(pos + 3 * step)));
-        const __m128i step4 = _mm_set1_epi32(int32_t(uint32_t(4 * step)));
-        for (; k + 4 <= frames; k += 4) {
-            size_t index[4];
-            for (size_t& i : index) {
-                i = size_t(pos >> 32);
-                pos += step;
-            }
-            const __m128i frac = _mm_srli_epi32(fixed, 17);
-            __m128i lr;
-            if constexpr (Channels == 1) {
-                const __m128i v = sse2::LerpPairs(sse2::MonoPairs<Eight>(pcm, index), frac);
-                const __m128i v16 = _mm_packs_epi32(v, v);
-                lr = _mm_unpacklo_epi16(v16, v16);
-            } else {
-                const __m128i first =
-                    sse2::LerpPairs(sse2::StereoPairs<Eight>(pcm, index), _mm_unpacklo_epi32(frac, frac));
-                const __m128i second =
-                    sse2::LerpPairs(sse2::StereoPairs<Eight>(pcm, index + 2), _mm_unpackhi_epi32(frac, frac));
-                lr = _mm_packs_epi32(first, second);
-            }
-            sse2::AddFour(out + 2 * k, gains.Scale(lr));
-            fixed = _mm_add_epi32(fixed, step4);
-        }
-    }
-#endif
-    for (; k < frames; ++k, pos += step) {
+    for (unsigned k = 0; k < frames; ++k, pos += step) {
         const size_t index = size_t(pos >> 32);
         AddFrame<Channels, Eight>(pcm, index, index + 1, pos, gl, gr, out + 2 * k);
     }
     return pos;
 }
 
-/// Adds `frames` source frames from frame `index` on, unchanged in rate, into `out`.
+/// Adds `frames` source frames from frame `index` on, unchanged in rate, into `out`, one at a time.
 template <unsigned Channels, bool Eight>
-inline void AddCopied(const SourceType<Eight>* __restrict pcm, size_t index, int gl, int gr, int32_t* __restrict out,
-                      unsigned frames)
+inline void AddCopiedFrames(const SourceType<Eight>* pcm, size_t index, int gl, int gr, int32_t* out, unsigned frames)
 {
-    unsigned k = 0;
-#ifdef ORB_MIX_SSE2
-    if (frames >= 4) {
-        const sse2::Gains gains(gl, gr);
-        for (; k + 4 <= frames; k += 4) {
-            sse2::AddFour(out + 2 * k, gains.Scale(sse2::CopiedFour<Channels, Eight>(pcm, index + k)));
+    for (unsigned k = 0; k < frames; ++k) AddFrame<Channels, Eight>(pcm, index + k, index + k, 0, gl, gr, out + 2 * k);
+}
+
+/// AddResampledFrames on the widest loops the processor has, the last few frames one at a time.
+template <unsigned Channels, bool Eight>
+inline uint64_t AddResampled(const SourceType<Eight>* pcm, uint64_t pos, uint64_t step, int gl, int gr, int32_t* out,
+                             unsigned frames)
+{
+    unsigned done = 0;
+#ifdef ORB_MIX_AVX2
+    if constexpr (!Eight) {
+        if (frames >= 8 && avx2::Available()) {
+            done = Channels == 1 ? avx2::AddResampledMono16(pcm, &pos, step, gl, gr, out, frames)
+                                 : avx2::AddResampledStereo16(pcm, &pos, step, gl, gr, out, frames);
         }
     }
 #endif
-    for (; k < frames; ++k) AddFrame<Channels, Eight>(pcm, index + k, index + k, 0, gl, gr, out + 2 * k);
+#ifdef ORB_MIX_SSE2
+    done += sse2::AddResampled<Channels, Eight>(pcm, &pos, step, gl, gr, out + 2 * done, frames - done);
+#endif
+    return AddResampledFrames<Channels, Eight>(pcm, pos, step, gl, gr, out + 2 * done, frames - done);
+}
+
+/// AddCopiedFrames four frames at a time where the processor can.
+template <unsigned Channels, bool Eight>
+inline void AddCopied(const SourceType<Eight>* pcm, size_t index, int gl, int gr, int32_t* out, unsigned frames)
+{
+    unsigned done = 0;
+#ifdef ORB_MIX_SSE2
+    done = sse2::AddCopied<Channels, Eight>(pcm, index, gl, gr, out, frames);
+#endif
+    AddCopiedFrames<Channels, Eight>(pcm, index + done, gl, gr, out + 2 * done, frames - done);
 }
 
 /// Saturates `samples` accumulated samples to 16-bit signed ones.
