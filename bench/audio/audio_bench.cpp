@@ -44,6 +44,7 @@
 #endif
 
 #include "audio/midi_reader.h"
+#include "audio/mix_kernels.h"
 #include "audio/mixer.h"
 #include "audio/sound_buffer.h"
 #include "audio/wave_reader.h"
@@ -164,7 +165,20 @@ struct Voices {
     static int Pan(int voice) { return (voice * 37) % 201 - 100; }
 };
 
-// --- our mixer -----------------------------------------------------------------------------------
+// --- our mixer ---------------------------------------------------------------------------------
+
+/// The widest loops our mixer runs on this processor.
+const char* MixLoops()
+{
+#ifdef ORB_MIX_AVX2
+    if (orb::mix::avx2::Available()) return "AVX2";
+#endif
+#ifdef ORB_MIX_SSE2
+    return "SSE2";
+#else
+    return "scalar";
+#endif
+}
 
 /// Our mixer on the pull output, playing `voices`.
 class OursMixer {
@@ -641,7 +655,8 @@ void MixerAgainstOpenAl(const Voices& voices)
 #endif
     if (oursSeconds < 0) oursSeconds = MedianOfRounds({[&] { return ours.Round(); }})[0];
     const std::string n = std::to_string(voices.count) + " voices";
-    std::printf("%s: ours %.2f ns per voice-frame\n", n.c_str(), oursSeconds / (double(voices.count) * kRate) * 1e9);
+    std::printf("%s: ours %.2f ns per voice-frame, %.2f%% of one core\n", n.c_str(),
+                oursSeconds / (double(voices.count) * kRate) * 1e9, oursSeconds * 100);
     Ratio(n + " vs OpenAL Soft, same work", oursSeconds, peer);
     Ratio(n + " vs OpenAL Soft defaults (" + resampler + ", limiter, dither)", oursSeconds, defaults);
 }
@@ -700,10 +715,10 @@ int main(int argc, char** argv)
 
     std::printf(
         "Mixer: mono %d Hz voices pitched 0.8 .. 1.2 and panned, one second at %d Hz stereo 16-bit.\n"
-        "  ours: linear interpolation, 32-bit sum, one clip pass\n"
+        "  ours: linear interpolation, 32-bit sum, one clip pass (%s loops)\n"
         "  OpenAL Soft, same work: linear resampler, output limiter off, dither off; float mix\n"
         "  OpenAL Soft defaults: its default resampler, output limiter and dither on\n",
-        kSourceRate, kRate);
+        kSourceRate, kRate, MixLoops());
     for (int count : {64, 256}) MixerAgainstOpenAl(Voices{count, true});
 
     std::printf(
