@@ -1,7 +1,10 @@
 // The mixer's inner loops: one voice's frames added into the 32-bit stereo accumulator, and the
-// accumulator saturated to device samples. Four frames at a time in SSE2 (part of every x86-64
-// target), the remaining frames one at a time; both do the same integer arithmetic, so the output
-// is the same to the bit whichever path a frame takes.
+// accumulator saturated to device samples. Interpolation of 16-bit sources runs eight frames at a
+// time in AVX2 where the processor has it (mix_kernels_avx2.cpp), everything else four at a time in
+// SSE2 (part of every x86-64 target), and the last few frames one at a time. Every path does the
+// same integer arithmetic, so the output is the same to the bit whichever path a frame takes
+// (mix_kernels_test.cpp holds each to the one-frame loops). Nothing here allocates, locks or logs:
+// it runs on the audio callback thread.
 //
 // The arithmetic, per frame and channel:
 //   sample   16-bit as is; 8-bit unsigned as (s - 128) * 256

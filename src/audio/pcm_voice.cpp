@@ -2,7 +2,9 @@
 #include "audio/pcm_voice.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "audio/audio_units.h"
 #include "audio/mix_kernels.h"
 
 namespace orb {
@@ -38,6 +40,7 @@ void CPcmVoice::SetRate(unsigned hz, unsigned deviceHz)
 
 void CPcmVoice::SetGains(int left, int right)
 {
+    assert(left >= 0 && left <= kUnityGain && right >= 0 && right <= kUnityGain && "the mixing loops take no more");
     gainLeft_ = left;
     gainRight_ = right;
 }
