@@ -1,23 +1,30 @@
 // Audio benchmarks, peers measured in the same run, ratios printed (ours / peer: below 1 is faster).
-//   audio_bench [seconds-per-measurement]
-// 1. Mixer cost per voice-frame: 64 mono 22050 Hz voices, each pitched (0.8 .. 1.2) and panned, mixed
-//    to 44100 Hz stereo 16-bit; OpenAL Soft renders the same voices through its loopback device,
-//    SDL_mixer (which has no pitch: its voices are only panned) mixes through SDL's disk driver into
-//    /dev/null, counted by a post-mix hook.
-// 2. 256 pitched, panned voices: share of one core for one second of output.
+//   audio_bench [rounds]
+// Every figure is the median of rounds timed by the CPU time of the thread doing the work (other
+// processes on a shared machine do not count), after warm-up rounds, the rounds of the two sides
+// interleaved so that slow spells hit both alike.
+// 1. Mixer, 64 and 256 mono 22050 Hz voices, each pitched (0.8 .. 1.2) and panned, mixed to
+//    44100 Hz stereo 16-bit: against OpenAL Soft's loopback device doing the same work (linear
+//    resampler, output limiter and dither off) and, for reference, OpenAL Soft with its defaults
+//    (measured in a child process: dither can only be set by its configuration file).
+// 2. Mixer at the device rate (44100 Hz voices, no pitch, panned) against SDL_mixer, which cannot
+//    pitch: its audio thread's CPU time per mixed frame, through SDL's disk driver into /dev/null.
 // 3. Decoding: the Ogg and compressed-WAV readers against plain vorbisfile / libsndfile loops over
 //    the same memory (ten seconds of a tone that libsndfile encodes at start-up).
 // 4. One second of MIDI music: the MIDI reader against FluidSynth driven directly.
 #include <fluidsynth.h>
 #include <sndfile.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -37,6 +44,7 @@
 #endif
 
 #include "audio/midi_reader.h"
+#include "audio/mix_kernels.h"
 #include "audio/mixer.h"
 #include "audio/sound_buffer.h"
 #include "audio/wave_reader.h"
@@ -45,27 +53,60 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double g_seconds = 1.0;
+// --- timing --------------------------------------------------------------------------------------
 
-double Seconds(Clock::time_point a, Clock::time_point b)
+int g_rounds = 21;
+constexpr int kWarmUpRounds = 2;
+
+/// CPU time of the calling thread.
+double ThreadSeconds()
 {
-    return std::chrono::duration<double>(b - a).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-/// Best time per call of `body` over repeated runs lasting about g_seconds.
-double BestTime(const std::function<void()>& body)
+/// Thread CPU time of one call of `body`.
+double Timed(const std::function<void()>& body)
 {
-    double best = 1e30;
-    const auto end = Clock::now() + std::chrono::duration<double>(g_seconds);
-    int runs = 0;
-    do {
-        const auto t0 = Clock::now();
-        body();
-        best = std::min(best, Seconds(t0, Clock::now()));
-        ++runs;
-    } while (Clock::now() < end || runs < 3);
-    return best;
+    const double t0 = ThreadSeconds();
+    body();
+    return ThreadSeconds() - t0;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+/// One side of a comparison: a round of its work, returning the seconds it took.
+using Round = std::function<double()>;
+
+/// Warm-up rounds of each side, then g_rounds rounds taken in turn; the median of each side.
+std::vector<double> MedianOfRounds(const std::vector<Round>& sides)
+{
+    for (int i = 0; i < kWarmUpRounds; ++i) {
+        for (const Round& side : sides) side();
+    }
+    std::vector<std::vector<double>> seconds(sides.size());
+    for (int r = 0; r < g_rounds; ++r) {
+        for (size_t s = 0; s < sides.size(); ++s) seconds[s].push_back(sides[s]());
+    }
+    std::vector<double> medians;
+    for (const auto& v : seconds) medians.push_back(Median(v));
+    return medians;
+}
+
+void Ratio(const std::string& what, double ours, double peer)
+{
+    if (peer <= 0) {
+        std::printf("  %-64s ours %8.3f ms   peer unavailable\n", what.c_str(), ours * 1e3);
+        return;
+    }
+    std::printf("  %-64s ours %8.3f ms   peer %8.3f ms   ratio %.2fx\n", what.c_str(), ours * 1e3, peer * 1e3,
+                ours / peer);
 }
 
 std::string ReadFile(const std::string& path)
@@ -76,8 +117,11 @@ std::string ReadFile(const std::string& path)
     return s.str();
 }
 
+// --- workload ------------------------------------------------------------------------------------
+
 constexpr int kRate = 44100;
 constexpr int kSourceRate = 22050;
+constexpr int kPeriod = 512;
 
 std::vector<int16_t> Tone(int frames, int voice)
 {
@@ -86,7 +130,7 @@ std::vector<int16_t> Tone(int frames, int voice)
     return v;
 }
 
-std::string Wav(const std::vector<int16_t>& pcm)
+std::string Wav(const std::vector<int16_t>& pcm, int rate)
 {
     auto put32 = [](std::string& s, uint32_t v) {
         for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
@@ -101,8 +145,8 @@ std::string Wav(const std::vector<int16_t>& pcm)
     put32(f, 16);
     put16(f, 1);
     put16(f, 1);
-    put32(f, kSourceRate);
-    put32(f, kSourceRate * 2);
+    put32(f, uint32_t(rate));
+    put32(f, uint32_t(rate * 2));
     put16(f, 2);
     put16(f, 16);
     f += "data";
@@ -111,152 +155,282 @@ std::string Wav(const std::vector<int16_t>& pcm)
     return f;
 }
 
-float Pitch(int voice)
+/// The workload's voices: one second of a tone each, looping, at 90% volume, panned apart and
+/// (unless at the device rate) pitched 0.8 .. 1.2.
+struct Voices {
+    int count;
+    bool pitched;
+    int SourceRate() const { return pitched ? kSourceRate : kRate; }
+    float Pitch(int voice) const { return pitched ? 0.8f + 0.4f * float(voice % 17) / 16.0f : 1.0f; }
+    static int Pan(int voice) { return (voice * 37) % 201 - 100; }
+};
+
+// --- our mixer ---------------------------------------------------------------------------------
+
+/// The widest loops our mixer runs on this processor.
+const char* MixLoops()
 {
-    return 0.8f + 0.4f * float(voice % 17) / 16.0f;
-}
-int Pan(int voice)
-{
-    return (voice * 37) % 201 - 100;
+#ifdef ORB_MIX_AVX2
+    if (orb::mix::avx2::Available()) return "AVX2";
+#endif
+#ifdef ORB_MIX_SSE2
+    return "SSE2";
+#else
+    return "scalar";
+#endif
 }
 
-/// Seconds our mixer needs for `frames` output frames of `voices` voices.
-double OursMix(int voices, int frames)
-{
-    orb::platform::SetAudioOutputKind(orb::platform::AudioOutputKind::Pull);
-    auto output = orb::platform::CreateAudioOutput();
-    orb::platform::SetAudioOutputKind(orb::platform::AudioOutputKind::System);
-    orb::CMixer& mixer = orb::CMixer::Instance();
-    mixer.Open(*output, kRate, 16);
-    std::vector<std::string> files;
-    std::vector<std::unique_ptr<orb::CSoundBuffer>> sounds;
-    for (int v = 0; v < voices; ++v) {
-        files.push_back(Wav(Tone(kSourceRate, v)));
-        sounds.push_back(std::make_unique<orb::CSoundBuffer>());
-        sounds.back()->Create(files.back().data(), unsigned(files.back().size()), false);
-        sounds.back()->PlayEx(90, Pan(v), Pitch(v), true);
+/// Our mixer on the pull output, playing `voices`.
+class OursMixer {
+public:
+    explicit OursMixer(const Voices& voices)
+    {
+        orb::platform::SetAudioOutputKind(orb::platform::AudioOutputKind::Pull);
+        output_ = orb::platform::CreateAudioOutput();
+        orb::platform::SetAudioOutputKind(orb::platform::AudioOutputKind::System);
+        orb::CMixer::Instance().Open(*output_, kRate, 16);
+        for (int v = 0; v < voices.count; ++v) {
+            files_.push_back(Wav(Tone(voices.SourceRate(), v), voices.SourceRate()));
+            sounds_.push_back(std::make_unique<orb::CSoundBuffer>());
+            sounds_.back()->Create(files_.back().data(), unsigned(files_.back().size()), false);
+            sounds_.back()->PlayEx(90, Voices::Pan(v), voices.Pitch(v), true);
+        }
     }
-    std::vector<int16_t> out(512 * 2);
-    const double t = BestTime([&] {
-        for (int done = 0; done < frames; done += 512) output->Pull(out.data(), 512);
-    });
-    sounds.clear();
-    mixer.Close();
-    return t;
-}
+    ~OursMixer()
+    {
+        sounds_.clear();
+        orb::CMixer::Instance().Close();
+    }
+    /// One second of output.
+    double Round()
+    {
+        return Timed([&] {
+            for (int done = 0; done < kRate; done += kPeriod) output_->Pull(out_.data(), kPeriod);
+        });
+    }
+
+private:
+    std::unique_ptr<orb::platform::AudioOutput> output_;
+    std::vector<std::string> files_;
+    std::vector<std::unique_ptr<orb::CSoundBuffer>> sounds_;
+    std::vector<int16_t> out_ = std::vector<int16_t>(kPeriod * 2);
+};
+
+// --- OpenAL Soft ---------------------------------------------------------------------------------
 
 #ifdef ORB_BENCH_HAVE_OPENAL
-double OpenAlMix(int voices, int frames)
+/// Dither is a setting of OpenAL Soft's configuration file only, read once per process: this
+/// process reads one that turns it off (set before the first OpenAL call), and OpenAL Soft with its
+/// defaults is measured by a child process started without it.
+void TurnOpenAlDitherOff()
 {
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!openLoopback || !render) return -1;
-    ALCdevice* device = openLoopback(nullptr);
-    if (!device) return -1;
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
-                            ALC_STEREO_SOFT,
-                            ALC_FORMAT_TYPE_SOFT,
-                            ALC_SHORT_SOFT,
-                            ALC_FREQUENCY,
-                            kRate,
-                            ALC_MONO_SOURCES,
-                            voices + 16,
-                            ALC_HRTF_SOFT,
-                            ALC_FALSE,
-                            0};
-    ALCcontext* context = alcCreateContext(device, attrs);
-    alcMakeContextCurrent(context);
-    std::vector<ALuint> buffers(static_cast<size_t>(voices)), sources(static_cast<size_t>(voices));
-    alGenBuffers(voices, buffers.data());
-    alGenSources(voices, sources.data());
-    for (int v = 0; v < voices; ++v) {
-        const std::vector<int16_t> pcm = Tone(kSourceRate, v);
-        alBufferData(buffers[size_t(v)], AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * 2), kSourceRate);
-        const ALuint s = sources[size_t(v)];
-        alSourcei(s, AL_BUFFER, ALint(buffers[size_t(v)]));
-        alSourcei(s, AL_LOOPING, AL_TRUE);
-        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(s, AL_PITCH, Pitch(v));
-        alSourcef(s, AL_GAIN, 0.9f);
-        const float x = float(Pan(v)) / 100.0f;
-        alSource3f(s, AL_POSITION, x, 0.0f, -std::sqrt(1.0f - x * x));
-        alSourcePlay(s);
+    const std::string path = "/tmp/orbanix_audio_bench_alsoft.conf";
+    std::ofstream(path) << "[general]\ndither = false\n";
+    setenv("ALSOFT_CONF", path.c_str(), 1);
+}
+
+/// OpenAL Soft's loopback device playing `voices`: with `sameWork`, as our mixer does (linear
+/// resampler, no output limiter; dither is off in this process), otherwise with its defaults.
+class OpenAlMixer {
+public:
+    OpenAlMixer(const Voices& voices, bool sameWork) : count_(voices.count)
+    {
+        auto openLoopback =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (!openLoopback || !render_) return;
+        device_ = openLoopback(nullptr);
+        if (!device_) return;
+        std::vector<ALCint> attrs = {
+            ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, kRate,
+            ALC_MONO_SOURCES,         count_ + 16,     ALC_HRTF_SOFT,        ALC_FALSE};
+        if (sameWork) attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+        attrs.push_back(0);
+        context_ = alcCreateContext(device_, attrs.data());
+        alcMakeContextCurrent(context_);
+        auto resamplerName = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+        const ALint defaultResampler = alGetInteger(AL_DEFAULT_RESAMPLER_SOFT);
+        ALint resampler = defaultResampler;
+        for (ALint i = 0; sameWork && resamplerName && i < alGetInteger(AL_NUM_RESAMPLERS_SOFT); ++i) {
+            if (std::strcmp(resamplerName(AL_RESAMPLER_NAME_SOFT, i), "Linear") == 0) resampler = i;
+        }
+        if (resamplerName) resampler_ = resamplerName(AL_RESAMPLER_NAME_SOFT, resampler);
+        buffers_.resize(size_t(count_));
+        sources_.resize(size_t(count_));
+        alGenBuffers(count_, buffers_.data());
+        alGenSources(count_, sources_.data());
+        for (int v = 0; v < count_; ++v) {
+            const std::vector<int16_t> pcm = Tone(voices.SourceRate(), v);
+            alBufferData(buffers_[size_t(v)], AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * 2),
+                         voices.SourceRate());
+            const ALuint s = sources_[size_t(v)];
+            alSourcei(s, AL_BUFFER, ALint(buffers_[size_t(v)]));
+            alSourcei(s, AL_LOOPING, AL_TRUE);
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSourcei(s, AL_SOURCE_RESAMPLER_SOFT, resampler);
+            alSourcef(s, AL_PITCH, voices.Pitch(v));
+            alSourcef(s, AL_GAIN, 0.9f);
+            const float x = float(Voices::Pan(v)) / 100.0f;
+            alSource3f(s, AL_POSITION, x, 0.0f, -std::sqrt(1.0f - x * x));
+            alSourcePlay(s);
+        }
+        if (alGetError() != AL_NO_ERROR) Release();
     }
-    std::vector<int16_t> out(512 * 2);
-    const double t = BestTime([&] {
-        for (int done = 0; done < frames; done += 512) render(device, out.data(), 512);
-    });
-    alDeleteSources(voices, sources.data());
-    alDeleteBuffers(voices, buffers.data());
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
-    return t;
+    ~OpenAlMixer() { Release(); }
+    bool Works() const { return context_ != nullptr; }
+    const std::string& Resampler() const { return resampler_; }
+    /// One second of output.
+    double Round()
+    {
+        return Timed([&] {
+            for (int done = 0; done < kRate; done += kPeriod) render_(device_, out_.data(), kPeriod);
+        });
+    }
+
+private:
+    void Release()
+    {
+        if (context_) {
+            alDeleteSources(count_, sources_.data());
+            alDeleteBuffers(count_, buffers_.data());
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context_);
+        }
+        if (device_) alcCloseDevice(device_);
+        context_ = nullptr;
+        device_ = nullptr;
+    }
+
+    int count_;
+    LPALCRENDERSAMPLESSOFT render_ = nullptr;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    std::string resampler_ = "?";
+    std::vector<ALuint> buffers_, sources_;
+    std::vector<int16_t> out_ = std::vector<int16_t>(kPeriod * 2);
+};
+
+constexpr const char* kDefaultsFlag = "--openal-defaults";
+
+/// Child process: OpenAL Soft with its defaults; prints the median seconds and the resampler.
+int RunOpenAlDefaults(int voices)
+{
+    OpenAlMixer openAl(Voices{voices, true}, false);
+    if (!openAl.Works()) return 1;
+    std::vector<Round> sides = {[&] { return openAl.Round(); }};
+    std::printf("%.9f %s\n", MedianOfRounds(sides)[0], openAl.Resampler().c_str());
+    return 0;
+}
+
+/// Median seconds of OpenAL Soft with its defaults from a child process (-1 when it fails), and its
+/// resampler's name.
+double OpenAlDefaults(int voices, std::string* resampler)
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
+    const std::string command = "env -u ALSOFT_CONF '" + std::string(self) + "' " + kDefaultsFlag + " " +
+                                std::to_string(voices) + " " + std::to_string(g_rounds);
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) return -1;
+    double seconds = -1;
+    char name[64] = {};
+    if (std::fscanf(child, "%lf %63s", &seconds, name) != 2) seconds = -1;
+    pclose(child);
+    *resampler = name;
+    return seconds;
 }
 #endif
+
+// --- SDL_mixer -----------------------------------------------------------------------------------
 
 #ifdef ORB_BENCH_HAVE_SDL_MIXER
-std::atomic<long long> g_mixedBytes{0};
+// Written by SDL_mixer's audio thread after each mix, under SDL's audio lock.
+double g_sdlThreadSeconds = 0;
+long long g_sdlMixedFrames = 0;
 void CountMixed(void*, Uint8*, int len)
 {
-    g_mixedBytes += len;
+    g_sdlThreadSeconds = ThreadSeconds();
+    g_sdlMixedFrames += len / 4;
 }
 
-/// Seconds SDL_mixer needs for `frames` frames, from the frames it mixes in a wall-clock window.
-double SdlMixerMix(int voices, int frames)
-{
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 512) != 0) return -1;
-    Mix_AllocateChannels(voices);
-    std::vector<Mix_Chunk*> chunks;
-    for (int v = 0; v < voices; ++v) {
-        const std::string wav = Wav(Tone(kSourceRate, v));
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
-        chunks.push_back(chunk);
-        Mix_VolumeChunk(chunk, MIX_MAX_VOLUME * 9 / 10);
-        const int right = 127 + Pan(v) * 127 / 100;
-        Mix_SetPanning(v, Uint8(254 - right), Uint8(right));
-        Mix_PlayChannel(v, chunk, -1);
+/// SDL_mixer playing `voices` through SDL's disk driver into /dev/null (paused between rounds).
+class SdlMixer {
+public:
+    explicit SdlMixer(const Voices& voices)
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);  // ms between periods: the paused thread idles
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kPeriod) != 0) return;
+        SDL_PauseAudio(1);
+        open_ = true;
+        Mix_AllocateChannels(voices.count);
+        for (int v = 0; v < voices.count; ++v) {
+            const std::string wav = Wav(Tone(voices.SourceRate(), v), voices.SourceRate());
+            Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
+            chunks_.push_back(chunk);
+            Mix_VolumeChunk(chunk, MIX_MAX_VOLUME * 9 / 10);
+            const int right = 127 + Voices::Pan(v) * 127 / 100;
+            Mix_SetPanning(v, Uint8(254 - right), Uint8(right));
+            Mix_PlayChannel(v, chunk, -1);
+        }
+        Mix_SetPostMix(&CountMixed, nullptr);
     }
-    Mix_SetPostMix(&CountMixed, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // warm up
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        const long long before = g_mixedBytes;
-        const auto t0 = Clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(g_seconds / 3));
-        const double wall = Seconds(t0, Clock::now());
-        const double mixedFrames = double(g_mixedBytes - before) / 4;
-        if (mixedFrames > 0) best = std::min(best, wall * frames / mixedFrames);
+    ~SdlMixer()
+    {
+        if (open_) {
+            Mix_SetPostMix(nullptr, nullptr);
+            Mix_HaltChannel(-1);
+            for (Mix_Chunk* chunk : chunks_) Mix_FreeChunk(chunk);
+            Mix_CloseAudio();
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* chunk : chunks) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return best;
-}
+    bool Works() const { return open_; }
+    /// The audio thread's CPU time for one second of output, from the mixes between two post-mix
+    /// calls (SDL's period overhead included, the paused time not).
+    double Round()
+    {
+        SDL_PauseAudio(0);
+        double t0 = 0, t1 = 0;
+        long long f0 = 0, f1 = 0;
+        Sample(&t0, &f0);
+        double t = t0;
+        long long f = f0;
+        while (f == f0) WaitAndSample(&t, &f);  // the first post-mix call after resuming
+        t0 = t;
+        f0 = f;
+        do WaitAndSample(&t1, &f1);
+        while (f1 - f0 < kRate);
+        SDL_PauseAudio(1);
+        return (t1 - t0) * kRate / double(f1 - f0);
+    }
+
+private:
+    static void Sample(double* seconds, long long* frames)
+    {
+        SDL_LockAudio();
+        *seconds = g_sdlThreadSeconds;
+        *frames = g_sdlMixedFrames;
+        SDL_UnlockAudio();
+    }
+    static void WaitAndSample(double* seconds, long long* frames)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Sample(seconds, frames);
+    }
+
+    bool open_ = false;
+    std::vector<Mix_Chunk*> chunks_;
+};
 #endif
-
-void Ratio(const char* what, double ours, double peer)
-{
-    if (peer <= 0) {
-        std::printf("%-44s ours %9.3f ms   peer unavailable\n", what, ours * 1e3);
-        return;
-    }
-    std::printf("%-44s ours %9.3f ms   peer %9.3f ms   ratio %.2fx\n", what, ours * 1e3, peer * 1e3, ours / peer);
-}
-
 // --- decoding ------------------------------------------------------------------------------------
 
 double OursDecode(const std::string& file)
 {
     std::vector<char> out(65536);
-    return BestTime([&] {
+    return Timed([&] {
         for (int rep = 0; rep < 2; ++rep) {
             auto reader = orb::OpenWaveReader(file.data(), unsigned(file.size()));
             unsigned got = 0;
@@ -311,7 +485,7 @@ double VorbisDecode(const std::string& file)
         return 0;
     };
     cb.tell_func = [](void* src) -> long { return long(static_cast<MemFile*>(src)->pos); };
-    return BestTime([&] {
+    return Timed([&] {
         for (int rep = 0; rep < 2; ++rep) {
             MemFile mem{&file, 0};
             OggVorbis_File vf;
@@ -346,7 +520,7 @@ double SndfileDecode(const std::string& file)
     };
     io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
     io.tell = [](void* u) -> sf_count_t { return sf_count_t(static_cast<MemFile*>(u)->pos); };
-    return BestTime([&] {
+    return Timed([&] {
         for (int rep = 0; rep < 2; ++rep) {
             MemFile mem{&file, 0};
             SF_INFO info{};
@@ -390,85 +564,122 @@ std::string MidiSong()
     return smf + track;
 }
 
-double OursMidi(const std::string& song)
-{
-    orb::CMidiReader reader(kRate);
-    reader.SetLoader(new orb::CMemoryLoader(song.data(), unsigned(song.size())));
-    if (!reader.Open()) return -1;
-    std::vector<int16_t> out(size_t(kRate) * 2);
-    return BestTime([&] {
-        reader.Seek(0);
-        unsigned got = 0;
-        reader.Read(out.data(), kRate * 4, &got);
-    });
-}
-
-double FluidMidi(const std::string& song)
-{
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", kRate);
-    fluid_settings_setint(settings, "synth.reverb.active", 0);
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    fluid_synth_sfload(synth, orb::platform::MidiSoundFontPath(), 1);
-    std::vector<int16_t> out(size_t(kRate) * 2);
-    fluid_player_t* player = nullptr;
-    const double t = BestTime([&] {
-        if (player) {
-            fluid_player_stop(player);
-            delete_fluid_player(player);
-        }
-        fluid_synth_system_reset(synth);
-        player = new_fluid_player(synth);
-        fluid_player_add_mem(player, song.data(), song.size());
-        fluid_player_play(player);
-        fluid_synth_write_s16(synth, kRate, out.data(), 0, 2, out.data(), 1, 2);
-    });
-    fluid_player_stop(player);
-    delete_fluid_player(player);
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    return t;
-}
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc > 1) g_seconds = std::max(0.1, std::atof(argv[1]));
-    const int frames = kRate;  // one second of output
-    const int voices = 64;
-
-    std::printf("Mixer: %d mono %d Hz voices, pitched and panned, one second at %d Hz stereo\n", voices, kSourceRate,
-                kRate);
-    // Rounds alternate between the mixers and each keeps its best: load from other processes on a
-    // shared machine then hits both alike.
-    double ours = 1e30, openAl = 1e30, sdlMixer = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        ours = std::min(ours, OursMix(voices, frames));
-#ifdef ORB_BENCH_HAVE_OPENAL
-        openAl = std::min(openAl, OpenAlMix(voices, frames));
-#endif
+/// One second of the song from the start, by our MIDI reader.
+class OursMidi {
+public:
+    explicit OursMidi(const std::string& song) : reader_(kRate)
+    {
+        reader_.SetLoader(new orb::CMemoryLoader(song.data(), unsigned(song.size())));
+        open_ = reader_.Open();
     }
-#ifdef ORB_BENCH_HAVE_SDL_MIXER
-    sdlMixer = SdlMixerMix(voices, frames);
-#endif
-    (void)openAl;  // peers that are not installed are skipped
-    (void)sdlMixer;
-    const double perVoiceFrame = ours / (double(voices) * frames) * 1e9;
-    std::printf("  ours: %.2f ns per voice-frame\n", perVoiceFrame);
-#ifdef ORB_BENCH_HAVE_OPENAL
-    Ratio("  vs OpenAL Soft loopback", ours, openAl);
-#endif
-#ifdef ORB_BENCH_HAVE_SDL_MIXER
-    Ratio("  vs SDL_mixer (panned, no pitch)", ours, sdlMixer);
-#endif
-    const double many = OursMix(256, frames);
-    std::printf("256 voices: %.3f ms per second of output = %.2f%% of one core (target < 10%%)\n", many * 1e3,
-                many * 100);
+    double Round()
+    {
+        if (!open_) return -1;
+        return Timed([&] {
+            reader_.Seek(0);
+            unsigned got = 0;
+            reader_.Read(out_.data(), kRate * 4, &got);
+        });
+    }
 
-    std::printf("Decoding ten seconds of a tone written by libsndfile in each format:\n");
+private:
+    orb::CMidiReader reader_;
+    bool open_ = false;
+    std::vector<int16_t> out_ = std::vector<int16_t>(size_t(kRate) * 2);
+};
+
+/// One second of the song from the start, by FluidSynth driven directly (no reverb or chorus, as
+/// our reader plays it): the synth is reset and a new player starts the song each round.
+class FluidMidi {
+public:
+    explicit FluidMidi(const std::string& song) : song_(song)
+    {
+        settings_ = new_fluid_settings();
+        fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
+        fluid_settings_setint(settings_, "synth.reverb.active", 0);
+        fluid_settings_setint(settings_, "synth.chorus.active", 0);
+        fluid_settings_setstr(settings_, "player.timing-source", "sample");
+        synth_ = new_fluid_synth(settings_);
+        fluid_synth_sfload(synth_, orb::platform::MidiSoundFontPath(), 1);
+    }
+    ~FluidMidi()
+    {
+        StopPlayer();
+        delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+    }
+    double Round()
+    {
+        return Timed([&] {
+            StopPlayer();
+            fluid_synth_system_reset(synth_);
+            player_ = new_fluid_player(synth_);
+            fluid_player_add_mem(player_, song_.data(), song_.size());
+            fluid_player_play(player_);
+            fluid_synth_write_s16(synth_, kRate, out_.data(), 0, 2, out_.data(), 1, 2);
+        });
+    }
+
+private:
+    void StopPlayer()
+    {
+        if (!player_) return;
+        fluid_player_stop(player_);
+        delete_fluid_player(player_);
+        player_ = nullptr;
+    }
+
+    const std::string& song_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_player_t* player_ = nullptr;
+    std::vector<int16_t> out_ = std::vector<int16_t>(size_t(kRate) * 2);
+};
+
+// --- the runs ------------------------------------------------------------------------------------
+
+/// Our mixer against OpenAL Soft on `voices.count` pitched voices: the same work, and its defaults.
+void MixerAgainstOpenAl(const Voices& voices)
+{
+    OursMixer ours(voices);
+    double oursSeconds = -1, peer = -1, defaults = -1;
+    std::string resampler = "?";
+#ifdef ORB_BENCH_HAVE_OPENAL
+    OpenAlMixer openAl(voices, true);
+    if (openAl.Works()) {
+        const std::vector<double> m = MedianOfRounds({[&] { return ours.Round(); }, [&] { return openAl.Round(); }});
+        oursSeconds = m[0];
+        peer = m[1];
+    }
+    defaults = OpenAlDefaults(voices.count, &resampler);
+#endif
+    if (oursSeconds < 0) oursSeconds = MedianOfRounds({[&] { return ours.Round(); }})[0];
+    const std::string n = std::to_string(voices.count) + " voices";
+    std::printf("%s: ours %.2f ns per voice-frame, %.2f%% of one core\n", n.c_str(),
+                oursSeconds / (double(voices.count) * kRate) * 1e9, oursSeconds * 100);
+    Ratio(n + " vs OpenAL Soft, same work", oursSeconds, peer);
+    Ratio(n + " vs OpenAL Soft defaults (" + resampler + ", limiter, dither)", oursSeconds, defaults);
+}
+
+/// Our mixer against SDL_mixer on unpitched voices at the device rate.
+void MixerAgainstSdlMixer(const Voices& voices)
+{
+    OursMixer ours(voices);
+    double oursSeconds = -1, peer = -1;
+#ifdef ORB_BENCH_HAVE_SDL_MIXER
+    SdlMixer sdlMixer(voices);
+    if (sdlMixer.Works()) {
+        const std::vector<double> m = MedianOfRounds({[&] { return ours.Round(); }, [&] { return sdlMixer.Round(); }});
+        oursSeconds = m[0];
+        peer = m[1];
+    }
+#endif
+    if (oursSeconds < 0) oursSeconds = MedianOfRounds({[&] { return ours.Round(); }})[0];
+    Ratio(std::to_string(voices.count) + " voices vs SDL_mixer", oursSeconds, peer);
+}
+
+void DecodingAgainstLibraries()
+{
     const struct {
         const char* name;
         int format;
@@ -481,11 +692,50 @@ int main(int argc, char** argv)
         const std::string file = EncodedTone(kind.format);
         if (file.empty()) continue;
         const bool ogg = (kind.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
-        Ratio((std::string("  ") + kind.name + (ogg ? " vs vorbisfile" : " vs libsndfile")).c_str(), OursDecode(file),
-              ogg ? VorbisDecode(file) : SndfileDecode(file));
+        const std::vector<double> m = MedianOfRounds(
+            {[&] { return OursDecode(file); }, [&] { return ogg ? VorbisDecode(file) : SndfileDecode(file); }});
+        Ratio(std::string(kind.name) + (ogg ? " vs vorbisfile" : " vs libsndfile"), m[0], m[1]);
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef ORB_BENCH_HAVE_OPENAL
+    if (argc > 3 && std::strcmp(argv[1], kDefaultsFlag) == 0) {
+        g_rounds = std::max(1, std::atoi(argv[3]));
+        return RunOpenAlDefaults(std::atoi(argv[2]));
+    }
+    TurnOpenAlDitherOff();
+#endif
+    if (argc > 1) g_rounds = std::max(1, std::atoi(argv[1]));
+    std::printf("Median of %d rounds of thread CPU time after %d warm-up rounds, the two sides' rounds in turn.\n",
+                g_rounds, kWarmUpRounds);
+
+    std::printf(
+        "Mixer: mono %d Hz voices pitched 0.8 .. 1.2 and panned, one second at %d Hz stereo 16-bit.\n"
+        "  ours: linear interpolation, 32-bit sum, one clip pass (%s loops)\n"
+        "  OpenAL Soft, same work: linear resampler, output limiter off, dither off; float mix\n"
+        "  OpenAL Soft defaults: its default resampler, output limiter and dither on\n",
+        kSourceRate, kRate, MixLoops());
+    for (int count : {64, 256}) MixerAgainstOpenAl(Voices{count, true});
+
+    std::printf(
+        "Mixer at the device rate: mono %d Hz voices, no pitch (SDL_mixer cannot pitch), panned.\n"
+        "  SDL_mixer: its audio thread's CPU time per mixed frame (disk driver into /dev/null)\n",
+        kRate);
+    for (int count : {64, 256}) MixerAgainstSdlMixer(Voices{count, false});
+
+    std::printf("Decoding ten seconds of a tone written by libsndfile in each format:\n");
+    DecodingAgainstLibraries();
+
+    std::printf("One second of MIDI from the song's start (FluidSynth direct, reverb and chorus off):\n");
     const std::string song = MidiSong();
-    Ratio("One second of MIDI vs FluidSynth direct", OursMidi(song), FluidMidi(song));
-    std::printf("(decode and MIDI targets: ratio <= 1.05; mixer target: ratio <= 1.0)\n");
+    OursMidi oursMidi(song);
+    FluidMidi fluidMidi(song);
+    const std::vector<double> m = MedianOfRounds({[&] { return oursMidi.Round(); }, [&] { return fluidMidi.Round(); }});
+    Ratio("MIDI vs FluidSynth", m[0], m[1]);
+    std::printf("(decode and MIDI targets: ratio <= 1.05; mixer target: ratio <= 0.9 against the same work)\n");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/mix_kernels.h"
 #include "platform/audio_output.h"
 
 namespace orb {
@@ -106,17 +107,11 @@ void CMixer::Render(void* out, unsigned frames)
 
 void CMixer::Saturate(const int32_t* mix, unsigned frames, int bits, void* out)
 {
-    const unsigned samples = frames * 2;
     if (bits == 8) {
-        auto* dest = static_cast<uint8_t*>(out);
-        for (unsigned i = 0; i < samples; ++i) {
-            const int32_t v = std::clamp<int32_t>(mix[i], -32768, 32767);
-            dest[i] = static_cast<uint8_t>((v >> 8) + 128);
-        }
-        return;
+        mix::Saturate8(mix, frames * 2, static_cast<uint8_t*>(out));
+    } else {
+        mix::Saturate16(mix, frames * 2, static_cast<int16_t*>(out));
     }
-    auto* dest = static_cast<int16_t*>(out);
-    for (unsigned i = 0; i < samples; ++i) dest[i] = static_cast<int16_t>(std::clamp<int32_t>(mix[i], -32768, 32767));
 }
 
 }  // namespace orb

@@ -2,6 +2,10 @@
 #include "audio/pcm_voice.h"
 
 #include <algorithm>
+#include <cassert>
+
+#include "audio/audio_units.h"
+#include "audio/mix_kernels.h"
 
 namespace orb {
 
@@ -36,6 +40,7 @@ void CPcmVoice::SetRate(unsigned hz, unsigned deviceHz)
 
 void CPcmVoice::SetGains(int left, int right)
 {
+    assert(left >= 0 && left <= kUnityGain && right >= 0 && right <= kUnityGain && "the mixing loops take no more");
     gainLeft_ = left;
     gainRight_ = right;
 }
@@ -67,35 +72,10 @@ bool CPcmVoice::MixInto(int32_t* mix, unsigned frames)
     return eight_ ? Mix<1, true>(mix, frames) : Mix<1, false>(mix, frames);
 }
 
-namespace {
-
-// Source samples by type: 16-bit data is read through an int16_t pointer, which (unlike bytes)
-// cannot alias the 32-bit mix, so the loops keep their loads out of the way of the stores.
-template <bool Eight>
-struct SourceOf {
-    using Type = int16_t;
-};
-template <>
-struct SourceOf<true> {
-    using Type = uint8_t;
-};
-
-template <bool Eight>
-inline int32_t Sample(const typename SourceOf<Eight>::Type* pcm, size_t index)
-{
-    if constexpr (Eight) {
-        return (int32_t(pcm[index]) - 128) * 256;
-    } else {
-        return pcm[index];
-    }
-}
-
-}  // namespace
-
 template <unsigned Channels, bool Eight>
 bool CPcmVoice::Mix(int32_t* mix, unsigned frames)
 {
-    const auto* __restrict pcm = reinterpret_cast<const typename SourceOf<Eight>::Type*>(pcm_);
+    const auto* pcm = reinterpret_cast<const mix::SourceType<Eight>*>(pcm_);
     const uint32_t total = frames_;
     const int gl = gainLeft_, gr = gainRight_;
     const uint64_t step = step_;
@@ -114,39 +94,11 @@ bool CPcmVoice::Mix(int32_t* mix, unsigned frames)
             const uint64_t room = (lastInner - pos + step - 1) / step;
             n = static_cast<unsigned>(std::min<uint64_t>(room, frames - i));
         }
-        int32_t* __restrict out = mix + 2 * i;
-        if (step == (uint64_t(1) << 32) && (pos & 0xFFFFFFFFu) == 0) {
-            // Device rate: samples copy without interpolation.
-            size_t index = size_t(pos >> 32);
-            for (unsigned k = 0; k < n; ++k, ++index) {
-                if constexpr (Channels == 1) {
-                    const int32_t v = Sample<Eight>(pcm, index);
-                    out[2 * k] += (v * gl) >> 16;
-                    out[2 * k + 1] += (v * gr) >> 16;
-                } else {
-                    out[2 * k] += (Sample<Eight>(pcm, index * 2) * gl) >> 16;
-                    out[2 * k + 1] += (Sample<Eight>(pcm, index * 2 + 1) * gr) >> 16;
-                }
-            }
+        if (step == (uint64_t(1) << 32) && (pos & 0xFFFFFFFFu) == 0) {  // device rate: samples copy
+            mix::AddCopied<Channels, Eight>(pcm, size_t(pos >> 32), gl, gr, mix + 2 * i, n);
             pos += uint64_t(n) << 32;
         } else {
-            for (unsigned k = 0; k < n; ++k) {
-                const size_t index = size_t(pos >> 32);
-                const int32_t frac = static_cast<int32_t>((pos >> 17) & 0x7FFF);
-                if constexpr (Channels == 1) {
-                    const int32_t a = Sample<Eight>(pcm, index);
-                    const int32_t v = a + (((Sample<Eight>(pcm, index + 1) - a) * frac) >> 15);
-                    out[2 * k] += (v * gl) >> 16;
-                    out[2 * k + 1] += (v * gr) >> 16;
-                } else {
-                    const int32_t al = Sample<Eight>(pcm, index * 2), ar = Sample<Eight>(pcm, index * 2 + 1);
-                    const int32_t l = al + (((Sample<Eight>(pcm, index * 2 + 2) - al) * frac) >> 15);
-                    const int32_t r = ar + (((Sample<Eight>(pcm, index * 2 + 3) - ar) * frac) >> 15);
-                    out[2 * k] += (l * gl) >> 16;
-                    out[2 * k + 1] += (r * gr) >> 16;
-                }
-                pos += step;
-            }
+            pos = mix::AddResampled<Channels, Eight>(pcm, pos, step, gl, gr, mix + 2 * i, n);
         }
         i += n;
         if (i >= frames) break;
@@ -171,18 +123,7 @@ bool CPcmVoice::Mix(int32_t* mix, unsigned frames)
         uint32_t next = index + 1;
         if (next >= total) next = loop_ ? 0 : index;
         if (ring_ && next / halfFrames_ != half_ && !ready_[next / halfFrames_]) next = index;
-        const int32_t frac = static_cast<int32_t>((pos >> 17) & 0x7FFF);
-        int32_t left, right;
-        if constexpr (Channels == 1) {
-            const int32_t a = Sample<Eight>(pcm, index);
-            left = right = a + (((Sample<Eight>(pcm, next) - a) * frac) >> 15);
-        } else {
-            const int32_t al = Sample<Eight>(pcm, size_t(index) * 2), ar = Sample<Eight>(pcm, size_t(index) * 2 + 1);
-            left = al + (((Sample<Eight>(pcm, size_t(next) * 2) - al) * frac) >> 15);
-            right = ar + (((Sample<Eight>(pcm, size_t(next) * 2 + 1) - ar) * frac) >> 15);
-        }
-        mix[2 * i] += (left * gl) >> 16;
-        mix[2 * i + 1] += (right * gr) >> 16;
+        mix::AddFrame<Channels, Eight>(pcm, index, next, pos, gl, gr, mix + 2 * i);
         ++i;
         pos += step;
         if ((pos >> 32) >= total) {

@@ -30,7 +30,7 @@ public:
 
     /// Source rate `hz` played at device rate `deviceHz`.
     void SetRate(unsigned hz, unsigned deviceHz);
-    /// Gains in 16-bit fixed point (kUnityGain = unchanged).
+    /// Gains in 16-bit fixed point, 0 (silence) .. kUnityGain (unchanged).
     void SetGains(int left, int right);
 
     /// Starts at the current position; a ring always loops, a static sound when `loop`. Starting

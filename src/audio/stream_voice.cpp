@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/audio_units.h"
+#include "audio/mix_kernels.h"
 
 namespace orb {
 
@@ -80,11 +81,11 @@ bool CStreamVoice::MixInto(int32_t* mix, unsigned frames)
     const uint32_t head = head_.load(std::memory_order_acquire);
     const unsigned n = std::min<unsigned>(frames, head - tail);
     const int gain = gain_.load(std::memory_order_relaxed);
-    for (unsigned i = 0; i < n; ++i) {
-        const uint32_t at = (tail + i) & mask_;
-        mix[2 * i] += (int32_t(ring_[at * 2]) * gain) >> 16;
-        mix[2 * i + 1] += (int32_t(ring_[at * 2 + 1]) * gain) >> 16;
-    }
+    // The queued frames lie in at most two runs: up to the ring's end, then from its start.
+    const uint32_t at = tail & mask_;
+    const unsigned first = std::min<unsigned>(n, mask_ + 1 - at);
+    mix::AddCopied<2, false>(ring_.get(), at, gain, gain, mix, first);
+    mix::AddCopied<2, false>(ring_.get(), 0, gain, gain, mix + 2 * first, n - first);
     tail_.store(tail + n, std::memory_order_release);
     return true;
 }

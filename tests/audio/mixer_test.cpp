@@ -1,8 +1,11 @@
 // Mixer output sample for sample through the pull output: unity gain, volume, pan, pitch,
-// saturation, 8-bit sources and an 8-bit device, the end of a static sound and looping.
+// saturation, 8-bit sources and an 8-bit device, the end of a static sound and looping; and a
+// checksum of a busy scene that holds every mixing path to the output it has always made.
 #include <gtest/gtest.h>
 
+#include "audio/pcm_voice.h"
 #include "audio/sound_buffer.h"
+#include "audio/stream_voice.h"
 #include "audio_fixture.h"
 
 namespace orb::test {
@@ -202,6 +205,117 @@ TEST_F(MixerTest, NothingPlaysWithTheDeviceClosed)
     CMixer::Instance().Close();
     EXPECT_FALSE(sound.Play(false));
     EXPECT_FALSE(sound.IsPlaying());
+}
+
+// --- checksum of a busy scene ---------------------------------------------------------------------
+
+/// Pseudo-random samples: interpolation and gains meet every bit pattern. 16-bit samples lie within
+/// +-`amplitude`, 8-bit ones anywhere.
+std::string Noise(size_t samples, unsigned bits, int amplitude, uint32_t seed)
+{
+    std::vector<int16_t> v(samples);
+    for (int16_t& x : v) {
+        seed = seed * 1664525u + 1013904223u;
+        x = int16_t(int((seed >> 8) % uint32_t(2 * amplitude + 1)) - amplitude);
+    }
+    if (bits == 16) return Pcm16(v);
+    std::string s(samples, '\0');
+    for (size_t i = 0; i < samples; ++i) s[i] = char(v[i]);
+    return s;
+}
+
+/// A ring voice whose refills arrive at once, except that the half `lateHalf` is never refilled.
+class InstantRefill final : public CRingListener {
+public:
+    InstantRefill(CPcmVoice& voice, int lateHalf) : voice_(voice), lateHalf_(lateHalf) {}
+    void OnRingNotification(int notification) override
+    {
+        const int played = 1 - notification;
+        if (played != lateHalf_) voice_.SetRingHalfReady(played, true);
+    }
+
+private:
+    CPcmVoice& voice_;
+    int lateHalf_;
+};
+
+uint64_t Fnv1a(const void* data, size_t size)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    return h;
+}
+
+/// Sounds of every layout at many rates, pitches, volumes and pans, looping or ending, loud enough
+/// to saturate; two ring voices (one with a late refill); a stream voice. 6000 frames in periods of
+/// 700, so that periods and mixing chunks end at different places.
+uint64_t BusySceneChecksum(platform::AudioOutput& output, int bits)
+{
+    const struct {
+        unsigned rate, channels, bits, frames;
+        int amplitude, volume, pan;
+        float pitch;
+        bool loop;
+    } sounds[] = {
+        {44100, 1, 16, 1500, 32767, 100, 0, 1.0f, false}, {22050, 1, 16, 300, 6000, 90, -40, 1.0f, true},
+        {11025, 2, 16, 2000, 6000, 80, 70, 1.0f, true},   {48000, 1, 8, 777, 128, 60, 0, 1.0f, true},
+        {44100, 2, 8, 4000, 128, 65, -100, 1.3f, false},  {44100, 1, 16, 97, 6000, 100, 100, 2.9f, true},
+        {8000, 1, 16, 1500, 6000, 70, 10, 0.77f, true},   {96000, 2, 16, 9000, 6000, 100, -5, 1.0f, false},
+        {44100, 1, 16, 3, 6000, 100, 0, 7.5f, true},      {32000, 2, 8, 1200, 128, 70, 33, 1.11f, true},
+        {44100, 1, 16, 2500, 6000, 100, 0, 0.5f, false},  {22050, 2, 16, 640, 6000, 99, -60, 1.9f, true},
+    };
+    std::vector<std::string> files;
+    std::vector<std::unique_ptr<CSoundBuffer>> buffers;
+    uint32_t seed = 1;
+    for (const auto& s : sounds) {
+        files.push_back(MakeWav(s.rate, s.channels, s.bits, Noise(s.frames * s.channels, s.bits, s.amplitude, seed++)));
+        buffers.push_back(std::make_unique<CSoundBuffer>());
+        EXPECT_TRUE(buffers.back()->Create(files.back().data(), unsigned(files.back().size()), false));
+        EXPECT_TRUE(buffers.back()->PlayEx(s.volume, s.pan, s.pitch, s.loop));
+    }
+
+    CMixer& mixer = CMixer::Instance();
+    const std::string ringData = Noise(2000 * 2, 16, 6000, 99);  // two halves of 1000 frames, up to stereo
+    CPcmVoice rings[2];
+    InstantRefill refills[2] = {{rings[0], -1}, {rings[1], 0}};
+    for (int i = 0; i < 2; ++i) {
+        std::lock_guard<std::mutex> device(mixer.DeviceLock());
+        rings[i].SetRing(reinterpret_cast<const uint8_t*>(ringData.data()), 1000, i + 1, 16, &refills[i]);
+        rings[i].SetRingHalfReady(0, true);
+        rings[i].SetRingHalfReady(1, true);
+        rings[i].SetRate(i == 0 ? 30000 : 44100, 44100);
+        rings[i].SetGains(40000, 65536);
+        rings[i].Start(true);
+        EXPECT_TRUE(mixer.AttachLocked(&rings[i]));
+    }
+
+    CStreamVoice stream(4096);
+    const std::string streamData = Noise(3000 * 2, 16, 6000, 7);
+    stream.Write(reinterpret_cast<const int16_t*>(streamData.data()), 3000);
+    stream.SetVolume(-600);
+    EXPECT_TRUE(stream.Attach());
+
+    const unsigned frameBytes = bits == 8 ? 2 : 4;
+    std::vector<uint8_t> out(6000 * frameBytes);
+    for (unsigned done = 0; done < 6000; done += 700) {
+        const unsigned n = std::min(700u, 6000 - done);
+        EXPECT_TRUE(output.Pull(out.data() + done * frameBytes, n));
+    }
+    stream.Detach();
+    for (CPcmVoice& ring : rings) mixer.Detach(&ring);
+    return Fnv1a(out.data(), out.size());
+}
+
+TEST_F(MixerTest, BusySceneChecksumIsUnchanged)
+{
+    const struct {
+        int bits;
+        uint64_t checksum;
+    } devices[] = {{16, 8111575532591635250ull}, {8, 2840301920375088242ull}};
+    for (const auto& d : devices) {
+        OpenDevice(44100, d.bits);
+        EXPECT_EQ(BusySceneChecksum(*output_, d.bits), d.checksum) << d.bits << "-bit device";
+    }
 }
 
 }  // namespace
