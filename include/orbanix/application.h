@@ -53,17 +53,20 @@ public:
     void Start();
     /// The frame function returns true at the start of the next frame (this frame still renders).
     void Exit();
+    /// True once Exit was called (until the next Start).
     bool IsExit();
     /// Simulated full screen: the engine's window covers the desktop without a display-mode change,
     /// the back buffer keeps its size and is shown scaled; mouse positions stay in back-buffer pixels.
     /// Nothing in real full screen (ORB_FULLSCREEN), for a window the game handed in, or before
     /// the engine window exists.
     void SwitchSimFullScreen(bool full);
+    /// True while simulated full screen is on.
     bool IsSimFullScreen();
     /// F12 writes "snapshot.png" (the back buffer, overwritten each time).
     void EnableSnapshot(bool on);
     /// F10 shows and hides the console. Switching off also hides a shown console.
     void EnableConsole(bool on);
+    /// True while the console is shown.
     bool IsConsoleShow();
     /// Adds a line to the console output (null is ignored). The output keeps the last 15 lines and
     /// at most 8192 bytes.

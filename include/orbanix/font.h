@@ -33,6 +33,7 @@ public:
     virtual void SetColor(unsigned int col, int i = -1) = 0;
     /// Depth of glyphs and outlines.
     virtual void SetZ(float z) = 0;
+    /// BLEND_MODE bits of the glyphs.
     virtual void SetBlendMode(int blend) = 0;
     /// Uniform scale of each glyph about its top-left corner (advances are not scaled).
     virtual void SetScale(float scale) = 0;
@@ -54,21 +55,32 @@ public:
     virtual void SetBorderColor(unsigned int col) = 0;
     /// Clips glyphs to the rectangle; null for no clipping.
     virtual void SetClipRect(const orbRect* rect) = 0;
+    /// Glyph colour of corner i (0..3).
     virtual unsigned int GetColor(int i = 0) = 0;
+    /// Depth of the glyphs.
     virtual float GetZ() = 0;
+    /// BLEND_MODE bits of the glyphs.
     virtual int GetBlendMode() = 0;
+    /// Glyph scale (1 until set).
     virtual float GetScale() = 0;
+    /// Glyph rotation in radians.
     virtual float GetRotation() = 0;
+    /// Wrap width in pixels; 0 or less for none.
     virtual int GetLineWidth() = 0;
+    /// Extra pixels per full-width advance.
     virtual int GetCharSpacing() = 0;
+    /// Extra pixels between lines.
     virtual int GetLineSpacing() = 0;
+    /// ORB_TEXT_ALIGN value set.
     virtual int GetAlign() = 0;
     /// The size in pixels; scaled unless `unscaled`.
     virtual float GetFontSize(bool unscaled = false) = 0;
     /// Measures the text (scale, character limit and alignment ignored); returns the number of
     /// characters, 0 for a null or empty text (outputs then untouched). Either pointer may be null.
     virtual int GetTextSize(const char* text, float* width, float* height) = 0;
+    /// True for a bold face.
     virtual bool IsBold() = 0;
+    /// True for an outline font (made with `border`).
     virtual bool IsBorder() = 0;
 };
 

@@ -23,7 +23,7 @@ static_assert(sizeof(orbVertex) == 24, "orbVertex is handed to the device unchan
 
 /// A textured rectangle: triangles (v[0], v[1], v[2]) and (v[2], v[3], v[0]).
 struct orbQuad {
-    orbVertex v[4];
+    orbVertex v[4];   ///< corners: top left, top right, bottom right, bottom left
     orbTexture* tex;  ///< texture or null; not referenced by the record
     int blend;        ///< BLEND_MODE bits
     bool filter;      ///< linear filtering for this quad (else point sampling)
@@ -68,14 +68,23 @@ public:
 class IRender3D {
 public:
     virtual ~IRender3D() {}
+    /// Once, before the device exists (after ConfirmDevice). The result is ignored.
     virtual int OneTimeInit() = 0;
+    /// After the device is created, with 0. The result is ignored.
     virtual int InitDeviceObjects(int reserved) = 0;
+    /// First call, before the device exists. The result is ignored.
     virtual int ConfirmDevice() = 0;
+    /// After InitDeviceObjects, with 0. The result is ignored.
     virtual int RestoreDeviceObjects(int reserved) = 0;
+    /// At the start of every engine scene.
     virtual void BeginScene() = 0;
+    /// At the end of every engine scene.
     virtual void EndScene() = 0;
+    /// First call after the device is created. The result is ignored.
     virtual int CreateDeviceObjects() = 0;
+    /// The device is lost: release what it held.
     virtual void InvalidateDeviceObjects() = 0;
+    /// The device was reset to a back buffer of width x height pixels.
     virtual void OnReset(int width, int height) = 0;
 };
 

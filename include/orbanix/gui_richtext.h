@@ -37,9 +37,11 @@ class CRichText;
 /// does not lay the text out again (a removed picture leaves its room empty).
 class ORB_API orbGuiRichText : public orbGuiControl {
 public:
+    /// An empty static rich text control without font (it draws nothing until CopyFont).
     orbGuiRichText(int id, const orbGuiLayout& layout);
     /// Copies deeply: its own font clone, picture clones, text and layout; no window links.
     orbGuiRichText(const orbGuiRichText& other);
+    /// Takes the other control's control part, its own clones of font and pictures, text and layout.
     orbGuiRichText& operator=(const orbGuiRichText& other);
     /// Releases the picture clones and the font clone.
     ~orbGuiRichText() override;
@@ -58,6 +60,7 @@ public:
     orbFont* GetFont();
     /// Stores and lays out the markup text; ignored for null or while the control has no font.
     void SetText(const char* text);
+    /// The markup text as set.
     const char* GetText();
     /// Wrap width in pixels (0: no wrapping); lays the text out again. A character or picture wider
     /// than the whole width takes a line of its own.
@@ -68,13 +71,15 @@ public:
     unsigned short GetTextHeigth();
     /// Registers a clone of `sprite` under `id`; false for null or an id already registered.
     bool CopySprite(unsigned short id, orbSprite* sprite);
+    /// Releases the sprite clone registered under `id`, if any.
     void RemoveSprite(unsigned short id);
     /// Registers a clone of `anim` under `id` (a separate id space from sprites); false for null or an
     /// id already registered.
     bool CopyAnimation(unsigned short id, orbAnimation* anim);
+    /// Releases the animation clone registered under `id`, if any.
     void RemoveAnimation(unsigned short id);
 
-    CRichText* richText;
+    CRichText* richText;  ///< owned layout state (engine-internal type)
 };
 
 }  // namespace orb

@@ -29,19 +29,27 @@ public:
     virtual void SetColor(unsigned color) = 0;
     /// Depth of all four corners.
     virtual void SetZ(float z) = 0;
+    /// BLEND_MODE bits.
     virtual void SetBlendMode(int blend) = 0;
+    /// Linear filtering (on) or point sampling (off).
     virtual void SetTextureFilter(bool on) = 0;
     /// Mirrors horizontally / vertically within the drawn rectangle.
     virtual void SetFlip(bool h, bool v) = 0;
     /// The source rectangle; null pointers are skipped.
     virtual void GetTextureRect(float* x, float* y, float* w, float* h) = 0;
+    /// Colour of the corners (0xAARRGGBB).
     virtual unsigned GetColor() = 0;
+    /// Depth of the corners.
     virtual float GetZ() = 0;
+    /// BLEND_MODE bits.
     virtual int GetBlendMode() = 0;
+    /// True for linear filtering.
     virtual bool GetTextureFilter() = 0;
     /// Null pointers are skipped.
     virtual void GetFlip(bool* h, bool* v) = 0;
+    /// Width of the whole picture in pixels.
     virtual int GetWidth() = 0;
+    /// Height of the whole picture in pixels.
     virtual int GetHeight() = 0;
 };
 

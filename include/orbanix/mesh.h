@@ -50,7 +50,9 @@ public:
     virtual orbTexture* GetTexture() = 0;
     /// The texture rectangle; null pointers are skipped.
     virtual void GetTextureRect(float* x, float* y, float* w, float* h) = 0;
+    /// BLEND_MODE bits.
     virtual int GetBlendMode() = 0;
+    /// True for linear filtering.
     virtual bool GetTextureFilter() = 0;
     /// Depth of vertex (col, row); 0 off the grid.
     virtual float GetZ(int col, int row) = 0;
@@ -63,6 +65,7 @@ public:
     virtual orbShader* GetShader() = 0;
     /// Rows and columns of vertices (those of the source after Copy).
     virtual int GetRows() = 0;
+    /// Columns of vertices (those of the source after Copy).
     virtual int GetCols() = 0;
 };
 

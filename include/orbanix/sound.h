@@ -20,12 +20,17 @@ public:
     virtual bool PlayEx(int volume = 100, int pan = 0, float pitch = 1.0f, bool loop = false) = 0;
     /// True while any instance plays.
     virtual bool IsPlaying() = 0;
+    /// Stops every instance.
     virtual void Stop() = 0;
+    /// Pauses every instance.
     virtual void Pause() = 0;
+    /// Resumes every paused instance.
     virtual void Resume() = 0;
     /// Set on the first instance and used by instances started later.
     virtual void SetPan(int pan) = 0;
+    /// Volume 0..100 (docs/formats/sound-scales.md has the scale), as SetPan applies it.
     virtual void SetVolume(int volume) = 0;
+    /// Pitch as a rate factor, as SetPan applies it; NaN changes nothing.
     virtual void SetPitch(float pitch) = 0;
 };
 
@@ -35,8 +40,11 @@ public:
 ORB_API orbSound* Sound_Load(const char* name, bool stream = false, unsigned long size = 0);
 /// Each applies to every loaded sound, in load order.
 ORB_API void Sound_StopAll();
+/// Sets the volume (0..100) of every loaded sound.
 ORB_API void Sound_SetAllVolume(int volume);
+/// Pauses every instance of every loaded sound.
 ORB_API void Sound_PauseAll();
+/// Resumes every paused instance of every loaded sound.
 ORB_API void Sound_ResumeAll();
 
 }  // namespace orb

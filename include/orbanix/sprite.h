@@ -51,11 +51,13 @@ public:
     virtual orbTexture* GetTexture() = 0;
     /// The texture rectangle; null pointers are skipped.
     virtual void GetTextureRect(float* x, float* y, float* w, float* h) = 0;
+    /// True for linear filtering.
     virtual bool GetTextureFilter() = 0;
     /// Colour of corner i (0 for an index outside 0..3).
     virtual unsigned int GetColor(int i = 0) = 0;
     /// Depth of corner i (0 for an index outside 0..3).
     virtual float GetZ(int i = 0) = 0;
+    /// BLEND_MODE bits.
     virtual int GetBlendMode() = 0;
     /// The hot spot as stored (mirrored or not); null pointers are skipped.
     virtual void GetHotSpot(float* x, float* y) = 0;
@@ -63,7 +65,9 @@ public:
     virtual void GetFlip(bool* x, bool* y) = 0;
     /// The shader (no reference added).
     virtual orbShader* GetShader() = 0;
+    /// Width of the texture rectangle in pixels.
     virtual float GetWidth() = 0;
+    /// Height of the texture rectangle in pixels.
     virtual float GetHeight() = 0;
     /// The box Render(x, y) covers.
     virtual orbRect GetBoundingBox(float x, float y) = 0;
