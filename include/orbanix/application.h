@@ -40,7 +40,7 @@ public:
     virtual void OnRender() = 0;
     /// A command line entered in the console (GBK).
     virtual void OnCommand(const char* command);
-    /// Called by the crash writer with the dump folder ("dump/<seconds>", relative to the working
+    /// Called by the crash writer with the dump folder (`dump/<seconds>`, relative to the working
     /// folder) after the report and the log copy are written (after EnableMiniDump). It runs inside
     /// the crash signal handler, on its own small stack, while other threads may hold locks: use only
     /// async-signal-safe calls (open, write, close, rename, stat and the like), never stdio, memory
@@ -71,7 +71,7 @@ public:
     /// Adds a line to the console output (null is ignored). The output keeps the last 15 lines and
     /// at most 8192 bytes.
     void WriteConsoleLog(const char* text);
-    /// Installs the crash writer (dump/<seconds>/minidump.dmp and a log copy); it calls OnMiniDump of
+    /// Installs the crash writer (`dump/<seconds>/minidump.dmp` and a log copy); it calls OnMiniDump of
     /// the registered application.
     void EnableMiniDump();
 

@@ -8,6 +8,7 @@
 
 namespace orb {
 
+/// A floating-point RGBA colour (value type) with its packed 0xAARRGGBB form.
 class ORB_API orbColor {
 public:
     /// All four components 0.0 (black, transparent).
@@ -18,24 +19,32 @@ public:
     orbColor(unsigned int col);
 
     /// Copies every field (trivially copyable, so arrays may be copied as bytes).
+    /// @{
     orbColor(const orbColor&) = default;
     orbColor& operator=(const orbColor&) = default;
+    /// @}
 
     /// Component-wise sum, difference and product, alpha included.
+    /// @{
     orbColor operator+(const orbColor& c) const;
     orbColor operator-(const orbColor& c) const;
     orbColor operator*(const orbColor& c) const;
     orbColor& operator+=(const orbColor& c);
     orbColor& operator-=(const orbColor& c);
+    /// @}
 
     /// All four components multiplied or divided by a scalar.
+    /// @{
     orbColor operator*(float s) const;
     orbColor operator/(float s) const;
     orbColor& operator*=(float s);
+    /// @}
 
     /// Exact comparison of all four components.
+    /// @{
     bool operator==(const orbColor& c) const;
     bool operator!=(const orbColor& c) const;
+    /// @}
 
     /// Unpacks 0xAARRGGBB: each byte divided by 255.
     void SetColor(unsigned int col);
@@ -48,7 +57,9 @@ public:
     /// `to` may be this colour. Returns *this.
     orbColor& Lerp(orbColor& from, orbColor& to, float t);
 
-    float r, g, b, a;
+    /// @{
+    float r, g, b, a;  ///< red, green, blue and alpha
+    /// @}
 };
 
 }  // namespace orb

@@ -25,7 +25,7 @@ class orbFont : public orbRefCounter {
 public:
     /// A new font (one reference) on the same glyph cache with the same settings.
     virtual orbFont* Clone() = 0;
-    /// Draws GBK text with its first line at (x, y) (x as the alignment says); '\n' starts a new line.
+    /// Draws GBK text with its first line at (x, y) (x as the alignment says); a line feed (`\n`) starts a new line.
     virtual void Print(float x, float y, const char* text) = 0;
     /// Formats like printf, then Print; a null format draws nothing.
     virtual void Printf(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5))) = 0;

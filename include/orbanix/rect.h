@@ -8,6 +8,7 @@
 
 namespace orb {
 
+/// An axis-aligned rectangle (value type) that may be clean (empty).
 class ORB_API orbRect {
 public:
     /// A clean rectangle (coordinates zero).
@@ -16,8 +17,10 @@ public:
     orbRect(float x1, float y1, float x2, float y2);
 
     /// Copies every field (trivially copyable, so arrays may be copied as bytes).
+    /// @{
     orbRect(const orbRect&) = default;
     orbRect& operator=(const orbRect&) = default;
+    /// @}
 
     /// Makes the rectangle clean and zeroes its coordinates.
     void Clear();
@@ -37,8 +40,10 @@ public:
     /// True when x1 <= x < x2 and y1 <= y < y2: left and top edges inside, right and bottom outside.
     bool TestPoint(float x, float y) const;
 
-    float x1, y1, x2, y2;
-    bool clean;
+    /// @{
+    float x1, y1, x2, y2;  ///< left, top, right and bottom edges
+    /// @}
+    bool clean;  ///< true while the rectangle holds no point
 };
 
 }  // namespace orb

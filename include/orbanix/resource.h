@@ -35,7 +35,7 @@ ORB_API bool Resource_AttachPack(const char* pack, const char* password = nullpt
 /// Closes the first pack attached under exactly the name `pack`; null closes every pack.
 ORB_API void Resource_RemovePack(const char* pack = nullptr);
 
-/// Appends a search folder; '/' is appended unless `path` already ends in '/' or '\'.
+/// Appends a search folder; `/` is appended unless `path` already ends in `/` or `\`.
 ORB_API void Resource_AddPath(const char* path);
 
 }  // namespace orb

@@ -7,16 +7,22 @@
 
 namespace orb {
 
+/// A 2D vector of floats (value type); angles in radians.
 class ORB_API orbVector {
 public:
     /// (0, 0).
     orbVector();
+    /// (x, y).
     orbVector(float x, float y);
 
     /// Copies every field (trivially copyable, so arrays may be copied as bytes).
+    /// @{
     orbVector(const orbVector&) = default;
     orbVector& operator=(const orbVector&) = default;
+    /// @}
 
+    /// Component-wise arithmetic: sum, difference, negation, scaling by `s` and division by `s`.
+    /// @{
     orbVector operator+(const orbVector& v) const;
     orbVector operator-(const orbVector& v) const;
     orbVector operator-() const;
@@ -25,10 +31,13 @@ public:
     orbVector& operator+=(const orbVector& v);
     orbVector& operator-=(const orbVector& v);
     orbVector& operator*=(float s);
+    /// @}
 
     /// Exact comparison of both components.
+    /// @{
     bool operator==(const orbVector& v) const;
     bool operator!=(const orbVector& v) const;
+    /// @}
 
     /// x * v->x + y * v->y.
     float Dot(const orbVector* v) const;
@@ -44,7 +53,9 @@ public:
     /// Shortens the vector to length `max` when it is longer; otherwise leaves it unchanged.
     void Clamp(float max);
 
-    float x, y;
+    /// @{
+    float x, y;  ///< the components
+    /// @}
 };
 
 }  // namespace orb

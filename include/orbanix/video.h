@@ -7,7 +7,7 @@
 
 namespace orb {
 
-/// Opens the movie `file` (a plain file path, GBK; '\' and '/' both separate folders) without starting
+/// Opens the movie `file` (a plain file path, GBK; `\` and `/` both separate folders) without starting
 /// it. A movie still loaded is stopped and released first. Logs "载入视频[file]成功."; on failure (no
 /// such file, not a movie, no picture stream, pictures larger than the largest texture, or pictures
 /// whose two textures and decode pool would need more than a quarter of the memory available) reports

@@ -101,11 +101,11 @@ public:
     virtual bool LoadFromFile(const char* file) = 0;
     /// Writes the document to the plain file `file`: CR LF line ends, four spaces per level. False when
     /// the file cannot be opened or a write fails.
-    /// Escaping of names, attribute values and text: & < > " ' become &amp; &lt; &gt; &quot; &apos;,
-    /// bytes below 32 become "&#xHH;", and a character reference the text already holds in the form
-    /// "&#x" hex digits ";" is written unchanged (so "&#x20AC;" in a value reaches readers as the
-    /// character, the way data files rely on); any other ampersand, an incomplete "&#x" included,
-    /// becomes &amp;. Other bytes (GBK text) are written as they are.
+    /// Escaping of names, attribute values and text: & < > " ' become the entity references amp, lt, gt,
+    /// quot and apos, bytes below 32 become "\&\#xHH;", and a character reference the text already holds in
+    /// the form "\&\#x" hex digits ";" is written unchanged (so "\&\#x20AC;" in a value reaches readers as
+    /// the character, the way data files rely on); any other ampersand, an incomplete "\&\#x" included,
+    /// becomes the amp reference. Other bytes (GBK text) are written as they are.
     virtual bool SaveToFile(const char* file) = 0;
     /// Replaces the whole content by the parse of zero-terminated `text`; on a parse error (or when
     /// memory runs out) the document is left empty and the result is false. A document whose elements
