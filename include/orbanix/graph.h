@@ -14,10 +14,14 @@ class orbShader;
 
 /// One corner as the device receives it (24 bytes, this exact layout).
 struct orbVertex {
-    float x, y;    ///< screen position in pixels, origin top left, y down
+    /// @{
+    float x, y;  ///< screen position in pixels, origin top left, y down
+    /// @}
     float z;       ///< depth, 0 near to 1 far (used only with the depth buffer)
     unsigned col;  ///< colour 0xAARRGGBB, multiplied with (or added to) the texture colour
+    /// @{
     float tx, ty;  ///< texture coordinates, 0 to 1 across the texture surface
+    /// @}
 };
 static_assert(sizeof(orbVertex) == 24, "orbVertex is handed to the device unchanged");
 

@@ -16,6 +16,7 @@ class orbProcessManager;
 /// SetAttached, IsAttached, IsPaused, GetNext, SetNext, OnUpdate, OnInitialize and OnMessage.
 class orbProcess : public orbRefCounter {
 public:
+    /// A live, active, unpaused process of `type`, not attached, without successor.
     explicit orbProcess(int type = 0)
         : initialised(false),
           manager(nullptr),
@@ -35,19 +36,25 @@ public:
 
     /// Asks the process to die; the manager removes it at its next Update.
     virtual void Kill() { dead_ = true; }
+    /// True once Kill was called.
     virtual bool IsDead() { return dead_; }
+    /// Changes the type.
     virtual void SetType(int type) { type_ = type; }
     /// The type the manager filters on (KillProcess, GetProcessCount, SendMsg, ...).
     virtual int GetType() { return type_; }
+    /// An inactive process stays in the list and receives messages, but gets no OnUpdate.
     virtual void SetActive(bool active) { active_ = active; }
     /// Inactive processes are skipped by the manager's Update.
     virtual bool IsActive() { return active_; }
     /// Told by the manager when the process joins (true) or leaves (false) it.
     virtual void SetAttached(bool attached) { attached_ = attached; }
+    /// True while a manager holds the process.
     virtual bool IsAttached() { return attached_; }
+    /// A paused process stays in the list and receives messages, but gets no OnUpdate.
     virtual void SetPaused(bool paused) { paused_ = paused; }
     /// Paused processes keep their place but are skipped by the manager's Update.
     virtual bool IsPaused() { return paused_; }
+    /// Flips the pause.
     virtual void TogglePause() { paused_ = !paused_; }
     /// The process started in this one's place when it dies.
     virtual orbProcess* GetNext() { return next_; }
@@ -65,12 +72,12 @@ public:
     orbProcessManager* manager;  ///< the manager the process is attached to, or null
 
 protected:
-    int type_;
-    bool dead_;
-    bool active_;
-    bool attached_;
-    bool paused_;
-    orbProcess* next_;
+    int type_;          ///< see GetType
+    bool dead_;         ///< see Kill
+    bool active_;       ///< see SetActive
+    bool attached_;     ///< see SetAttached
+    bool paused_;       ///< see SetPaused
+    orbProcess* next_;  ///< the successor (one reference owned), or null
 };
 
 /// Runs a list of processes in attach order. An attached process is owned by the manager: when it dies

@@ -15,6 +15,8 @@ class orbRefCounter;
 class orbResReleaseHandler {
 public:
     virtual ~orbResReleaseHandler() {}
+    /// Called by every Release of `object`, after its count was decremented; deleting it (or not) is up to the
+    /// handler.
     virtual void HandleRelease(orbRefCounter* object) = 0;
 };
 
@@ -38,8 +40,8 @@ public:
         }
     }
 
-    orbResReleaseHandler* releaseHandler = nullptr;
-    int refCount = 1;
+    orbResReleaseHandler* releaseHandler = nullptr;  ///< decides on every Release when set
+    int refCount = 1;                                ///< references held
 };
 
 }  // namespace orb

@@ -17,6 +17,7 @@ namespace orb {
 /// Update are first updated by the next one.
 class ORB_API orbRenderObj {
 public:
+    /// A valid, visible node at (0, 0) on layer 0, without parent or children.
     orbRenderObj();
     /// Destroys every child (DelAllChild) and leaves the parent's list when it still has a parent.
     virtual ~orbRenderObj();
@@ -30,23 +31,29 @@ public:
     virtual void OnDestroy();
     /// Position relative to the parent's absolute position.
     virtual void SetPos(float x, float y);
+    /// Relative x position.
     virtual float GetPosX();
+    /// Relative y position.
     virtual float GetPosY();
     /// Sets the relative position that puts the node at (x, y) on the screen.
     virtual void SetAbsolutePos(float x, float y);
     /// Own position plus the parent's absolute position (single-precision sums, level by level).
     virtual float GetAbsolutePosX();
+    /// Own y plus the parent's absolute y.
     virtual float GetAbsolutePosY();
+    /// False once killed.
     virtual bool IsValid();
     /// Marks the node: its parent's next Update destroys it and drops it.
     virtual void Kill();
     /// Draw layer among the siblings; negative layers are drawn below the parent.
     virtual void SetLayer(int layer);
+    /// The draw layer (0 until set).
     virtual int GetLayer();
     /// Order within a layer (0 here); siblings are sorted by (layer, z-order), equal keys keep their order.
     virtual int GetZOrder();
     /// An invisible node draws nothing of its subtree (its children are still updated).
     virtual void SetVisible(bool visible);
+    /// True while visible.
     virtual bool IsVisible();
 
     /// OnUpdate, then (when visible) the children sorted by layer and z-order, then each valid child's
@@ -64,7 +71,9 @@ public:
     void DelAllChild();
     /// The child at `index`, or null when index is not below GetChildNum().
     orbRenderObj* GetChild(unsigned int index);
+    /// Number of children.
     unsigned int GetChildNum();
+    /// The parent; null for a root or a removed node.
     orbRenderObj* GetParentObj();
     /// The top-most ancestor; null for a node without parent.
     orbRenderObj* GetRootObj();
@@ -73,10 +82,12 @@ public:
     orbRenderObj& operator=(const orbRenderObj&) = delete;
 
 protected:
-    bool valid;
-    int layer;
-    bool visible;
-    float posX, posY;
+    bool valid;    ///< false once killed
+    int layer;     ///< see SetLayer
+    bool visible;  ///< see SetVisible
+    /// @{
+    float posX, posY;  ///< position relative to the parent
+    /// @}
 
 private:
     struct Walk;

@@ -64,22 +64,35 @@ public:
     /// of memory is available; the frame loop calls this once per frame for every manager.
     virtual void GarbageCollect() = 0;
 
+    /// The texture defined as `name`.
     virtual orbTexture* GetTexture(const char* name) = 0;
     /// Defines `name` as the picture file `file` with `colorKey` when it has no definition yet.
     virtual orbTexture* GetTexture(const char* name, const char* file, unsigned int colorKey) = 0;
+    /// The music defined as `name`.
     virtual orbMusic* GetMusic(const char* name) = 0;
+    /// Defines `name` as the music file `file` when it has no definition yet.
     virtual orbMusic* GetMusic(const char* name, const char* file) = 0;
+    /// The sound defined as `name`.
     virtual orbSound* GetSound(const char* name) = 0;
+    /// Defines `name` as the sound file `file` (streamed with `stream`) when it has no definition yet.
     virtual orbSound* GetSound(const char* name, const char* file, bool stream) = 0;
+    /// The sprite defined as `name`.
     virtual orbSprite* GetSprite(const char* name) = 0;
+    /// The animation defined as `name`.
     virtual orbAnimation* GetAnimation(const char* name) = 0;
+    /// The font defined as `name`.
     virtual orbFont* GetFont(const char* name) = 0;
     /// Defines `name` as the font `face` of `size` pixels when it has no definition yet.
     virtual orbFont* GetFont(const char* name, const char* face, unsigned int size, bool bold, bool border) = 0;
+    /// The particle system defined as `name`.
     virtual orbParticle* GetParticle(const char* name) = 0;
+    /// The distortion mesh defined as `name`.
     virtual orbMesh* GetMesh(const char* name) = 0;
+    /// The image defined as `name`.
     virtual orbImage* GetImage(const char* name) = 0;
+    /// Defines `name` as the picture file `file` with `colorKey` when it has no definition yet.
     virtual orbImage* GetImage(const char* name, const char* file, unsigned int colorKey) = 0;
+    /// The pixel shader defined as `name`.
     virtual orbShader* GetShader(const char* name) = 0;
     /// The named string of the definition files, or null; valid until redefined or FreeAllRes.
     virtual const char* GetString(const char* name) = 0;

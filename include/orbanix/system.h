@@ -59,7 +59,10 @@ enum ORB_STATE_MSG_FUN {
     ORB_MSGFUNC = 0,
 };
 
+/// A callback without arguments (ORB_STATE_BOOL_FUN).
 using orbBoolFunc = bool (*)();
+/// A message function (ORB_MSGFUNC): window, message code (WM_ in wintypes.h) and its two parameters; true means
+/// handled.
 using orbMsgFunc = bool (*)(HWND, UINT, WPARAM, LPARAM);
 
 /// Creates the engine for interface `version` (ORB_VERSION, 37). A wrong version shows a message box
@@ -91,12 +94,14 @@ ORB_API bool System_Launch(const char* file);
 ORB_API const char* System_GetProgramFolder();
 
 /// Sets a state; values outside the enumerations and null strings are ignored.
+/// @{
 ORB_API void System_SetState(ORB_STATE_INT state, int value);
 ORB_API void System_SetState(ORB_STATE_BOOL state, bool value);
 ORB_API void System_SetState(ORB_STATE_CHAR state, const char* value);
 ORB_API void System_SetState(ORB_STATE_HWND state, HWND value);
 ORB_API void System_SetState(ORB_STATE_BOOL_FUN state, orbBoolFunc value);
 ORB_API void System_SetState(ORB_STATE_MSG_FUN state, orbMsgFunc value);
+/// @}
 
 /// Kinds of resources the engine reloads under ORB_HOT_RELOAD.
 enum ORB_RELOAD_KIND {
@@ -118,12 +123,14 @@ using orbReloadFunc = void (*)(const char* name, ORB_RELOAD_KIND kind);
 ORB_API void System_SetReloadHandler(orbReloadFunc handler);
 
 /// Reads a state; values outside the enumerations answer 0, false or null.
+/// @{
 ORB_API int System_GetState(ORB_STATE_INT state);
 ORB_API bool System_GetState(ORB_STATE_BOOL state);
 ORB_API const char* System_GetState(ORB_STATE_CHAR state);
 ORB_API HWND System_GetState(ORB_STATE_HWND state);
 ORB_API orbBoolFunc System_GetState(ORB_STATE_BOOL_FUN state);
 ORB_API orbMsgFunc System_GetState(ORB_STATE_MSG_FUN state);
+/// @}
 
 }  // namespace orb
 

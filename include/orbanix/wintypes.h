@@ -80,10 +80,11 @@ constexpr WPARAM MK_MBUTTON = 0x0010;  ///< middle button held
 /// @}
 
 /// @name Virtual-key codes
+/// The wParam of key messages and the result of Input_GetKey. Letters and digits are their
+/// upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
 /// @{
 
-/// Virtual-key code (wParam of key messages, Input_GetKey). Letters and digits are their
-/// upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
+/// Virtual-key code of the key the name gives.
 constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
@@ -130,12 +131,13 @@ constexpr int VK_RMENU = 0xA5;
 /// @}
 
 /// @name Keyboard scan codes
+/// The key of Input_IsKeyPress, Input_IsKeyDown, Input_IsKeyUp: the PC set-1 codes with the published
+/// DirectInput names. Keys sent with the E0 prefix (arrows, the right-hand Ctrl and Alt, keypad Enter and
+/// Divide, Home, End, ...) carry 0x80. Scan codes name keys by place, not by the letter the layout gives
+/// them: DIK_Q is the key right of Tab on any layout.
 /// @{
 
-/// Keyboard scan code (the key of Input_IsKeyPress, Input_IsKeyDown, Input_IsKeyUp): the PC set-1
-/// codes with the published DirectInput names. Keys sent with the E0 prefix (arrows, the right-hand
-/// Ctrl and Alt, keypad Enter and Divide, Home, End, ...) carry 0x80. Scan codes name keys by place,
-/// not by the letter the layout gives them: DIK_Q is the key right of Tab on any layout.
+/// Scan code of the key the name gives on a US layout.
 constexpr int DIK_ESCAPE = 0x01;
 constexpr int DIK_1 = 0x02;
 constexpr int DIK_2 = 0x03;
@@ -250,6 +252,10 @@ constexpr int DIK_DELETE = 0xD3;
 constexpr int DIK_LWIN = 0xDB;
 constexpr int DIK_RWIN = 0xDC;
 constexpr int DIK_APPS = 0xDD;
+/// @}
+
+/// @name Other published names of the same keys
+/// @{
 
 /// Another published name of the same key.
 constexpr int DIK_BACKSPACE = DIK_BACK;
