@@ -41,13 +41,14 @@ enum BLEND_MODE {
     BLEND_DEPTH_WRITE = 4,  ///< depth writing on
 };
 
-/// Vertices per primitive.
+/// Kinds of primitives of Graph_RenderBatch: lines, triangles or quads; each value is the number of
+/// vertices per primitive.
 enum PRIM_TYPE { PRIM_LINES = 2, PRIM_TRIANGLES = 3, PRIM_QUADS = 4 };
 
-/// File formats of Graph_Snapshot.
+/// File formats of Graph_Snapshot: JPEG, PNG, BMP and TGA.
 enum ORB_IMAGE_FORMAT { ORB_IMAGE_JPG = 0, ORB_IMAGE_PNG = 1, ORB_IMAGE_BMP = 2, ORB_IMAGE_TGA = 3 };
 
-/// Pixel shader versions a device runs (ORB_PIXEL_SHADER).
+/// Pixel shader versions a device runs (ORB_PIXEL_SHADER): none, 1.1 to 1.4, 2.0, 2.a and 2.b.
 enum PIXEL_SHADER_VERSION { PS_NONE = 0, PS_1_1, PS_1_2, PS_1_3, PS_1_4, PS_2_0, PS_2_A, PS_2_B };
 
 /// What the engine hands a 3D renderer: the window, the GPU device object, the GL context.

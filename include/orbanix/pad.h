@@ -19,33 +19,33 @@ enum { ORB_PAD_SLOTS = 4 };
 
 /// Buttons of the standard layout, named by their place (A is the bottom face button).
 enum ORB_PAD_BUTTON {
-    ORB_PAD_A = 0,
-    ORB_PAD_B = 1,
-    ORB_PAD_X = 2,
-    ORB_PAD_Y = 3,
-    ORB_PAD_BACK = 4,
-    ORB_PAD_GUIDE = 5,
-    ORB_PAD_START = 6,
-    ORB_PAD_LEFTSTICK = 7,  ///< left stick clicked
-    ORB_PAD_RIGHTSTICK = 8,
-    ORB_PAD_LEFTSHOULDER = 9,
-    ORB_PAD_RIGHTSHOULDER = 10,
-    ORB_PAD_DPAD_UP = 11,
-    ORB_PAD_DPAD_DOWN = 12,
-    ORB_PAD_DPAD_LEFT = 13,
-    ORB_PAD_DPAD_RIGHT = 14,
-    ORB_PAD_BUTTON_COUNT = 15,
+    ORB_PAD_A = 0,               ///< bottom face button
+    ORB_PAD_B = 1,               ///< right face button
+    ORB_PAD_X = 2,               ///< left face button
+    ORB_PAD_Y = 3,               ///< top face button
+    ORB_PAD_BACK = 4,            ///< Back (Select, View)
+    ORB_PAD_GUIDE = 5,           ///< Guide (the maker's logo button)
+    ORB_PAD_START = 6,           ///< Start (Menu)
+    ORB_PAD_LEFTSTICK = 7,       ///< left stick clicked
+    ORB_PAD_RIGHTSTICK = 8,      ///< right stick clicked
+    ORB_PAD_LEFTSHOULDER = 9,    ///< left shoulder button
+    ORB_PAD_RIGHTSHOULDER = 10,  ///< right shoulder button
+    ORB_PAD_DPAD_UP = 11,        ///< d-pad up
+    ORB_PAD_DPAD_DOWN = 12,      ///< d-pad down
+    ORB_PAD_DPAD_LEFT = 13,      ///< d-pad left
+    ORB_PAD_DPAD_RIGHT = 14,     ///< d-pad right
+    ORB_PAD_BUTTON_COUNT = 15,   ///< number of buttons (not a button)
 };
 
 /// Axes of the standard layout. Sticks give -1..1 (x positive right, y positive down); triggers 0..1.
 enum ORB_PAD_AXIS {
-    ORB_PAD_LEFTX = 0,
-    ORB_PAD_LEFTY = 1,
-    ORB_PAD_RIGHTX = 2,
-    ORB_PAD_RIGHTY = 3,
-    ORB_PAD_TRIGGERLEFT = 4,
-    ORB_PAD_TRIGGERRIGHT = 5,
-    ORB_PAD_AXIS_COUNT = 6,
+    ORB_PAD_LEFTX = 0,         ///< left stick, horizontal
+    ORB_PAD_LEFTY = 1,         ///< left stick, vertical
+    ORB_PAD_RIGHTX = 2,        ///< right stick, horizontal
+    ORB_PAD_RIGHTY = 3,        ///< right stick, vertical
+    ORB_PAD_TRIGGERLEFT = 4,   ///< left trigger
+    ORB_PAD_TRIGGERRIGHT = 5,  ///< right trigger
+    ORB_PAD_AXIS_COUNT = 6,    ///< number of axes (not an axis)
 };
 
 /// Number of connected controllers (0..ORB_PAD_SLOTS). Connected slots need not be the first ones.

@@ -23,17 +23,17 @@ class orbShader;
 /// Resource type numbers of the manager (1 and 11 only occur in definition files: created textures
 /// and named strings).
 enum ORB_RES_TYPE {
-    ORB_RES_TEXTURE = 0,
-    ORB_RES_MUSIC = 2,
-    ORB_RES_SOUND = 3,
-    ORB_RES_SPRITE = 4,
-    ORB_RES_ANIMATION = 5,
-    ORB_RES_FONT = 6,
-    ORB_RES_PARTICLE = 7,
-    ORB_RES_MESH = 8,
-    ORB_RES_IMAGE = 9,
-    ORB_RES_SHADER = 10,
-    ORB_RES_CUSTOM = 12,
+    ORB_RES_TEXTURE = 0,    ///< orbTexture (GetTexture)
+    ORB_RES_MUSIC = 2,      ///< orbMusic (GetMusic)
+    ORB_RES_SOUND = 3,      ///< orbSound (GetSound)
+    ORB_RES_SPRITE = 4,     ///< orbSprite (GetSprite)
+    ORB_RES_ANIMATION = 5,  ///< orbAnimation (GetAnimation)
+    ORB_RES_FONT = 6,       ///< orbFont (GetFont)
+    ORB_RES_PARTICLE = 7,   ///< orbParticle (GetParticle)
+    ORB_RES_MESH = 8,       ///< orbMesh (GetMesh)
+    ORB_RES_IMAGE = 9,      ///< orbImage (GetImage)
+    ORB_RES_SHADER = 10,    ///< orbShader (GetShader)
+    ORB_RES_CUSTOM = 12,    ///< a game's own object (AddCustomRes, GetCustomRes)
 };
 
 /// A resource manager. Every object a getter returns carries one reference for the caller, who gives

@@ -43,7 +43,7 @@ enum ORB_STATE_CHAR {
 
 /// Window state: set before System_Initiate to make the engine draw into the game's own window.
 enum ORB_STATE_HWND {
-    ORB_HWND = 0,
+    ORB_HWND = 0,  ///< the game's window to draw into (null: the engine makes its own)
 };
 
 /// Callbacks without arguments.
@@ -56,7 +56,7 @@ enum ORB_STATE_BOOL_FUN {
 
 /// Message callback: sees every message of the engine window first; true means handled.
 enum ORB_STATE_MSG_FUN {
-    ORB_MSGFUNC = 0,
+    ORB_MSGFUNC = 0,  ///< the message function (orbMsgFunc; null for none)
 };
 
 /// A callback without arguments (ORB_STATE_BOOL_FUN).
