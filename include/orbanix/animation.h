@@ -1,6 +1,7 @@
-// Animations: a run of equally sized frames cut from one texture, played at a number of frames per
-// second forwards, backwards or back and forth, once or looping. An animation owns one sprite and
-// passes drawing and the sprite's properties through to it.
+/// @file
+/// Animations: a run of equally sized frames cut from one texture, played at a number of frames per
+/// second forwards, backwards or back and forth, once or looping. An animation owns one sprite and
+/// passes drawing and the sprite's properties through to it.
 #ifndef ORBANIX_ANIMATION_H
 #define ORBANIX_ANIMATION_H
 
@@ -122,10 +123,13 @@ ORB_API orbAnimation* Animation_Create(orbTexture* tex, int frames, float fps, f
 
 }  // namespace orb
 
-// Ownership: the animation owns its sprite and holds a reference to the texture through it. Sketch:
-//     orb::orbAnimation* walk = orb::Animation_Create(tex, 8, 12.0f, 64, 64);
-//     walk->Play();
-//     // each frame: walk->Update(dt); walk->Render(x, y);
-//     walk->Release();
+/// @file
+/// Ownership: the animation owns its sprite and holds a reference to the texture through it. Sketch:
+/// @code
+///     orb::orbAnimation* walk = orb::Animation_Create(tex, 8, 12.0f, 64, 64);
+///     walk->Play();
+///     // each frame: walk->Update(dt); walk->Render(x, y);
+///     walk->Release();
+/// @endcode
 
 #endif

@@ -1,7 +1,8 @@
-// Application framework: a base class that runs the whole engine life cycle (create, configure,
-// initiate, frame loop, release) around a game's overridable steps, with a frame-rate display (F11),
-// a screenshot key (F12), a simulated full-screen mode and a drop-down console (F10) with command
-// history and clipboard paste (Ctrl+V).
+/// @file
+/// Application framework: a base class that runs the whole engine life cycle (create, configure,
+/// initiate, frame loop, release) around a game's overridable steps, with a frame-rate display (F11),
+/// a screenshot key (F12), a simulated full-screen mode and a drop-down console (F10) with command
+/// history and clipboard paste (Ctrl+V).
 #ifndef ORBANIX_APPLICATION_H
 #define ORBANIX_APPLICATION_H
 
@@ -94,14 +95,17 @@ private:
 
 }  // namespace orb
 
-// Lifetime: the application object belongs to the game; Start runs everything inside the call and
-// releases the engine before it returns. The console (one per process) keeps its output and history
-// across Start calls. Sketch:
-//     class Game : public orb::orbApplication {
-//         void OnUpdate(float) override { if (orb::Input_IsKeyPress(0x01)) Exit(); }
-//         void OnRender() override { orb::Graph_Clear(0xFF000000); }
-//         void OnCommand(const char* line) override { WriteConsoleLog(line); }
-//     };
-//     int main() { Game game; game.EnableConsole(true); game.Start(); }
+/// @file
+/// Lifetime: the application object belongs to the game; Start runs everything inside the call and
+/// releases the engine before it returns. The console (one per process) keeps its output and history
+/// across Start calls. Sketch:
+/// @code
+///     class Game : public orb::orbApplication {
+///         void OnUpdate(float) override { if (orb::Input_IsKeyPress(0x01)) Exit(); }
+///         void OnRender() override { orb::Graph_Clear(0xFF000000); }
+///         void OnCommand(const char* line) override { WriteConsoleLog(line); }
+///     };
+///     int main() { Game game; game.EnableConsole(true); game.Start(); }
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// orbColor: a floating-point RGBA colour and its packed 0xAARRGGBB form.
-// A plain value class: no base, no virtual functions, copied by value. Components nominally run from
-// 0.0 to 1.0, but only Clamp restricts them.
+/// @file
+/// orbColor: a floating-point RGBA colour and its packed 0xAARRGGBB form.
+/// A plain value class: no base, no virtual functions, copied by value. Components nominally run from
+/// 0.0 to 1.0, but only Clamp restricts them.
 #ifndef ORBANIX_COLOR_H
 #define ORBANIX_COLOR_H
 
@@ -64,9 +65,12 @@ public:
 
 }  // namespace orb
 
-// Ownership: a value type; copy it freely. Sketch:
-//     orb::orbColor c(0x80FF4000);   // a = 128/255, r = 1, g = 64/255, b = 0
-//     c *= 0.5f; c.Clamp();
-//     unsigned int packed = c.GetColor();
+/// @file
+/// Ownership: a value type; copy it freely. Sketch:
+/// @code
+///     orb::orbColor c(0x80FF4000);   // a = 128/255, r = 1, g = 64/255, b = 0
+///     c *= 0.5f; c.Clamp();
+///     unsigned int packed = c.GetColor();
+/// @endcode
 
 #endif

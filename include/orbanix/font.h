@@ -1,8 +1,9 @@
-// Fonts: text drawn from system fonts rasterised glyph by glyph into a cache texture, each glyph drawn
-// as a sprite cut from it. Text is a GBK byte string: a byte of 0x80 or more starts a double-byte,
-// full-width character; any other byte is a half-width character. Fonts offer a one-pixel outline,
-// a drop shadow, alignment, wrapping by character at a width, spacing, a character limit, clipping,
-// scale, rotation and printf-style formatting.
+/// @file
+/// Fonts: text drawn from system fonts rasterised glyph by glyph into a cache texture, each glyph drawn
+/// as a sprite cut from it. Text is a GBK byte string: a byte of 0x80 or more starts a double-byte,
+/// full-width character; any other byte is a half-width character. Fonts offer a one-pixel outline,
+/// a drop shadow, alignment, wrapping by character at a width, spacing, a character limit, clipping,
+/// scale, rotation and printf-style formatting.
 #ifndef ORBANIX_FONT_H
 #define ORBANIX_FONT_H
 
@@ -90,11 +91,14 @@ ORB_API orbFont* Font_Create(const char* name, unsigned int size, bool bold = fa
 
 }  // namespace orb
 
-// Ownership: fonts sharing a face, size, weight and outline share one glyph cache, which goes with the
-// last of them. Sketch:
-//     orb::orbFont* font = orb::Font_Create("宋体", 16);
-//     font->SetShadowColor(0xFF000000);
-//     font->Printf(10, 10, "得分: %d", score);
-//     font->Release();
+/// @file
+/// Ownership: fonts sharing a face, size, weight and outline share one glyph cache, which goes with the
+/// last of them. Sketch:
+/// @code
+///     orb::orbFont* font = orb::Font_Create("宋体", 16);
+///     font->SetShadowColor(0xFF000000);
+///     font->Printf(10, 10, "得分: %d", score);
+///     font->Release();
+/// @endcode
 
 #endif

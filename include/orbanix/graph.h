@@ -1,6 +1,7 @@
-// Drawing: the vertex and quad records every 2D object is drawn from, blend modes, primitive kinds,
-// the Graph_ calls (scenes, clearing, lines, quads, vertex batches, clipping, view transform,
-// screenshots, copying the screen into a render target) and the hand-over to a game's 3D renderer.
+/// @file
+/// Drawing: the vertex and quad records every 2D object is drawn from, blend modes, primitive kinds,
+/// the Graph_ calls (scenes, clearing, lines, quads, vertex batches, clipping, view transform,
+/// screenshots, copying the screen into a render target) and the hand-over to a game's 3D renderer.
 #ifndef ORBANIX_GRAPH_H
 #define ORBANIX_GRAPH_H
 
@@ -120,13 +121,16 @@ ORB_API IRender2D* Graph_InitRender3D(IRender3D* renderer);
 
 }  // namespace orb
 
-// Ownership: vertex arrays passed to Graph_RenderBatch stay the caller's; textures are not
-// referenced by quads or batches and must outlive the frame that draws them. IRender2D belongs to
-// the engine. Sketch:
-//     orb::Graph_BeginScene();
-//     orb::Graph_Clear(0xFF000000);
-//     orb::Graph_RenderQuad(10, 10, 110, 60, 0xFFFF0000);
-//     orb::Graph_RenderLine(0, 0, 640, 480);
-//     orb::Graph_EndScene();
+/// @file
+/// Ownership: vertex arrays passed to Graph_RenderBatch stay the caller's; textures are not
+/// referenced by quads or batches and must outlive the frame that draws them. IRender2D belongs to
+/// the engine. Sketch:
+/// @code
+///     orb::Graph_BeginScene();
+///     orb::Graph_Clear(0xFF000000);
+///     orb::Graph_RenderQuad(10, 10, 110, 60, 0xFFFF0000);
+///     orb::Graph_RenderLine(0, 0, 640, 480);
+///     orb::Graph_EndScene();
+/// @endcode
 
 #endif

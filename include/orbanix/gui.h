@@ -1,8 +1,9 @@
-// Retained GUI: rectangular controls in windows, routed by one process-wide manager. Every control
-// derives from orbGuiControl; orbGuiWindow holds an ordered child list (first drawn first, last drawn
-// last and hit first) and routes mouse and keys into it. The game calls the manager's Update once per
-// frame from its frame function and Render between Graph_BeginScene and Graph_EndScene.
-// Coordinates are absolute screen pixels, the same space as Input_GetMousePosX/Y.
+/// @file
+/// Retained GUI: rectangular controls in windows, routed by one process-wide manager. Every control
+/// derives from orbGuiControl; orbGuiWindow holds an ordered child list (first drawn first, last drawn
+/// last and hit first) and routes mouse and keys into it. The game calls the manager's Update once per
+/// frame from its frame function and Render between Graph_BeginScene and Graph_EndScene.
+/// Coordinates are absolute screen pixels, the same space as Input_GetMousePosX/Y.
 #ifndef ORBANIX_GUI_H
 #define ORBANIX_GUI_H
 
@@ -270,13 +271,16 @@ ORB_API orbGuiManager* GUI_GetGuiManager();
 
 }  // namespace orb
 
-// Ownership: a window owns and deletes its children; the manager owns the root once set. A control
-// deleted at any time, even while the manager is routing an event to it, is forgotten by the manager
-// and skipped by the walks in progress. Sketch:
-//     orb::orbGuiLayout full = {0, 0, 800, 600};
-//     auto* root = new orb::orbGuiWindow(0, full);
-//     root->AddCtrl(new MyButton(1, {10, 10, 80, 24}));
-//     orb::GUI_GetGuiManager()->SetRootWnd(root);
-//     // frame function: manager->Update(dt); ... Graph_BeginScene(); manager->Render(); ...
+/// @file
+/// Ownership: a window owns and deletes its children; the manager owns the root once set. A control
+/// deleted at any time, even while the manager is routing an event to it, is forgotten by the manager
+/// and skipped by the walks in progress. Sketch:
+/// @code
+///     orb::orbGuiLayout full = {0, 0, 800, 600};
+///     auto* root = new orb::orbGuiWindow(0, full);
+///     root->AddCtrl(new MyButton(1, {10, 10, 80, 24}));
+///     orb::GUI_GetGuiManager()->SetRootWnd(root);
+///     // frame function: manager->Update(dt); ... Graph_BeginScene(); manager->Render(); ...
+/// @endcode
 
 #endif

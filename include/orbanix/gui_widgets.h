@@ -1,9 +1,10 @@
-// Ready-made GUI controls: push/toggle button with four faces and an outlined caption, image, nine-part
-// tile image, static text and slider; a one-line GBK edit box with a blinking caret, and a list box with
-// a selected row. Widgets own their sprite (made without texture; the widget's SetTexture sets it) and
-// hold one reference to a shared font. Colours are 0xAARRGGBB. Image, tile image and text are static
-// (the mouse passes through them); the others take the mouse.
-// The rich text control (inline markup, pictures in the text) has its own header, orbanix/gui_richtext.h.
+/// @file
+/// Ready-made GUI controls: push/toggle button with four faces and an outlined caption, image, nine-part
+/// tile image, static text and slider; a one-line GBK edit box with a blinking caret, and a list box with
+/// a selected row. Widgets own their sprite (made without texture; the widget's SetTexture sets it) and
+/// hold one reference to a shared font. Colours are 0xAARRGGBB. Image, tile image and text are static
+/// (the mouse passes through them); the others take the mouse.
+/// The rich text control (inline markup, pictures in the text) has its own header, orbanix/gui_richtext.h.
 #ifndef ORBANIX_GUI_WIDGETS_H
 #define ORBANIX_GUI_WIDGETS_H
 
@@ -488,11 +489,14 @@ private:
 
 }  // namespace orb
 
-// Ownership: a widget owns its sprite (released with the widget) and one reference to its font; texts
-// are copies. Put widgets in a window, which deletes them. Sketch:
-//     auto* ok = new orb::orbGuiButton(1, {100, 100, 80, 24});
-//     ok->SetTexture(skin); ok->SetFont(font); ok->SetText("确定");
-//     dialog->AddCtrl(ok, false);
-//     ... if (ok->GetState()) Close();
+/// @file
+/// Ownership: a widget owns its sprite (released with the widget) and one reference to its font; texts
+/// are copies. Put widgets in a window, which deletes them. Sketch:
+/// @code
+///     auto* ok = new orb::orbGuiButton(1, {100, 100, 80, 24});
+///     ok->SetTexture(skin); ok->SetFont(font); ok->SetText("确定");
+///     dialog->AddCtrl(ok, false);
+///     ... if (ok->GetState()) Close();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Images: pictures of any size, also larger than the device's largest texture, cut into a grid of
-// texture tiles and drawn as one picture with a source rectangle, mirroring, colour, depth, blend
-// mode and filter; lockable for per-pixel access across all tiles.
+/// @file
+/// Images: pictures of any size, also larger than the device's largest texture, cut into a grid of
+/// texture tiles and drawn as one picture with a source rectangle, mirroring, colour, depth, blend
+/// mode and filter; lockable for per-pixel access across all tiles.
 #ifndef ORBANIX_IMAGE_H
 #define ORBANIX_IMAGE_H
 
@@ -59,10 +60,13 @@ ORB_API orbImage* Image_Load(const char* name, unsigned colorKey = 0, unsigned l
 
 }  // namespace orb
 
-// Ownership: the image owns its tiles; Release gives back the caller's reference. Sketch:
-//     orb::orbImage* map = orb::Image_Load("world.png");
-//     map->SetTextureRect(camX, camY, 640, 480);
-//     map->Render(0, 0);
-//     map->Release();
+/// @file
+/// Ownership: the image owns its tiles; Release gives back the caller's reference. Sketch:
+/// @code
+///     orb::orbImage* map = orb::Image_Load("world.png");
+///     map->SetTextureRect(camX, camY, 640, 480);
+///     map->Render(0, 0);
+///     map->Release();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Distortion meshes: a texture rectangle drawn through a regular grid of vertices whose positions,
-// colours and depths can be changed one by one (water, waving flags, lenses). Each grid cell is one
-// quad of the batch renderer.
+/// @file
+/// Distortion meshes: a texture rectangle drawn through a regular grid of vertices whose positions,
+/// colours and depths can be changed one by one (water, waving flags, lenses). Each grid cell is one
+/// quad of the batch renderer.
 #ifndef ORBANIX_MESH_H
 #define ORBANIX_MESH_H
 
@@ -75,11 +76,14 @@ ORB_API orbMesh* Mesh_Create(int cols, int rows);
 
 }  // namespace orb
 
-// Ownership: the mesh holds one reference to its texture and shader. Sketch:
-//     orb::orbMesh* water = orb::Mesh_Create(16, 16);
-//     water->SetTexture(tex);
-//     water->SetDisplacement(8, 8, 0, 4, orb::ORB_DISP_NODE);
-//     water->Render(100, 100);
-//     water->Release();
+/// @file
+/// Ownership: the mesh holds one reference to its texture and shader. Sketch:
+/// @code
+///     orb::orbMesh* water = orb::Mesh_Create(16, 16);
+///     water->SetTexture(tex);
+///     water->SetDisplacement(8, 8, 0, 4, orb::ORB_DISP_NODE);
+///     water->Render(100, 100);
+///     water->Release();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Music: Standard MIDI files (type 0 and 1, also in RIFF RMID files) played through a General MIDI
-// synthesiser, and WAV or Ogg Vorbis files streamed; with looping, pause at the exact position,
-// volume and pan.
+/// @file
+/// Music: Standard MIDI files (type 0 and 1, also in RIFF RMID files) played through a General MIDI
+/// synthesiser, and WAV or Ogg Vorbis files streamed; with looping, pause at the exact position,
+/// volume and pan.
 #ifndef ORBANIX_MUSIC_H
 #define ORBANIX_MUSIC_H
 
@@ -40,9 +41,12 @@ ORB_API void Music_SetAllVolume(int volume);
 
 }  // namespace orb
 
-// Ownership: Release gives back the caller's reference; the music stops when it goes. Sketch:
-//     orb::orbMusic* theme = orb::Music_Load("music\\theme.mid");
-//     if (theme) theme->Play(true);
-//     theme->Release();
+/// @file
+/// Ownership: Release gives back the caller's reference; the music stops when it goes. Sketch:
+/// @code
+///     orb::orbMusic* theme = orb::Music_Load("music\\theme.mid");
+///     if (theme) theme->Play(true);
+///     theme->Release();
+/// @endcode
 
 #endif

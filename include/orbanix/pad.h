@@ -1,12 +1,13 @@
-// Game controllers ("pads") in the standard layout: two sticks, two triggers, the d-pad, four face
-// buttons, two shoulder buttons, the stick clicks and Start / Back / Guide. Controllers are read once
-// per frame together with the held keys, so the queries inside a frame function answer from the read
-// at the end of the previous frame. Up to ORB_PAD_SLOTS controllers are used at once; a controller
-// keeps its slot from connection to removal (player two stays player two when player one unplugs),
-// and a controller connected while all slots are taken waits for a free one. A device is used when SDL
-// knows its layout (its built-in list, or a mapping in the environment variable
-// SDL_GAMECONTROLLERCONFIG). Presses and stick movements made while the engine window is in the
-// background are not seen; releases are.
+/// @file
+/// Game controllers ("pads") in the standard layout: two sticks, two triggers, the d-pad, four face
+/// buttons, two shoulder buttons, the stick clicks and Start / Back / Guide. Controllers are read once
+/// per frame together with the held keys, so the queries inside a frame function answer from the read
+/// at the end of the previous frame. Up to ORB_PAD_SLOTS controllers are used at once; a controller
+/// keeps its slot from connection to removal (player two stays player two when player one unplugs),
+/// and a controller connected while all slots are taken waits for a free one. A device is used when SDL
+/// knows its layout (its built-in list, or a mapping in the environment variable
+/// SDL_GAMECONTROLLERCONFIG). Presses and stick movements made while the engine window is in the
+/// background are not seen; releases are.
 #ifndef ORBANIX_PAD_H
 #define ORBANIX_PAD_H
 
@@ -94,12 +95,15 @@ ORB_API void GUI_SetPadNavigation(bool enabled);
 
 }  // namespace orb
 
-// The engine owns the controllers: it opens them when they are connected and closes them when they are
-// removed or the engine window closes. Sketch:
-//     for (int p = 0; p < orb::ORB_PAD_SLOTS; ++p) {
-//         if (!orb::Input_IsPadConnected(p)) continue;
-//         player[p].Move(orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTX), orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTY));
-//         if (orb::Input_IsPadDown(p, orb::ORB_PAD_A)) player[p].Jump();
-//     }
+/// @file
+/// The engine owns the controllers: it opens them when they are connected and closes them when they are
+/// removed or the engine window closes. Sketch:
+/// @code
+///     for (int p = 0; p < orb::ORB_PAD_SLOTS; ++p) {
+///         if (!orb::Input_IsPadConnected(p)) continue;
+///         player[p].Move(orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTX), orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTY));
+///         if (orb::Input_IsPadDown(p, orb::ORB_PAD_A)) player[p].Jump();
+///     }
+/// @endcode
 
 #endif

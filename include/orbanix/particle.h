@@ -1,7 +1,8 @@
-// Particle systems: an emitter that spawns short-lived particles at a rate, moves them under velocity,
-// gravity and radial and tangential acceleration, changes size, spin and colour over their lives, and
-// draws each with a shared sprite or hands it to a game's listener. All random values come from
-// Random_Float in a fixed order, so a seeded generator reproduces a system exactly.
+/// @file
+/// Particle systems: an emitter that spawns short-lived particles at a rate, moves them under velocity,
+/// gravity and radial and tangential acceleration, changes size, spin and colour over their lives, and
+/// draws each with a shared sprite or hands it to a game's listener. All random values come from
+/// Random_Float in a fixed order, so a seeded generator reproduces a system exactly.
 #ifndef ORBANIX_PARTICLE_H
 #define ORBANIX_PARTICLE_H
 
@@ -143,10 +144,13 @@ ORB_API orbParticle* Particle_Create(const orbParticleInfo& info, orbSprite* spr
 
 }  // namespace orb
 
-// Ownership: the system holds one reference to its sprite; listeners stay the game's. Sketch:
-//     orb::orbParticle* fire = orb::Particle_Create(info, sprite, 500);
-//     fire->FireAt(320, 400);
-//     // each frame: fire->Update(dt); fire->Render();
-//     fire->Release();
+/// @file
+/// Ownership: the system holds one reference to its sprite; listeners stay the game's. Sketch:
+/// @code
+///     orb::orbParticle* fire = orb::Particle_Create(info, sprite, 500);
+///     fire->FireAt(320, 400);
+///     // each frame: fire->Update(dt); fire->Render();
+///     fire->Release();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Cooperative processes for game logic: the game derives its processes from orbProcess, and an
-// orbProcessManager delivers queued messages to them, updates the live ones each frame and replaces dead
-// ones by their successors. Independent of the engine.
+/// @file
+/// Cooperative processes for game logic: the game derives its processes from orbProcess, and an
+/// orbProcessManager delivers queued messages to them, updates the live ones each frame and replaces dead
+/// ones by their successors. Independent of the engine.
 #ifndef ORBANIX_PROCESS_H
 #define ORBANIX_PROCESS_H
 
@@ -126,16 +127,19 @@ private:
 
 }  // namespace orb
 
-// Ownership: a process is created by the game with one reference; attaching hands it to the manager,
-// which drops it when it dies. Sketch:
-//     struct Fade : orb::orbProcess {
-//         float left = 1.0f;
-//         void OnUpdate(float dt) override { if ((left -= dt) <= 0.0f) Kill(); }
-//     };
-//     orb::orbProcessManager procs;
-//     Fade* fade = new Fade;
-//     fade->SetNext(new Fade);     // runs when the first one dies
-//     procs.Attach(fade);          // the manager now owns it
-//     // each frame: procs.Update(orb::Timer_GetDelta());
+/// @file
+/// Ownership: a process is created by the game with one reference; attaching hands it to the manager,
+/// which drops it when it dies. Sketch:
+/// @code
+///     struct Fade : orb::orbProcess {
+///         float left = 1.0f;
+///         void OnUpdate(float dt) override { if ((left -= dt) <= 0.0f) Kill(); }
+///     };
+///     orb::orbProcessManager procs;
+///     Fade* fade = new Fade;
+///     fade->SetNext(new Fade);     // runs when the first one dies
+///     procs.Attach(fade);          // the manager now owns it
+///     // each frame: procs.Update(orb::Timer_GetDelta());
+/// @endcode
 
 #endif

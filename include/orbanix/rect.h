@@ -1,6 +1,7 @@
-// orbRect: an axis-aligned rectangle (left, top, right, bottom) with a "clean" (empty) state.
-// A clean rectangle holds no point; Move and Encapsulate turn it into the point they are given.
-// A plain value class: no base, no virtual functions, copied by value.
+/// @file
+/// orbRect: an axis-aligned rectangle (left, top, right, bottom) with a "clean" (empty) state.
+/// A clean rectangle holds no point; Move and Encapsulate turn it into the point they are given.
+/// A plain value class: no base, no virtual functions, copied by value.
 #ifndef ORBANIX_RECT_H
 #define ORBANIX_RECT_H
 
@@ -48,10 +49,13 @@ public:
 
 }  // namespace orb
 
-// Ownership: a value type; copy it freely. Sketch:
-//     orb::orbRect box;                 // clean
-//     box.Encapsulate(3, 4);            // (3, 4, 3, 4)
-//     box.Encapsulate(1, 6);            // (1, 4, 3, 6)
-//     if (box.TestPoint(mx, my)) { ... }
+/// @file
+/// Ownership: a value type; copy it freely. Sketch:
+/// @code
+///     orb::orbRect box;                 // clean
+///     box.Encapsulate(3, 4);            // (3, 4, 3, 4)
+///     box.Encapsulate(1, 6);            // (1, 4, 3, 6)
+///     if (box.TestPoint(mx, my)) { ... }
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Reference counting shared by every engine object handed to games.
-// AddRef and Release are inline so that games and the library share one layout and one behaviour;
-// the field order (virtual table, releaseHandler, refCount) is fixed between the engine and its tools.
+/// @file
+/// Reference counting shared by every engine object handed to games.
+/// AddRef and Release are inline so that games and the library share one layout and one behaviour;
+/// the field order (virtual table, releaseHandler, refCount) is fixed between the engine and its tools.
 #ifndef ORBANIX_REFCOUNTER_H
 #define ORBANIX_REFCOUNTER_H
 
@@ -46,9 +47,12 @@ public:
 
 }  // namespace orb
 
-// Ownership: whoever receives an object from a creator owns one reference and gives it back
-// with Release. Sketch:
-//     orb::orbTexture* tex = orb::Texture_Load("hero.png");
-//     if (tex) { tex->AddRef(); /* share */ tex->Release(); tex->Release(); }
+/// @file
+/// Ownership: whoever receives an object from a creator owns one reference and gives it back
+/// with Release. Sketch:
+/// @code
+///     orb::orbTexture* tex = orb::Texture_Load("hero.png");
+///     if (tex) { tex->AddRef(); /* share */ tex->Release(); tex->Release(); }
+/// @endcode
 
 #endif

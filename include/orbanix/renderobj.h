@@ -1,6 +1,7 @@
-// Render-object tree: nodes positioned relative to their parent, drawn in layer order (negative layers
-// below the parent, the others above it), updated depth first, and removed at the parent's next Update
-// once killed. Games derive from orbRenderObj and fill in OnUpdate, OnRender and OnDestroy.
+/// @file
+/// Render-object tree: nodes positioned relative to their parent, drawn in layer order (negative layers
+/// below the parent, the others above it), updated depth first, and removed at the parent's next Update
+/// once killed. Games derive from orbRenderObj and fill in OnUpdate, OnRender and OnDestroy.
 #ifndef ORBANIX_RENDEROBJ_H
 #define ORBANIX_RENDEROBJ_H
 
@@ -104,10 +105,18 @@ private:
 
 }  // namespace orb
 
-// Ownership: the game owns the root and deletes it, which destroys the whole tree; every other node
-// is owned by its parent and ends through Kill, DelChild or DelAllChild. Sketch:
-//     struct Ship : orb::orbRenderObj { void OnRender(int) override { sprite->Render(GetAbsolutePosX(),
-//     GetAbsolutePosY()); } }; orb::orbRenderObj scene; Ship* ship = new Ship;  ship->SetPos(100, 50);
-//     scene.AddChild(ship); each frame: scene.Update(orb::Timer_GetDelta()); scene.Render(0);
+/// @file
+/// Ownership: the game owns the root and deletes it, which destroys the whole tree; every other node
+/// is owned by its parent and ends through Kill, DelChild or DelAllChild. Sketch:
+/// @code
+///     struct Ship : orb::orbRenderObj {
+///         void OnRender(int) override { sprite->Render(GetAbsolutePosX(), GetAbsolutePosY()); }
+///     };
+///     orb::orbRenderObj scene;
+///     Ship* ship = new Ship;
+///     ship->SetPos(100, 50);
+///     scene.AddChild(ship);
+///     // each frame: scene.Update(orb::Timer_GetDelta()); scene.Render(0);
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Resource manager: hands out shared engine objects by name, made on first request from XML resource
-// definition files, counted through the engine's reference counting, kept in a cache for an overdue
-// time after the game's last Release and collected once per frame (or early when memory runs low).
+/// @file
+/// Resource manager: hands out shared engine objects by name, made on first request from XML resource
+/// definition files, counted through the engine's reference counting, kept in a cache for an overdue
+/// time after the game's last Release and collected once per frame (or early when memory runs low).
 #ifndef ORBANIX_RESMANAGER_H
 #define ORBANIX_RESMANAGER_H
 
@@ -110,13 +111,16 @@ ORB_API orbResManager* ResManager_Create();
 
 }  // namespace orb
 
-// Ownership: the manager owns its definitions, strings and cached objects; objects the game holds
-// stay valid after the manager is gone. Trace lines go to System_SetDebugOutputHandler. Sketch:
-//     orb::orbResManager* res = orb::ResManager_Create();
-//     res->LoadResFile("res.xml");
-//     res->SetOverdueTime(30);
-//     orb::orbSprite* hero = res->GetSprite("hero");   // made now, shared later
-//     ... hero->Release();                             // cached for 30 s, then freed
-//     res->Release();
+/// @file
+/// Ownership: the manager owns its definitions, strings and cached objects; objects the game holds
+/// stay valid after the manager is gone. Trace lines go to System_SetDebugOutputHandler. Sketch:
+/// @code
+///     orb::orbResManager* res = orb::ResManager_Create();
+///     res->LoadResFile("res.xml");
+///     res->SetOverdueTime(30);
+///     orb::orbSprite* hero = res->GetSprite("hero");   // made now, shared later
+///     ... hero->Release();                             // cached for 30 s, then freed
+///     res->Release();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Sound effects: WAV (PCM or compressed) and Ogg Vorbis files, held whole in memory (static) or
-// streamed from the file data through a two-second ring (long sounds). A static sound asked to play
-// while it plays starts another instance of itself, up to 128 besides the first.
+/// @file
+/// Sound effects: WAV (PCM or compressed) and Ogg Vorbis files, held whole in memory (static) or
+/// streamed from the file data through a two-second ring (long sounds). A static sound asked to play
+/// while it plays starts another instance of itself, up to 128 besides the first.
 #ifndef ORBANIX_SOUND_H
 #define ORBANIX_SOUND_H
 
@@ -49,9 +50,12 @@ ORB_API void Sound_ResumeAll();
 
 }  // namespace orb
 
-// Ownership: Release gives back the caller's reference; the sound stops when it goes. Sketch:
-//     orb::orbSound* hit = orb::Sound_Load("sfx\\hit.wav");
-//     if (hit) hit->PlayEx(80, -30);
-//     hit->Release();
+/// @file
+/// Ownership: Release gives back the caller's reference; the sound stops when it goes. Sketch:
+/// @code
+///     orb::orbSound* hit = orb::Sound_Load("sfx\\hit.wav");
+///     if (hit) hit->PlayEx(80, -30);
+///     hit->Release();
+/// @endcode
 
 #endif

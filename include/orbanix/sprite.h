@@ -1,6 +1,7 @@
-// Sprites: a textured rectangle cut from a texture, drawn as one quad through the batch renderer,
-// with a hot spot (the point placed at the drawing position, about which it rotates and scales),
-// per-corner colour and depth, blend mode, filtering, an optional pixel shader and mirroring.
+/// @file
+/// Sprites: a textured rectangle cut from a texture, drawn as one quad through the batch renderer,
+/// with a hot spot (the point placed at the drawing position, about which it rotates and scales),
+/// per-corner colour and depth, blend mode, filtering, an optional pixel shader and mirroring.
 #ifndef ORBANIX_SPRITE_H
 #define ORBANIX_SPRITE_H
 
@@ -81,11 +82,14 @@ ORB_API orbSprite* Sprite_Create(orbTexture* tex, float x, float y, float w, flo
 
 }  // namespace orb
 
-// Ownership: a sprite holds one reference to its texture and shader; Release gives back the sprite's
-// own. Sketch:
-//     orb::orbSprite* hero = orb::Sprite_Create(tex, 0, 0, 32, 32);
-//     hero->SetHotSpot(16, 16);
-//     hero->RenderEx(320, 240, 0.5f, 2.0f);
-//     hero->Release();
+/// @file
+/// Ownership: a sprite holds one reference to its texture and shader; Release gives back the sprite's
+/// own. Sketch:
+/// @code
+///     orb::orbSprite* hero = orb::Sprite_Create(tex, 0, 0, 32, 32);
+///     hero->SetHotSpot(16, 16);
+///     hero->RenderEx(320, 240, 0.5f, 2.0f);
+///     hero->Release();
+/// @endcode
 
 #endif

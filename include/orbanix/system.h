@@ -1,5 +1,6 @@
-// Engine entry points and system states: create the engine, configure it, initiate it, run the frame
-// loop and release it. Everything runs on the thread that calls System_Start.
+/// @file
+/// Engine entry points and system states: create the engine, configure it, initiate it, run the frame
+/// loop and release it. Everything runs on the thread that calls System_Start.
 #ifndef ORBANIX_SYSTEM_H
 #define ORBANIX_SYSTEM_H
 
@@ -134,15 +135,18 @@ ORB_API orbMsgFunc System_GetState(ORB_STATE_MSG_FUN state);
 
 }  // namespace orb
 
-// Lifetime: one engine per process; Engine_Create may follow Engine_Release again. Strings passed
-// as states are copied. Sketch:
-//     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }   // Escape ends the loop
-//     int main() {
-//         if (!orb::Engine_Create(ORB_VERSION)) return 1;
-//         orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);
-//         orb::System_SetState(orb::ORB_SCREEN_WIDTH, 800);
-//         if (orb::System_Initiate()) orb::System_Start();
-//         orb::Engine_Release();
-//     }
+/// @file
+/// Lifetime: one engine per process; Engine_Create may follow Engine_Release again. Strings passed
+/// as states are copied. Sketch:
+/// @code
+///     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }   // Escape ends the loop
+///     int main() {
+///         if (!orb::Engine_Create(ORB_VERSION)) return 1;
+///         orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);
+///         orb::System_SetState(orb::ORB_SCREEN_WIDTH, 800);
+///         if (orb::System_Initiate()) orb::System_Start();
+///         orb::Engine_Release();
+///     }
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Texture animation: frames stored as separate picture files numbered from 1 (prefix "walk" and
-// extension ".png" give walk1.png, walk2.png, ...), the current one loaded as a texture and drawn
-// through one sprite. Optionally the frames are shared and cached through a resource manager.
+/// @file
+/// Texture animation: frames stored as separate picture files numbered from 1 (prefix "walk" and
+/// extension ".png" give walk1.png, walk2.png, ...), the current one loaded as a texture and drawn
+/// through one sprite. Optionally the frames are shared and cached through a resource manager.
 #ifndef ORBANIX_TEXTUREANI_H
 #define ORBANIX_TEXTUREANI_H
 
@@ -90,11 +91,14 @@ private:
 
 }  // namespace orb
 
-// Ownership: the animation owns its file names, one reference to the current frame's texture and its
-// sprite; the loader stays the game's. Sketch:
-//     orb::orbTextureAni walk;
-//     walk.SetImageFile("hero/walk", ".png");  walk.SetFrameNum(8);  walk.SetSpeed(12);
-//     walk.SetLoop(true);  walk.Play();
-//     each frame: walk.Update(orb::Timer_GetDelta()); walk.Render(x, y);
+/// @file
+/// Ownership: the animation owns its file names, one reference to the current frame's texture and its
+/// sprite; the loader stays the game's. Sketch:
+/// @code
+///     orb::orbTextureAni walk;
+///     walk.SetImageFile("hero/walk", ".png");  walk.SetFrameNum(8);  walk.SetSpeed(12);
+///     walk.SetLoop(true);  walk.Play();
+///     each frame: walk.Update(orb::Timer_GetDelta()); walk.Render(x, y);
+/// @endcode
 
 #endif

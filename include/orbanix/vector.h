@@ -1,5 +1,6 @@
-// orbVector: a 2D vector of floats (positions, velocities, directions). Angles are in radians.
-// A plain value class: no base, no virtual functions, copied by value.
+/// @file
+/// orbVector: a 2D vector of floats (positions, velocities, directions). Angles are in radians.
+/// A plain value class: no base, no virtual functions, copied by value.
 #ifndef ORBANIX_VECTOR_H
 #define ORBANIX_VECTOR_H
 
@@ -60,9 +61,12 @@ public:
 
 }  // namespace orb
 
-// Ownership: a value type; copy it freely. Sketch:
-//     orb::orbVector v(3, 4);
-//     v.Clamp(2.5f);              // (1.5, 2)
-//     float heading = v.Angle();  // angle from the x axis
+/// @file
+/// Ownership: a value type; copy it freely. Sketch:
+/// @code
+///     orb::orbVector v(3, 4);
+///     v.Clamp(2.5f);              // (1.5, 2)
+///     float heading = v.Angle();  // angle from the x axis
+/// @endcode
 
 #endif

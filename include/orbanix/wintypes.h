@@ -1,7 +1,8 @@
-// Window-system types and codes the engine's interface shares with games: window handle, message
-// parameters, the message codes the engine window receives, the close command, cursor hit-test code
-// and virtual-key codes. Numeric values are the published Windows ones, so message functions written
-// for them work unchanged. On Linux a window handle is an SDL window (forward-declared here).
+/// @file
+/// Window-system types and codes the engine's interface shares with games: window handle, message
+/// parameters, the message codes the engine window receives, the close command, cursor hit-test code
+/// and virtual-key codes. Numeric values are the published Windows ones, so message functions written
+/// for them work unchanged. On Linux a window handle is an SDL window (forward-declared here).
 #ifndef ORBANIX_WINTYPES_H
 #define ORBANIX_WINTYPES_H
 
@@ -277,11 +278,14 @@ constexpr int DIK_PGDN = DIK_NEXT;
 
 }  // namespace orb
 
-// Ownership: none; these are plain values. Key messages carry virtual-key codes, key queries take
-// scan codes. Sketch of a message function and a frame function:
-//     bool OnMessage(orb::HWND, orb::UINT msg, orb::WPARAM wp, orb::LPARAM) {
-//         return msg == orb::WM_KEYDOWN && wp == orb::VK_ESCAPE;  // swallow Escape
-//     }
-//     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }  // Escape went down: end the loop
+/// @file
+/// Ownership: none; these are plain values. Key messages carry virtual-key codes, key queries take
+/// scan codes. Sketch of a message function and a frame function:
+/// @code
+///     bool OnMessage(orb::HWND, orb::UINT msg, orb::WPARAM wp, orb::LPARAM) {
+///         return msg == orb::WM_KEYDOWN && wp == orb::VK_ESCAPE;  // swallow Escape
+///     }
+///     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }  // Escape went down: end the loop
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// XML documents: a reference-counted document made by Xml_Create and orbXmlNode, a one-pointer handle
-// to one node of a document with navigation over element and text nodes, insertion, deletion, names
-// and typed attribute access. Documents are saved with CR LF line ends and four spaces per level.
+/// @file
+/// XML documents: a reference-counted document made by Xml_Create and orbXmlNode, a one-pointer handle
+/// to one node of a document with navigation over element and text nodes, insertion, deletion, names
+/// and typed attribute access. Documents are saved with CR LF line ends and four spaces per level.
 #ifndef ORBANIX_XML_H
 #define ORBANIX_XML_H
 
@@ -145,12 +146,15 @@ ORB_API orbXmlDocument* Xml_Create();
 
 }  // namespace orb
 
-// Ownership: the caller owns the reference Xml_Create returns and gives it back with Release, which
-// destroys every node; node handles own nothing and must not be used after that. Sketch:
-//     orb::orbXmlDocument* doc = orb::Xml_Create();
-//     orb::orbXmlNode item = doc->GetRootNode().InsertEndChild("Item", false);
-//     item.SetInt("id", 7);
-//     doc->SaveToFile("items.xml");
-//     doc->Release();
+/// @file
+/// Ownership: the caller owns the reference Xml_Create returns and gives it back with Release, which
+/// destroys every node; node handles own nothing and must not be used after that. Sketch:
+/// @code
+///     orb::orbXmlDocument* doc = orb::Xml_Create();
+///     orb::orbXmlNode item = doc->GetRootNode().InsertEndChild("Item", false);
+///     item.SetInt("id", 7);
+///     doc->SaveToFile("items.xml");
+///     doc->Release();
+/// @endcode
 
 #endif
