@@ -28,7 +28,7 @@ static_assert(sizeof(orbVertex) == 24, "orbVertex is handed to the device unchan
 
 /// A textured rectangle: triangles (v[0], v[1], v[2]) and (v[2], v[3], v[0]).
 struct orbQuad {
-    orbVertex v[4];   ///< corners: top left, top right, bottom right, bottom left
+    orbVertex v[4];   ///< the corners in drawing order (sprites: top left, top right, bottom right, bottom left)
     orbTexture* tex;  ///< texture or null; not referenced by the record
     int blend;        ///< BLEND_MODE bits
     bool filter;      ///< linear filtering for this quad (else point sampling)

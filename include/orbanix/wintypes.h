@@ -39,7 +39,7 @@ inline LPARAM MAKE_LPARAM(int low, int high)
 /// What a message function (ORB_MSGFUNC) receives as `msg`, with its parameters.
 /// @{
 constexpr UINT WM_CREATE = 0x0001;  ///< the window was created (wParam and lParam 0)
-/// The window is being destroyed; unless a message function handles it, the frame loop ends.
+/// The window is being destroyed (wParam and lParam 0).
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_CLOSE = 0x0010;  ///< close request sent by the default handling of SC_CLOSE; destroys the window
 constexpr UINT WM_QUIT = 0x0012;   ///< Windows' quit message; the engine window never receives it
