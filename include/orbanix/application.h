@@ -1,7 +1,8 @@
-// Application framework: a base class that runs the whole engine life cycle (create, configure,
-// initiate, frame loop, release) around a game's overridable steps, with a frame-rate display (F11),
-// a screenshot key (F12), a simulated full-screen mode and a drop-down console (F10) with command
-// history and clipboard paste (Ctrl+V).
+/// @file
+/// Application framework: a base class that runs the whole engine life cycle (create, configure,
+/// initiate, frame loop, release) around a game's overridable steps, with a frame-rate display (F11),
+/// a screenshot key (F12), a simulated full-screen mode and a drop-down console (F10) with command
+/// history and clipboard paste (Ctrl+V).
 #ifndef ORBANIX_APPLICATION_H
 #define ORBANIX_APPLICATION_H
 
@@ -40,7 +41,7 @@ public:
     virtual void OnRender() = 0;
     /// A command line entered in the console (GBK).
     virtual void OnCommand(const char* command);
-    /// Called by the crash writer with the dump folder ("dump/<seconds>", relative to the working
+    /// Called by the crash writer with the dump folder (`dump/<seconds>`, relative to the working
     /// folder) after the report and the log copy are written (after EnableMiniDump). It runs inside
     /// the crash signal handler, on its own small stack, while other threads may hold locks: use only
     /// async-signal-safe calls (open, write, close, rename, stat and the like), never stdio, memory
@@ -53,22 +54,25 @@ public:
     void Start();
     /// The frame function returns true at the start of the next frame (this frame still renders).
     void Exit();
+    /// True once Exit was called (until the next Start).
     bool IsExit();
     /// Simulated full screen: the engine's window covers the desktop without a display-mode change,
     /// the back buffer keeps its size and is shown scaled; mouse positions stay in back-buffer pixels.
     /// Nothing in real full screen (ORB_FULLSCREEN), for a window the game handed in, or before
     /// the engine window exists.
     void SwitchSimFullScreen(bool full);
+    /// True while simulated full screen is on.
     bool IsSimFullScreen();
     /// F12 writes "snapshot.png" (the back buffer, overwritten each time).
     void EnableSnapshot(bool on);
     /// F10 shows and hides the console. Switching off also hides a shown console.
     void EnableConsole(bool on);
+    /// True while the console is shown.
     bool IsConsoleShow();
     /// Adds a line to the console output (null is ignored). The output keeps the last 15 lines and
     /// at most 8192 bytes.
     void WriteConsoleLog(const char* text);
-    /// Installs the crash writer (dump/<seconds>/minidump.dmp and a log copy); it calls OnMiniDump of
+    /// Installs the crash writer (`dump/<seconds>/minidump.dmp` and a log copy); it calls OnMiniDump of
     /// the registered application.
     void EnableMiniDump();
 
@@ -91,14 +95,17 @@ private:
 
 }  // namespace orb
 
-// Lifetime: the application object belongs to the game; Start runs everything inside the call and
-// releases the engine before it returns. The console (one per process) keeps its output and history
-// across Start calls. Sketch:
-//     class Game : public orb::orbApplication {
-//         void OnUpdate(float) override { if (orb::Input_IsKeyPress(0x01)) Exit(); }
-//         void OnRender() override { orb::Graph_Clear(0xFF000000); }
-//         void OnCommand(const char* line) override { WriteConsoleLog(line); }
-//     };
-//     int main() { Game game; game.EnableConsole(true); game.Start(); }
+/// @file
+/// Lifetime: the application object belongs to the game; Start runs everything inside the call and
+/// releases the engine before it returns. The console (one per process) keeps its output and history
+/// across Start calls. Sketch:
+/// @code
+///     class Game : public orb::orbApplication {
+///         void OnUpdate(float) override { if (orb::Input_IsKeyPress(0x01)) Exit(); }
+///         void OnRender() override { orb::Graph_Clear(0xFF000000); }
+///         void OnCommand(const char* line) override { WriteConsoleLog(line); }
+///     };
+///     int main() { Game game; game.EnableConsole(true); game.Start(); }
+/// @endcode
 
 #endif

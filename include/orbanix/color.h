@@ -1,6 +1,7 @@
-// orbColor: a floating-point RGBA colour and its packed 0xAARRGGBB form.
-// A plain value class: no base, no virtual functions, copied by value. Components nominally run from
-// 0.0 to 1.0, but only Clamp restricts them.
+/// @file
+/// orbColor: a floating-point RGBA colour and its packed 0xAARRGGBB form.
+/// A plain value class: no base, no virtual functions, copied by value. Components nominally run from
+/// 0.0 to 1.0, but only Clamp restricts them.
 #ifndef ORBANIX_COLOR_H
 #define ORBANIX_COLOR_H
 
@@ -8,6 +9,7 @@
 
 namespace orb {
 
+/// A floating-point RGBA colour (value type) with its packed 0xAARRGGBB form.
 class ORB_API orbColor {
 public:
     /// All four components 0.0 (black, transparent).
@@ -18,24 +20,32 @@ public:
     orbColor(unsigned int col);
 
     /// Copies every field (trivially copyable, so arrays may be copied as bytes).
+    /// @{
     orbColor(const orbColor&) = default;
     orbColor& operator=(const orbColor&) = default;
+    /// @}
 
     /// Component-wise sum, difference and product, alpha included.
+    /// @{
     orbColor operator+(const orbColor& c) const;
     orbColor operator-(const orbColor& c) const;
     orbColor operator*(const orbColor& c) const;
     orbColor& operator+=(const orbColor& c);
     orbColor& operator-=(const orbColor& c);
+    /// @}
 
     /// All four components multiplied or divided by a scalar.
+    /// @{
     orbColor operator*(float s) const;
     orbColor operator/(float s) const;
     orbColor& operator*=(float s);
+    /// @}
 
     /// Exact comparison of all four components.
+    /// @{
     bool operator==(const orbColor& c) const;
     bool operator!=(const orbColor& c) const;
+    /// @}
 
     /// Unpacks 0xAARRGGBB: each byte divided by 255.
     void SetColor(unsigned int col);
@@ -48,14 +58,19 @@ public:
     /// `to` may be this colour. Returns *this.
     orbColor& Lerp(orbColor& from, orbColor& to, float t);
 
-    float r, g, b, a;
+    /// @{
+    float r, g, b, a;  ///< red, green, blue and alpha
+    /// @}
 };
 
 }  // namespace orb
 
-// Ownership: a value type; copy it freely. Sketch:
-//     orb::orbColor c(0x80FF4000);   // a = 128/255, r = 1, g = 64/255, b = 0
-//     c *= 0.5f; c.Clamp();
-//     unsigned int packed = c.GetColor();
+/// @file
+/// Ownership: a value type; copy it freely. Sketch:
+/// @code
+///     orb::orbColor c(0x80FF4000);   // a = 128/255, r = 1, g = 64/255, b = 0
+///     c *= 0.5f; c.Clamp();
+///     unsigned int packed = c.GetColor();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Finite-state machine for game logic: named states supplied by the game (orbFsmState), switched by an
-// orbFsmManager with one-time initialisation, enter and leave notifications, and a way back to the
-// previous state. A switch takes effect at the manager's next Update. Independent of the engine.
+/// @file
+/// Finite-state machine for game logic: named states supplied by the game (orbFsmState), switched by an
+/// orbFsmManager with one-time initialisation, enter and leave notifications, and a way back to the
+/// previous state. A switch takes effect at the manager's next Update. Independent of the engine.
 #ifndef ORBANIX_FSM_H
 #define ORBANIX_FSM_H
 
@@ -83,12 +84,15 @@ private:
 
 }  // namespace orb
 
-// Ownership: the manager never deletes states; remove them (DelState/DelAllState) or destroy the manager
-// before deleting them. Sketch:
-//     struct Menu : orb::orbFsmState { void OnUpdate(float dt) override { /* ... */ } };
-//     Menu menu; orb::orbFsmManager fsm;
-//     fsm.AddState("menu", &menu);
-//     fsm.ChangeCurrentState("menu");
-//     // each frame: fsm.Update(orb::Timer_GetDelta()); fsm.Render();
+/// @file
+/// Ownership: the manager never deletes states; remove them (DelState/DelAllState) or destroy the manager
+/// before deleting them. Sketch:
+/// @code
+///     struct Menu : orb::orbFsmState { void OnUpdate(float dt) override { /* ... */ } };
+///     Menu menu; orb::orbFsmManager fsm;
+///     fsm.AddState("menu", &menu);
+///     fsm.ChangeCurrentState("menu");
+///     // each frame: fsm.Update(orb::Timer_GetDelta()); fsm.Render();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Drawing: the vertex and quad records every 2D object is drawn from, blend modes, primitive kinds,
-// the Graph_ calls (scenes, clearing, lines, quads, vertex batches, clipping, view transform,
-// screenshots, copying the screen into a render target) and the hand-over to a game's 3D renderer.
+/// @file
+/// Drawing: the vertex and quad records every 2D object is drawn from, blend modes, primitive kinds,
+/// the Graph_ calls (scenes, clearing, lines, quads, vertex batches, clipping, view transform,
+/// screenshots, copying the screen into a render target) and the hand-over to a game's 3D renderer.
 #ifndef ORBANIX_GRAPH_H
 #define ORBANIX_GRAPH_H
 
@@ -14,16 +15,20 @@ class orbShader;
 
 /// One corner as the device receives it (24 bytes, this exact layout).
 struct orbVertex {
-    float x, y;    ///< screen position in pixels, origin top left, y down
+    /// @{
+    float x, y;  ///< screen position in pixels, origin top left, y down
+    /// @}
     float z;       ///< depth, 0 near to 1 far (used only with the depth buffer)
     unsigned col;  ///< colour 0xAARRGGBB, multiplied with (or added to) the texture colour
+    /// @{
     float tx, ty;  ///< texture coordinates, 0 to 1 across the texture surface
+    /// @}
 };
 static_assert(sizeof(orbVertex) == 24, "orbVertex is handed to the device unchanged");
 
 /// A textured rectangle: triangles (v[0], v[1], v[2]) and (v[2], v[3], v[0]).
 struct orbQuad {
-    orbVertex v[4];
+    orbVertex v[4];   ///< the corners in drawing order (sprites: top left, top right, bottom right, bottom left)
     orbTexture* tex;  ///< texture or null; not referenced by the record
     int blend;        ///< BLEND_MODE bits
     bool filter;      ///< linear filtering for this quad (else point sampling)
@@ -37,13 +42,14 @@ enum BLEND_MODE {
     BLEND_DEPTH_WRITE = 4,  ///< depth writing on
 };
 
-/// Vertices per primitive.
+/// Kinds of primitives of Graph_RenderBatch: lines, triangles or quads; each value is the number of
+/// vertices per primitive.
 enum PRIM_TYPE { PRIM_LINES = 2, PRIM_TRIANGLES = 3, PRIM_QUADS = 4 };
 
-/// File formats of Graph_Snapshot.
+/// File formats of Graph_Snapshot: JPEG, PNG, BMP and TGA.
 enum ORB_IMAGE_FORMAT { ORB_IMAGE_JPG = 0, ORB_IMAGE_PNG = 1, ORB_IMAGE_BMP = 2, ORB_IMAGE_TGA = 3 };
 
-/// Pixel shader versions a device runs (ORB_PIXEL_SHADER).
+/// Pixel shader versions a device runs (ORB_PIXEL_SHADER): none, 1.1 to 1.4, 2.0, 2.a and 2.b.
 enum PIXEL_SHADER_VERSION { PS_NONE = 0, PS_1_1, PS_1_2, PS_1_3, PS_1_4, PS_2_0, PS_2_A, PS_2_B };
 
 /// What the engine hands a 3D renderer: the window, the GPU device object, the GL context.
@@ -68,14 +74,23 @@ public:
 class IRender3D {
 public:
     virtual ~IRender3D() {}
+    /// Once, before the device exists (after ConfirmDevice). The result is ignored.
     virtual int OneTimeInit() = 0;
+    /// After the device is created, with 0. The result is ignored.
     virtual int InitDeviceObjects(int reserved) = 0;
+    /// First call, before the device exists. The result is ignored.
     virtual int ConfirmDevice() = 0;
+    /// After InitDeviceObjects, with 0. The result is ignored.
     virtual int RestoreDeviceObjects(int reserved) = 0;
+    /// At the start of every engine scene.
     virtual void BeginScene() = 0;
+    /// At the end of every engine scene.
     virtual void EndScene() = 0;
+    /// First call after the device is created. The result is ignored.
     virtual int CreateDeviceObjects() = 0;
+    /// The device is lost: release what it held.
     virtual void InvalidateDeviceObjects() = 0;
+    /// The device was reset to a back buffer of width x height pixels.
     virtual void OnReset(int width, int height) = 0;
 };
 
@@ -106,13 +121,16 @@ ORB_API IRender2D* Graph_InitRender3D(IRender3D* renderer);
 
 }  // namespace orb
 
-// Ownership: vertex arrays passed to Graph_RenderBatch stay the caller's; textures are not
-// referenced by quads or batches and must outlive the frame that draws them. IRender2D belongs to
-// the engine. Sketch:
-//     orb::Graph_BeginScene();
-//     orb::Graph_Clear(0xFF000000);
-//     orb::Graph_RenderQuad(10, 10, 110, 60, 0xFFFF0000);
-//     orb::Graph_RenderLine(0, 0, 640, 480);
-//     orb::Graph_EndScene();
+/// @file
+/// Ownership: vertex arrays passed to Graph_RenderBatch stay the caller's; textures are not
+/// referenced by quads or batches and must outlive the frame that draws them. IRender2D belongs to
+/// the engine. Sketch:
+/// @code
+///     orb::Graph_BeginScene();
+///     orb::Graph_Clear(0xFF000000);
+///     orb::Graph_RenderQuad(10, 10, 110, 60, 0xFFFF0000);
+///     orb::Graph_RenderLine(0, 0, 640, 480);
+///     orb::Graph_EndScene();
+/// @endcode
 
 #endif

@@ -1,33 +1,34 @@
-// GUI loader: reads a GUI editor file (XML, GBK) into named control definitions and builds a fresh
-// tree of controls from one of them on request, fetching textures and fonts from a resource manager.
-// A game may plug in a factory so that the loader builds the game's own control classes.
-//
-// Editor file: any root element; each child element is one top-level definition named by its tag.
-// Every definition has "GuiType" (0 to 9, the ORB_GUI_TYPE codes), "ID", "PosX", "PosY", "Width",
-// "Height" (absolute screen pixels, nested controls too), "IsVisible" (also gives the enabled flag)
-// and "IsStatic"; then the attributes of its type:
-//   1 window      NavMode
-//   2 image       TexName TexX TexY TexW TexH IsExtend
-//   3 tile image  TexName TexX TexY TexW TexH CornerWidth
-//   4 text        Text Mode TextColor BorderColor FontName FontSize IsBold
-//   5 button      Mode (toggle) State TexName TexX TexY Text TextColor PressColor MOColor DColor BColor
-//                 FontName FontSize IsBold
-//   6 slider      IsVertical Mode Value Min Max TexName TexX TexY TexW TexH
-//   7 list box    ItemColor HColor BGColor BColor FontName FontSize IsBold
-//   8 edit box    Text IsCenter MaxChar TextColor BColor FontName FontSize IsBold
-//   9 rich text   Text TextWidth FontName FontSize IsBold
-// Booleans are "1" / "0", numbers decimal text, colours decimal 0xAARRGGBB values. An absent or
-// unreadable attribute gives 0, false or the empty string (these replace the widgets' own defaults:
-// a button without "TextColor" draws its caption in colour 0).
-// "CustomInfo" children, taken in pairs, give the custom entries (the first one's "Value" is the key,
-// the second one's the value). A window's first "ChildCtrl" child holds its nested definitions, in the
-// same format; nested definitions that cannot be read are dropped, and so is anything nested more than
-// ORB_GUI_MAX_NESTING windows deep.
-//
-// Resources: a texture is M->GetTexture(TexName, TexName, 0); a font is
-// M->GetFont("_ORB_FONT_<size>" or "_ORB_FONT_<size>_B", FontName, FontSize, IsBold, true), so every
-// control asking for one size and weight shares the first such font, whatever its FontName. An empty
-// "TexName" and a "FontSize" of 0 ask for nothing: the control gets no texture or no font.
+/// @file
+/// GUI loader: reads a GUI editor file (XML, GBK) into named control definitions and builds a fresh
+/// tree of controls from one of them on request, fetching textures and fonts from a resource manager.
+/// A game may plug in a factory so that the loader builds the game's own control classes.
+///
+/// Editor file: any root element; each child element is one top-level definition named by its tag.
+/// Every definition has "GuiType" (0 to 9, the ORB_GUI_TYPE codes), "ID", "PosX", "PosY", "Width",
+/// "Height" (absolute screen pixels, nested controls too), "IsVisible" (also gives the enabled flag)
+/// and "IsStatic"; then the attributes of its type:
+///   1 window      NavMode
+///   2 image       TexName TexX TexY TexW TexH IsExtend
+///   3 tile image  TexName TexX TexY TexW TexH CornerWidth
+///   4 text        Text Mode TextColor BorderColor FontName FontSize IsBold
+///   5 button      Mode (toggle) State TexName TexX TexY Text TextColor PressColor MOColor DColor BColor
+///                 FontName FontSize IsBold
+///   6 slider      IsVertical Mode Value Min Max TexName TexX TexY TexW TexH
+///   7 list box    ItemColor HColor BGColor BColor FontName FontSize IsBold
+///   8 edit box    Text IsCenter MaxChar TextColor BColor FontName FontSize IsBold
+///   9 rich text   Text TextWidth FontName FontSize IsBold
+/// Booleans are "1" / "0", numbers decimal text, colours decimal 0xAARRGGBB values. An absent or
+/// unreadable attribute gives 0, false or the empty string (these replace the widgets' own defaults:
+/// a button without "TextColor" draws its caption in colour 0).
+/// "CustomInfo" children, taken in pairs, give the custom entries (the first one's "Value" is the key,
+/// the second one's the value). A window's first "ChildCtrl" child holds its nested definitions, in the
+/// same format; nested definitions that cannot be read are dropped, and so is anything nested more than
+/// ORB_GUI_MAX_NESTING windows deep.
+///
+/// Resources: a texture is M->GetTexture(TexName, TexName, 0); a font is
+/// M->GetFont("_ORB_FONT_<size>" or "_ORB_FONT_<size>_B", FontName, FontSize, IsBold, true), so every
+/// control asking for one size and weight shares the first such font, whatever its FontName. An empty
+/// "TexName" and a "FontSize" of 0 ask for nothing: the control gets no texture or no font.
 #ifndef ORBANIX_GUI_LOADER_H
 #define ORBANIX_GUI_LOADER_H
 
@@ -92,13 +93,16 @@ ORB_API orbGuiLoader* GUI_CreateGuiLoader();
 
 }  // namespace orb
 
-// Ownership: the game releases the loader with Release; the loader then releases its resource manager
-// and factory and frees its definitions. Controls it built belong to the caller. Sketch:
-//     orb::orbGuiLoader* loader = orb::GUI_CreateGuiLoader();
-//     loader->SetResManager(res);
-//     loader->LoadFromFile("menu.xml");
-//     if (orb::orbGuiControl* menu = loader->CreateCtrl("MainMenu"))
-//         orb::GUI_GetGuiManager()->SetRootWnd(static_cast<orb::orbGuiWindow*>(menu));
-//     loader->Release();
+/// @file
+/// Ownership: the game releases the loader with Release; the loader then releases its resource manager
+/// and factory and frees its definitions. Controls it built belong to the caller. Sketch:
+/// @code
+///     orb::orbGuiLoader* loader = orb::GUI_CreateGuiLoader();
+///     loader->SetResManager(res);
+///     loader->LoadFromFile("menu.xml");
+///     if (orb::orbGuiControl* menu = loader->CreateCtrl("MainMenu"))
+///         orb::GUI_GetGuiManager()->SetRootWnd(static_cast<orb::orbGuiWindow*>(menu));
+///     loader->Release();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Images: pictures of any size, also larger than the device's largest texture, cut into a grid of
-// texture tiles and drawn as one picture with a source rectangle, mirroring, colour, depth, blend
-// mode and filter; lockable for per-pixel access across all tiles.
+/// @file
+/// Images: pictures of any size, also larger than the device's largest texture, cut into a grid of
+/// texture tiles and drawn as one picture with a source rectangle, mirroring, colour, depth, blend
+/// mode and filter; lockable for per-pixel access across all tiles.
 #ifndef ORBANIX_IMAGE_H
 #define ORBANIX_IMAGE_H
 
@@ -29,19 +30,27 @@ public:
     virtual void SetColor(unsigned color) = 0;
     /// Depth of all four corners.
     virtual void SetZ(float z) = 0;
+    /// BLEND_MODE bits.
     virtual void SetBlendMode(int blend) = 0;
+    /// Linear filtering (on) or point sampling (off).
     virtual void SetTextureFilter(bool on) = 0;
     /// Mirrors horizontally / vertically within the drawn rectangle.
     virtual void SetFlip(bool h, bool v) = 0;
     /// The source rectangle; null pointers are skipped.
     virtual void GetTextureRect(float* x, float* y, float* w, float* h) = 0;
+    /// Colour of the corners (0xAARRGGBB).
     virtual unsigned GetColor() = 0;
+    /// Depth of the corners.
     virtual float GetZ() = 0;
+    /// BLEND_MODE bits.
     virtual int GetBlendMode() = 0;
+    /// True for linear filtering.
     virtual bool GetTextureFilter() = 0;
     /// Null pointers are skipped.
     virtual void GetFlip(bool* h, bool* v) = 0;
+    /// Width of the whole picture in pixels.
     virtual int GetWidth() = 0;
+    /// Height of the whole picture in pixels.
     virtual int GetHeight() = 0;
 };
 
@@ -51,10 +60,13 @@ ORB_API orbImage* Image_Load(const char* name, unsigned colorKey = 0, unsigned l
 
 }  // namespace orb
 
-// Ownership: the image owns its tiles; Release gives back the caller's reference. Sketch:
-//     orb::orbImage* map = orb::Image_Load("world.png");
-//     map->SetTextureRect(camX, camY, 640, 480);
-//     map->Render(0, 0);
-//     map->Release();
+/// @file
+/// Ownership: the image owns its tiles; Release gives back the caller's reference. Sketch:
+/// @code
+///     orb::orbImage* map = orb::Image_Load("world.png");
+///     map->SetTextureRect(camX, camY, 640, 480);
+///     map->Render(0, 0);
+///     map->Release();
+/// @endcode
 
 #endif

@@ -1,9 +1,10 @@
-// INI settings: one process-wide settings file read and written by section and key.
-// Sections and keys match without regard to ASCII case. Nothing is reported: a missing file or key gives
-// the default, a failed write is ignored. Numbers are stored as text ("%d", "%f").
-// A file name without a folder lives in the user's configuration folder ($XDG_CONFIG_HOME or ~/.config,
-// subfolder orbanix/); a name with a folder ("./game.ini", "cfg\\game.ini") is used as given, with '\'
-// read as '/'.
+/// @file
+/// INI settings: one process-wide settings file read and written by section and key.
+/// Sections and keys match without regard to ASCII case. Nothing is reported: a missing file or key gives
+/// the default, a failed write is ignored. Numbers are stored as text ("%d", "%f").
+/// A file name without a folder lives in the user's configuration folder ($XDG_CONFIG_HOME or ~/.config,
+/// subfolder orbanix/); a name with a folder ("./game.ini", "cfg\\game.ini") is used as given, with '\'
+/// read as '/'.
 #ifndef ORBANIX_INI_H
 #define ORBANIX_INI_H
 
@@ -35,10 +36,13 @@ ORB_API const char* Ini_GetString(const char* section, const char* key, const ch
 
 }  // namespace orb
 
-// State: one file name and one shared result buffer for the process, not synchronised (engine thread);
-// copy a string result before the next Ini_ call. Sketch:
-//     orb::Ini_SetFile("mygame.ini");
-//     int volume = orb::Ini_GetInt("sound", "volume", 80);
-//     orb::Ini_SetInt("sound", "volume", volume);
+/// @file
+/// State: one file name and one shared result buffer for the process, not synchronised (engine thread);
+/// copy a string result before the next Ini_ call. Sketch:
+/// @code
+///     orb::Ini_SetFile("mygame.ini");
+///     int volume = orb::Ini_GetInt("sound", "volume", 80);
+///     orb::Ini_SetInt("sound", "volume", volume);
+/// @endcode
 
 #endif

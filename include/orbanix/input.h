@@ -1,7 +1,8 @@
-// Keyboard, mouse and typed-character input, one picture per frame. Key state queries take PC
-// keyboard scan codes (DIK_ in wintypes.h, 0..255; keys with the E0 prefix add 0x80: DIK_ESCAPE 0x01,
-// DIK_LCONTROL 0x1D, DIK_UP 0xC8); Input_GetKey returns virtual-key codes (VK_ in wintypes.h). Buttons: 0 left, 1
-// right, 2 middle.
+/// @file
+/// Keyboard, mouse and typed-character input, one picture per frame. Key state queries take PC
+/// keyboard scan codes (DIK_ in wintypes.h, 0..255; keys with the E0 prefix add 0x80: DIK_ESCAPE 0x01,
+/// DIK_LCONTROL 0x1D, DIK_UP 0xC8); Input_GetKey returns virtual-key codes (VK_ in wintypes.h). Buttons: 0 left, 1
+/// right, 2 middle.
 #ifndef ORBANIX_INPUT_H
 #define ORBANIX_INPUT_H
 
@@ -46,9 +47,12 @@ ORB_API const char* Input_GetChar();
 
 }  // namespace orb
 
-// The engine owns all input state; the returned text belongs to the engine. Sketch:
-//     if (orb::Input_IsKeyDown(orb::DIK_SPACE)) Jump();    // Space went down (a short tap counts too)
-//     if (orb::Input_IsKeyPress(orb::DIK_LEFT)) x -= step; // Left is held
-//     if (orb::Input_IsMouseDown(0)) Click(orb::Input_GetMousePosX(), orb::Input_GetMousePosY());
+/// @file
+/// The engine owns all input state; the returned text belongs to the engine. Sketch:
+/// @code
+///     if (orb::Input_IsKeyDown(orb::DIK_SPACE)) Jump();    // Space went down (a short tap counts too)
+///     if (orb::Input_IsKeyPress(orb::DIK_LEFT)) x -= step; // Left is held
+///     if (orb::Input_IsMouseDown(0)) Click(orb::Input_GetMousePosX(), orb::Input_GetMousePosY());
+/// @endcode
 
 #endif

@@ -1,4 +1,5 @@
-// Log exports: plain lines written to the engine's log file (GBK text, one line per call).
+/// @file
+/// Log exports: plain lines written to the engine's log file (GBK text, one line per call).
 #ifndef ORBANIX_LOG_H
 #define ORBANIX_LOG_H
 
@@ -22,9 +23,12 @@ ORB_API void System_SetDebugOutputHandler(void (*handler)(const char* line));
 
 }  // namespace orb
 
-// State: one log file for the process, written from the engine thread; the engine owns it, and the
-// handler stays installed until replaced. Sketch:
-//     orb::System_SetMessageBoxHandler([](const char* text, const char*) { std::fputs(text, stderr); });
-//     orb::System_Log("level %d loaded in %.1f s", level, seconds);
+/// @file
+/// State: one log file for the process, written from the engine thread; the engine owns it, and the
+/// handler stays installed until replaced. Sketch:
+/// @code
+///     orb::System_SetMessageBoxHandler([](const char* text, const char*) { std::fputs(text, stderr); });
+///     orb::System_Log("level %d loaded in %.1f s", level, seconds);
+/// @endcode
 
 #endif

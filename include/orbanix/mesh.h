@@ -1,6 +1,7 @@
-// Distortion meshes: a texture rectangle drawn through a regular grid of vertices whose positions,
-// colours and depths can be changed one by one (water, waving flags, lenses). Each grid cell is one
-// quad of the batch renderer.
+/// @file
+/// Distortion meshes: a texture rectangle drawn through a regular grid of vertices whose positions,
+/// colours and depths can be changed one by one (water, waving flags, lenses). Each grid cell is one
+/// quad of the batch renderer.
 #ifndef ORBANIX_MESH_H
 #define ORBANIX_MESH_H
 
@@ -50,7 +51,9 @@ public:
     virtual orbTexture* GetTexture() = 0;
     /// The texture rectangle; null pointers are skipped.
     virtual void GetTextureRect(float* x, float* y, float* w, float* h) = 0;
+    /// BLEND_MODE bits.
     virtual int GetBlendMode() = 0;
+    /// True for linear filtering.
     virtual bool GetTextureFilter() = 0;
     /// Depth of vertex (col, row); 0 off the grid.
     virtual float GetZ(int col, int row) = 0;
@@ -63,6 +66,7 @@ public:
     virtual orbShader* GetShader() = 0;
     /// Rows and columns of vertices (those of the source after Copy).
     virtual int GetRows() = 0;
+    /// Columns of vertices (those of the source after Copy).
     virtual int GetCols() = 0;
 };
 
@@ -72,11 +76,14 @@ ORB_API orbMesh* Mesh_Create(int cols, int rows);
 
 }  // namespace orb
 
-// Ownership: the mesh holds one reference to its texture and shader. Sketch:
-//     orb::orbMesh* water = orb::Mesh_Create(16, 16);
-//     water->SetTexture(tex);
-//     water->SetDisplacement(8, 8, 0, 4, orb::ORB_DISP_NODE);
-//     water->Render(100, 100);
-//     water->Release();
+/// @file
+/// Ownership: the mesh holds one reference to its texture and shader. Sketch:
+/// @code
+///     orb::orbMesh* water = orb::Mesh_Create(16, 16);
+///     water->SetTexture(tex);
+///     water->SetDisplacement(8, 8, 0, 4, orb::ORB_DISP_NODE);
+///     water->Render(100, 100);
+///     water->Release();
+/// @endcode
 
 #endif

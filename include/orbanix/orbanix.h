@@ -1,4 +1,5 @@
-// Orbanix umbrella header: everything a game needs. Link with -lorbanix.
+/// @file
+/// Orbanix umbrella header: everything a game needs. Link with -lorbanix.
 #ifndef ORBANIX_ORBANIX_H
 #define ORBANIX_ORBANIX_H
 

@@ -1,12 +1,13 @@
-// Game controllers ("pads") in the standard layout: two sticks, two triggers, the d-pad, four face
-// buttons, two shoulder buttons, the stick clicks and Start / Back / Guide. Controllers are read once
-// per frame together with the held keys, so the queries inside a frame function answer from the read
-// at the end of the previous frame. Up to ORB_PAD_SLOTS controllers are used at once; a controller
-// keeps its slot from connection to removal (player two stays player two when player one unplugs),
-// and a controller connected while all slots are taken waits for a free one. A device is used when SDL
-// knows its layout (its built-in list, or a mapping in the environment variable
-// SDL_GAMECONTROLLERCONFIG). Presses and stick movements made while the engine window is in the
-// background are not seen; releases are.
+/// @file
+/// Game controllers ("pads") in the standard layout: two sticks, two triggers, the d-pad, four face
+/// buttons, two shoulder buttons, the stick clicks and Start / Back / Guide. Controllers are read once
+/// per frame together with the held keys, so the queries inside a frame function answer from the read
+/// at the end of the previous frame. Up to ORB_PAD_SLOTS controllers are used at once; a controller
+/// keeps its slot from connection to removal (player two stays player two when player one unplugs),
+/// and a controller connected while all slots are taken waits for a free one. A device is used when SDL
+/// knows its layout (its built-in list, or a mapping in the environment variable
+/// SDL_GAMECONTROLLERCONFIG). Presses and stick movements made while the engine window is in the
+/// background are not seen; releases are.
 #ifndef ORBANIX_PAD_H
 #define ORBANIX_PAD_H
 
@@ -19,33 +20,33 @@ enum { ORB_PAD_SLOTS = 4 };
 
 /// Buttons of the standard layout, named by their place (A is the bottom face button).
 enum ORB_PAD_BUTTON {
-    ORB_PAD_A = 0,
-    ORB_PAD_B = 1,
-    ORB_PAD_X = 2,
-    ORB_PAD_Y = 3,
-    ORB_PAD_BACK = 4,
-    ORB_PAD_GUIDE = 5,
-    ORB_PAD_START = 6,
-    ORB_PAD_LEFTSTICK = 7,  ///< left stick clicked
-    ORB_PAD_RIGHTSTICK = 8,
-    ORB_PAD_LEFTSHOULDER = 9,
-    ORB_PAD_RIGHTSHOULDER = 10,
-    ORB_PAD_DPAD_UP = 11,
-    ORB_PAD_DPAD_DOWN = 12,
-    ORB_PAD_DPAD_LEFT = 13,
-    ORB_PAD_DPAD_RIGHT = 14,
-    ORB_PAD_BUTTON_COUNT = 15,
+    ORB_PAD_A = 0,               ///< bottom face button
+    ORB_PAD_B = 1,               ///< right face button
+    ORB_PAD_X = 2,               ///< left face button
+    ORB_PAD_Y = 3,               ///< top face button
+    ORB_PAD_BACK = 4,            ///< Back (Select, View)
+    ORB_PAD_GUIDE = 5,           ///< Guide (the maker's logo button)
+    ORB_PAD_START = 6,           ///< Start (Menu)
+    ORB_PAD_LEFTSTICK = 7,       ///< left stick clicked
+    ORB_PAD_RIGHTSTICK = 8,      ///< right stick clicked
+    ORB_PAD_LEFTSHOULDER = 9,    ///< left shoulder button
+    ORB_PAD_RIGHTSHOULDER = 10,  ///< right shoulder button
+    ORB_PAD_DPAD_UP = 11,        ///< d-pad up
+    ORB_PAD_DPAD_DOWN = 12,      ///< d-pad down
+    ORB_PAD_DPAD_LEFT = 13,      ///< d-pad left
+    ORB_PAD_DPAD_RIGHT = 14,     ///< d-pad right
+    ORB_PAD_BUTTON_COUNT = 15,   ///< number of buttons (not a button)
 };
 
 /// Axes of the standard layout. Sticks give -1..1 (x positive right, y positive down); triggers 0..1.
 enum ORB_PAD_AXIS {
-    ORB_PAD_LEFTX = 0,
-    ORB_PAD_LEFTY = 1,
-    ORB_PAD_RIGHTX = 2,
-    ORB_PAD_RIGHTY = 3,
-    ORB_PAD_TRIGGERLEFT = 4,
-    ORB_PAD_TRIGGERRIGHT = 5,
-    ORB_PAD_AXIS_COUNT = 6,
+    ORB_PAD_LEFTX = 0,         ///< left stick, horizontal
+    ORB_PAD_LEFTY = 1,         ///< left stick, vertical
+    ORB_PAD_RIGHTX = 2,        ///< right stick, horizontal
+    ORB_PAD_RIGHTY = 3,        ///< right stick, vertical
+    ORB_PAD_TRIGGERLEFT = 4,   ///< left trigger
+    ORB_PAD_TRIGGERRIGHT = 5,  ///< right trigger
+    ORB_PAD_AXIS_COUNT = 6,    ///< number of axes (not an axis)
 };
 
 /// Number of connected controllers (0..ORB_PAD_SLOTS). Connected slots need not be the first ones.
@@ -94,12 +95,15 @@ ORB_API void GUI_SetPadNavigation(bool enabled);
 
 }  // namespace orb
 
-// The engine owns the controllers: it opens them when they are connected and closes them when they are
-// removed or the engine window closes. Sketch:
-//     for (int p = 0; p < orb::ORB_PAD_SLOTS; ++p) {
-//         if (!orb::Input_IsPadConnected(p)) continue;
-//         player[p].Move(orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTX), orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTY));
-//         if (orb::Input_IsPadDown(p, orb::ORB_PAD_A)) player[p].Jump();
-//     }
+/// @file
+/// The engine owns the controllers: it opens them when they are connected and closes them when they are
+/// removed or the engine window closes. Sketch:
+/// @code
+///     for (int p = 0; p < orb::ORB_PAD_SLOTS; ++p) {
+///         if (!orb::Input_IsPadConnected(p)) continue;
+///         player[p].Move(orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTX), orb::Input_GetPadAxis(p, orb::ORB_PAD_LEFTY));
+///         if (orb::Input_IsPadDown(p, orb::ORB_PAD_A)) player[p].Jump();
+///     }
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Cooperative processes for game logic: the game derives its processes from orbProcess, and an
-// orbProcessManager delivers queued messages to them, updates the live ones each frame and replaces dead
-// ones by their successors. Independent of the engine.
+/// @file
+/// Cooperative processes for game logic: the game derives its processes from orbProcess, and an
+/// orbProcessManager delivers queued messages to them, updates the live ones each frame and replaces dead
+/// ones by their successors. Independent of the engine.
 #ifndef ORBANIX_PROCESS_H
 #define ORBANIX_PROCESS_H
 
@@ -16,6 +17,7 @@ class orbProcessManager;
 /// SetAttached, IsAttached, IsPaused, GetNext, SetNext, OnUpdate, OnInitialize and OnMessage.
 class orbProcess : public orbRefCounter {
 public:
+    /// A live, active, unpaused process of `type`, not attached, without successor.
     explicit orbProcess(int type = 0)
         : initialised(false),
           manager(nullptr),
@@ -35,19 +37,25 @@ public:
 
     /// Asks the process to die; the manager removes it at its next Update.
     virtual void Kill() { dead_ = true; }
+    /// True once Kill was called.
     virtual bool IsDead() { return dead_; }
+    /// Changes the type.
     virtual void SetType(int type) { type_ = type; }
     /// The type the manager filters on (KillProcess, GetProcessCount, SendMsg, ...).
     virtual int GetType() { return type_; }
+    /// An inactive process stays in the list and receives messages, but gets no OnUpdate.
     virtual void SetActive(bool active) { active_ = active; }
     /// Inactive processes are skipped by the manager's Update.
     virtual bool IsActive() { return active_; }
     /// Told by the manager when the process joins (true) or leaves (false) it.
     virtual void SetAttached(bool attached) { attached_ = attached; }
+    /// True while a manager holds the process.
     virtual bool IsAttached() { return attached_; }
+    /// A paused process stays in the list and receives messages, but gets no OnUpdate.
     virtual void SetPaused(bool paused) { paused_ = paused; }
     /// Paused processes keep their place but are skipped by the manager's Update.
     virtual bool IsPaused() { return paused_; }
+    /// Flips the pause.
     virtual void TogglePause() { paused_ = !paused_; }
     /// The process started in this one's place when it dies.
     virtual orbProcess* GetNext() { return next_; }
@@ -65,12 +73,12 @@ public:
     orbProcessManager* manager;  ///< the manager the process is attached to, or null
 
 protected:
-    int type_;
-    bool dead_;
-    bool active_;
-    bool attached_;
-    bool paused_;
-    orbProcess* next_;
+    int type_;          ///< see GetType
+    bool dead_;         ///< see Kill
+    bool active_;       ///< see SetActive
+    bool attached_;     ///< see SetAttached
+    bool paused_;       ///< see SetPaused
+    orbProcess* next_;  ///< the successor (one reference owned), or null
 };
 
 /// Runs a list of processes in attach order. An attached process is owned by the manager: when it dies
@@ -119,16 +127,19 @@ private:
 
 }  // namespace orb
 
-// Ownership: a process is created by the game with one reference; attaching hands it to the manager,
-// which drops it when it dies. Sketch:
-//     struct Fade : orb::orbProcess {
-//         float left = 1.0f;
-//         void OnUpdate(float dt) override { if ((left -= dt) <= 0.0f) Kill(); }
-//     };
-//     orb::orbProcessManager procs;
-//     Fade* fade = new Fade;
-//     fade->SetNext(new Fade);     // runs when the first one dies
-//     procs.Attach(fade);          // the manager now owns it
-//     // each frame: procs.Update(orb::Timer_GetDelta());
+/// @file
+/// Ownership: a process is created by the game with one reference; attaching hands it to the manager,
+/// which drops it when it dies. Sketch:
+/// @code
+///     struct Fade : orb::orbProcess {
+///         float left = 1.0f;
+///         void OnUpdate(float dt) override { if ((left -= dt) <= 0.0f) Kill(); }
+///     };
+///     orb::orbProcessManager procs;
+///     Fade* fade = new Fade;
+///     fade->SetNext(new Fade);     // runs when the first one dies
+///     procs.Attach(fade);          // the manager now owns it
+///     // each frame: procs.Update(orb::Timer_GetDelta());
+/// @endcode
 
 #endif

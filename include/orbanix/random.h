@@ -1,6 +1,7 @@
-// Random numbers: one process-wide linear congruential generator shared by Random_Int and Random_Float.
-// Every call advances the state once, so a seeded sequence reproduces exactly. The engine seeds it
-// from the tick count in System_Initiate; a game may reseed at any time.
+/// @file
+/// Random numbers: one process-wide linear congruential generator shared by Random_Int and Random_Float.
+/// Every call advances the state once, so a seeded sequence reproduces exactly. The engine seeds it
+/// from the tick count in System_Initiate; a game may reseed at any time.
 #ifndef ORBANIX_RANDOM_H
 #define ORBANIX_RANDOM_H
 
@@ -21,9 +22,12 @@ ORB_API float Random_Float(float min, float max);
 
 }  // namespace orb
 
-// State: one generator for the process, not synchronised (engine thread). Sketch:
-//     orb::Random_Seed(1234);                   // reproducible run
-//     int dice = orb::Random_Int(1, 6);
-//     float angle = orb::Random_Float(0.0f, 6.2831853f);
+/// @file
+/// State: one generator for the process, not synchronised (engine thread). Sketch:
+/// @code
+///     orb::Random_Seed(1234);                   // reproducible run
+///     int dice = orb::Random_Int(1, 6);
+///     float angle = orb::Random_Float(0.0f, 6.2831853f);
+/// @endcode
 
 #endif

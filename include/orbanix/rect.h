@@ -1,6 +1,7 @@
-// orbRect: an axis-aligned rectangle (left, top, right, bottom) with a "clean" (empty) state.
-// A clean rectangle holds no point; Move and Encapsulate turn it into the point they are given.
-// A plain value class: no base, no virtual functions, copied by value.
+/// @file
+/// orbRect: an axis-aligned rectangle (left, top, right, bottom) with a "clean" (empty) state.
+/// A clean rectangle holds no point; Move and Encapsulate turn it into the point they are given.
+/// A plain value class: no base, no virtual functions, copied by value.
 #ifndef ORBANIX_RECT_H
 #define ORBANIX_RECT_H
 
@@ -8,6 +9,7 @@
 
 namespace orb {
 
+/// An axis-aligned rectangle (value type) that may be clean (empty).
 class ORB_API orbRect {
 public:
     /// A clean rectangle (coordinates zero).
@@ -16,8 +18,10 @@ public:
     orbRect(float x1, float y1, float x2, float y2);
 
     /// Copies every field (trivially copyable, so arrays may be copied as bytes).
+    /// @{
     orbRect(const orbRect&) = default;
     orbRect& operator=(const orbRect&) = default;
+    /// @}
 
     /// Makes the rectangle clean and zeroes its coordinates.
     void Clear();
@@ -37,16 +41,21 @@ public:
     /// True when x1 <= x < x2 and y1 <= y < y2: left and top edges inside, right and bottom outside.
     bool TestPoint(float x, float y) const;
 
-    float x1, y1, x2, y2;
-    bool clean;
+    /// @{
+    float x1, y1, x2, y2;  ///< left, top, right and bottom edges
+    /// @}
+    bool clean;  ///< true while the rectangle holds no point
 };
 
 }  // namespace orb
 
-// Ownership: a value type; copy it freely. Sketch:
-//     orb::orbRect box;                 // clean
-//     box.Encapsulate(3, 4);            // (3, 4, 3, 4)
-//     box.Encapsulate(1, 6);            // (1, 4, 3, 6)
-//     if (box.TestPoint(mx, my)) { ... }
+/// @file
+/// Ownership: a value type; copy it freely. Sketch:
+/// @code
+///     orb::orbRect box;                 // clean
+///     box.Encapsulate(3, 4);            // (3, 4, 3, 4)
+///     box.Encapsulate(1, 6);            // (1, 4, 3, 6)
+///     if (box.TestPoint(mx, my)) { ... }
+/// @endcode
 
 #endif

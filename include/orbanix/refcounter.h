@@ -1,6 +1,7 @@
-// Reference counting shared by every engine object handed to games.
-// AddRef and Release are inline so that games and the library share one layout and one behaviour;
-// the field order (virtual table, releaseHandler, refCount) is fixed between the engine and its tools.
+/// @file
+/// Reference counting shared by every engine object handed to games.
+/// AddRef and Release are inline so that games and the library share one layout and one behaviour;
+/// the field order (virtual table, releaseHandler, refCount) is fixed between the engine and its tools.
 #ifndef ORBANIX_REFCOUNTER_H
 #define ORBANIX_REFCOUNTER_H
 
@@ -15,6 +16,8 @@ class orbRefCounter;
 class orbResReleaseHandler {
 public:
     virtual ~orbResReleaseHandler() {}
+    /// Called by every Release of `object`, after its count was decremented; deleting it (or not) is up to the
+    /// handler.
     virtual void HandleRelease(orbRefCounter* object) = 0;
 };
 
@@ -38,15 +41,18 @@ public:
         }
     }
 
-    orbResReleaseHandler* releaseHandler = nullptr;
-    int refCount = 1;
+    orbResReleaseHandler* releaseHandler = nullptr;  ///< decides on every Release when set
+    int refCount = 1;                                ///< references held
 };
 
 }  // namespace orb
 
-// Ownership: whoever receives an object from a creator owns one reference and gives it back
-// with Release. Sketch:
-//     orb::orbTexture* tex = orb::Texture_Load("hero.png");
-//     if (tex) { tex->AddRef(); /* share */ tex->Release(); tex->Release(); }
+/// @file
+/// Ownership: whoever receives an object from a creator owns one reference and gives it back
+/// with Release. Sketch:
+/// @code
+///     orb::orbTexture* tex = orb::Texture_Load("hero.png");
+///     if (tex) { tex->AddRef(); /* share */ tex->Release(); tex->Release(); }
+/// @endcode
 
 #endif

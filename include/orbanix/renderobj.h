@@ -1,6 +1,7 @@
-// Render-object tree: nodes positioned relative to their parent, drawn in layer order (negative layers
-// below the parent, the others above it), updated depth first, and removed at the parent's next Update
-// once killed. Games derive from orbRenderObj and fill in OnUpdate, OnRender and OnDestroy.
+/// @file
+/// Render-object tree: nodes positioned relative to their parent, drawn in layer order (negative layers
+/// below the parent, the others above it), updated depth first, and removed at the parent's next Update
+/// once killed. Games derive from orbRenderObj and fill in OnUpdate, OnRender and OnDestroy.
 #ifndef ORBANIX_RENDEROBJ_H
 #define ORBANIX_RENDEROBJ_H
 
@@ -17,6 +18,7 @@ namespace orb {
 /// Update are first updated by the next one.
 class ORB_API orbRenderObj {
 public:
+    /// A valid, visible node at (0, 0) on layer 0, without parent or children.
     orbRenderObj();
     /// Destroys every child (DelAllChild) and leaves the parent's list when it still has a parent.
     virtual ~orbRenderObj();
@@ -30,23 +32,29 @@ public:
     virtual void OnDestroy();
     /// Position relative to the parent's absolute position.
     virtual void SetPos(float x, float y);
+    /// Relative x position.
     virtual float GetPosX();
+    /// Relative y position.
     virtual float GetPosY();
     /// Sets the relative position that puts the node at (x, y) on the screen.
     virtual void SetAbsolutePos(float x, float y);
     /// Own position plus the parent's absolute position (single-precision sums, level by level).
     virtual float GetAbsolutePosX();
+    /// Own y plus the parent's absolute y.
     virtual float GetAbsolutePosY();
+    /// False once killed.
     virtual bool IsValid();
     /// Marks the node: its parent's next Update destroys it and drops it.
     virtual void Kill();
     /// Draw layer among the siblings; negative layers are drawn below the parent.
     virtual void SetLayer(int layer);
+    /// The draw layer (0 until set).
     virtual int GetLayer();
     /// Order within a layer (0 here); siblings are sorted by (layer, z-order), equal keys keep their order.
     virtual int GetZOrder();
     /// An invisible node draws nothing of its subtree (its children are still updated).
     virtual void SetVisible(bool visible);
+    /// True while visible.
     virtual bool IsVisible();
 
     /// OnUpdate, then (when visible) the children sorted by layer and z-order, then each valid child's
@@ -64,7 +72,9 @@ public:
     void DelAllChild();
     /// The child at `index`, or null when index is not below GetChildNum().
     orbRenderObj* GetChild(unsigned int index);
+    /// Number of children.
     unsigned int GetChildNum();
+    /// The parent; null for a root or a removed node.
     orbRenderObj* GetParentObj();
     /// The top-most ancestor; null for a node without parent.
     orbRenderObj* GetRootObj();
@@ -73,10 +83,12 @@ public:
     orbRenderObj& operator=(const orbRenderObj&) = delete;
 
 protected:
-    bool valid;
-    int layer;
-    bool visible;
-    float posX, posY;
+    bool valid;    ///< false once killed
+    int layer;     ///< see SetLayer
+    bool visible;  ///< see SetVisible
+    /// @{
+    float posX, posY;  ///< position relative to the parent
+    /// @}
 
 private:
     struct Walk;
@@ -93,10 +105,18 @@ private:
 
 }  // namespace orb
 
-// Ownership: the game owns the root and deletes it, which destroys the whole tree; every other node
-// is owned by its parent and ends through Kill, DelChild or DelAllChild. Sketch:
-//     struct Ship : orb::orbRenderObj { void OnRender(int) override { sprite->Render(GetAbsolutePosX(),
-//     GetAbsolutePosY()); } }; orb::orbRenderObj scene; Ship* ship = new Ship;  ship->SetPos(100, 50);
-//     scene.AddChild(ship); each frame: scene.Update(orb::Timer_GetDelta()); scene.Render(0);
+/// @file
+/// Ownership: the game owns the root and deletes it, which destroys the whole tree; every other node
+/// is owned by its parent and ends through Kill, DelChild or DelAllChild. Sketch:
+/// @code
+///     struct Ship : orb::orbRenderObj {
+///         void OnRender(int) override { sprite->Render(GetAbsolutePosX(), GetAbsolutePosY()); }
+///     };
+///     orb::orbRenderObj scene;
+///     Ship* ship = new Ship;
+///     ship->SetPos(100, 50);
+///     scene.AddChild(ship);
+///     // each frame: scene.Update(orb::Timer_GetDelta()); scene.Render(0);
+/// @endcode
 
 #endif

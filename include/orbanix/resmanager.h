@@ -1,6 +1,7 @@
-// Resource manager: hands out shared engine objects by name, made on first request from XML resource
-// definition files, counted through the engine's reference counting, kept in a cache for an overdue
-// time after the game's last Release and collected once per frame (or early when memory runs low).
+/// @file
+/// Resource manager: hands out shared engine objects by name, made on first request from XML resource
+/// definition files, counted through the engine's reference counting, kept in a cache for an overdue
+/// time after the game's last Release and collected once per frame (or early when memory runs low).
 #ifndef ORBANIX_RESMANAGER_H
 #define ORBANIX_RESMANAGER_H
 
@@ -23,17 +24,17 @@ class orbShader;
 /// Resource type numbers of the manager (1 and 11 only occur in definition files: created textures
 /// and named strings).
 enum ORB_RES_TYPE {
-    ORB_RES_TEXTURE = 0,
-    ORB_RES_MUSIC = 2,
-    ORB_RES_SOUND = 3,
-    ORB_RES_SPRITE = 4,
-    ORB_RES_ANIMATION = 5,
-    ORB_RES_FONT = 6,
-    ORB_RES_PARTICLE = 7,
-    ORB_RES_MESH = 8,
-    ORB_RES_IMAGE = 9,
-    ORB_RES_SHADER = 10,
-    ORB_RES_CUSTOM = 12,
+    ORB_RES_TEXTURE = 0,    ///< orbTexture (GetTexture)
+    ORB_RES_MUSIC = 2,      ///< orbMusic (GetMusic)
+    ORB_RES_SOUND = 3,      ///< orbSound (GetSound)
+    ORB_RES_SPRITE = 4,     ///< orbSprite (GetSprite)
+    ORB_RES_ANIMATION = 5,  ///< orbAnimation (GetAnimation)
+    ORB_RES_FONT = 6,       ///< orbFont (GetFont)
+    ORB_RES_PARTICLE = 7,   ///< orbParticle (GetParticle)
+    ORB_RES_MESH = 8,       ///< orbMesh (GetMesh)
+    ORB_RES_IMAGE = 9,      ///< orbImage (GetImage)
+    ORB_RES_SHADER = 10,    ///< orbShader (GetShader)
+    ORB_RES_CUSTOM = 12,    ///< a game's own object (AddCustomRes, GetCustomRes)
 };
 
 /// A resource manager. Every object a getter returns carries one reference for the caller, who gives
@@ -64,22 +65,35 @@ public:
     /// of memory is available; the frame loop calls this once per frame for every manager.
     virtual void GarbageCollect() = 0;
 
+    /// The texture defined as `name`.
     virtual orbTexture* GetTexture(const char* name) = 0;
     /// Defines `name` as the picture file `file` with `colorKey` when it has no definition yet.
     virtual orbTexture* GetTexture(const char* name, const char* file, unsigned int colorKey) = 0;
+    /// The music defined as `name`.
     virtual orbMusic* GetMusic(const char* name) = 0;
+    /// Defines `name` as the music file `file` when it has no definition yet.
     virtual orbMusic* GetMusic(const char* name, const char* file) = 0;
+    /// The sound defined as `name`.
     virtual orbSound* GetSound(const char* name) = 0;
+    /// Defines `name` as the sound file `file` (streamed with `stream`) when it has no definition yet.
     virtual orbSound* GetSound(const char* name, const char* file, bool stream) = 0;
+    /// The sprite defined as `name`.
     virtual orbSprite* GetSprite(const char* name) = 0;
+    /// The animation defined as `name`.
     virtual orbAnimation* GetAnimation(const char* name) = 0;
+    /// The font defined as `name`.
     virtual orbFont* GetFont(const char* name) = 0;
     /// Defines `name` as the font `face` of `size` pixels when it has no definition yet.
     virtual orbFont* GetFont(const char* name, const char* face, unsigned int size, bool bold, bool border) = 0;
+    /// The particle system defined as `name`.
     virtual orbParticle* GetParticle(const char* name) = 0;
+    /// The distortion mesh defined as `name`.
     virtual orbMesh* GetMesh(const char* name) = 0;
+    /// The image defined as `name`.
     virtual orbImage* GetImage(const char* name) = 0;
+    /// Defines `name` as the picture file `file` with `colorKey` when it has no definition yet.
     virtual orbImage* GetImage(const char* name, const char* file, unsigned int colorKey) = 0;
+    /// The pixel shader defined as `name`.
     virtual orbShader* GetShader(const char* name) = 0;
     /// The named string of the definition files, or null; valid until redefined or FreeAllRes.
     virtual const char* GetString(const char* name) = 0;
@@ -97,13 +111,16 @@ ORB_API orbResManager* ResManager_Create();
 
 }  // namespace orb
 
-// Ownership: the manager owns its definitions, strings and cached objects; objects the game holds
-// stay valid after the manager is gone. Trace lines go to System_SetDebugOutputHandler. Sketch:
-//     orb::orbResManager* res = orb::ResManager_Create();
-//     res->LoadResFile("res.xml");
-//     res->SetOverdueTime(30);
-//     orb::orbSprite* hero = res->GetSprite("hero");   // made now, shared later
-//     ... hero->Release();                             // cached for 30 s, then freed
-//     res->Release();
+/// @file
+/// Ownership: the manager owns its definitions, strings and cached objects; objects the game holds
+/// stay valid after the manager is gone. Trace lines go to System_SetDebugOutputHandler. Sketch:
+/// @code
+///     orb::orbResManager* res = orb::ResManager_Create();
+///     res->LoadResFile("res.xml");
+///     res->SetOverdueTime(30);
+///     orb::orbSprite* hero = res->GetSprite("hero");   // made now, shared later
+///     ... hero->Release();                             // cached for 30 s, then freed
+///     res->Release();
+/// @endcode
 
 #endif

@@ -1,6 +1,7 @@
-// Resource file system: every file the engine reads by name is looked up in attached ZIP packs and
-// search folders, with the operating system's files as fallback, and handed back whole. Silent: no
-// log lines; failures are null, 0 or false. Names are GBK; '\' and '/' both separate folders.
+/// @file
+/// Resource file system: every file the engine reads by name is looked up in attached ZIP packs and
+/// search folders, with the operating system's files as fallback, and handed back whole. Silent: no
+/// log lines; failures are null, 0 or false. Names are GBK; '\' and '/' both separate folders.
 #ifndef ORBANIX_RESOURCE_H
 #define ORBANIX_RESOURCE_H
 
@@ -35,17 +36,20 @@ ORB_API bool Resource_AttachPack(const char* pack, const char* password = nullpt
 /// Closes the first pack attached under exactly the name `pack`; null closes every pack.
 ORB_API void Resource_RemovePack(const char* pack = nullptr);
 
-/// Appends a search folder; '/' is appended unless `path` already ends in '/' or '\'.
+/// Appends a search folder; `/` is appended unless `path` already ends in `/` or `\`.
 ORB_API void Resource_AddPath(const char* path);
 
 }  // namespace orb
 
-// Ownership: buffers from Resource_Load belong to the caller until Resource_Free; packs stay open
-// until removed or the process ends. Calls must not overlap (one thread at a time). Sketch:
-//     orb::Resource_AttachPack("data.pak", "secret");
-//     orb::Resource_AddPath("data");
-//     unsigned long size = 0;
-//     char* text = static_cast<char*>(orb::Resource_Load("ui\\main.xml", &size));
-//     if (text) { /* parse text[0..size) */ orb::Resource_Free(text); }
+/// @file
+/// Ownership: buffers from Resource_Load belong to the caller until Resource_Free; packs stay open
+/// until removed or the process ends. Calls must not overlap (one thread at a time). Sketch:
+/// @code
+///     orb::Resource_AttachPack("data.pak", "secret");
+///     orb::Resource_AddPath("data");
+///     unsigned long size = 0;
+///     char* text = static_cast<char*>(orb::Resource_Load("ui\\main.xml", &size));
+///     if (text) { /* parse text[0..size) */ orb::Resource_Free(text); }
+/// @endcode
 
 #endif

@@ -1,5 +1,6 @@
-// Pixel shaders compiled at run time from HLSL source (ps_1_1 … ps_2_b), and swap chains: extra
-// presentation targets drawn with the usual calls and presented into another window of the game.
+/// @file
+/// Pixel shaders compiled at run time from HLSL source (ps_1_1 … ps_2_b), and swap chains: extra
+/// presentation targets drawn with the usual calls and presented into another window of the game.
 #ifndef ORBANIX_SHADER_H
 #define ORBANIX_SHADER_H
 
@@ -55,13 +56,16 @@ ORB_API orbSwapChain* SwapChain_Create(HWND hwnd, int w = 0, int h = 0);
 
 }  // namespace orb
 
-// Ownership: each creator returns one reference; sprites and meshes hold their own. Shaders and
-// swap chains that outlive Engine_Release are inert: their calls fail and Release frees them.
-// Sketch:
-//     orb::orbShader* grey = orb::Shader_Create(
-//         "sampler2D tex; float4 main(float2 uv : TEXCOORD0) : COLOR {"
-//         " float4 c = tex2D(tex, uv); float l = dot(c.rgb, float3(0.299, 0.587, 0.114));"
-//         " return float4(l, l, l, c.a); }", "main", orb::PS_2_0);
-//     sprite->SetShader(grey);  grey->Release();
+/// @file
+/// Ownership: each creator returns one reference; sprites and meshes hold their own. Shaders and
+/// swap chains that outlive Engine_Release are inert: their calls fail and Release frees them.
+/// Sketch:
+/// @code
+///     orb::orbShader* grey = orb::Shader_Create(
+///         "sampler2D tex; float4 main(float2 uv : TEXCOORD0) : COLOR {"
+///         " float4 c = tex2D(tex, uv); float l = dot(c.rgb, float3(0.299, 0.587, 0.114));"
+///         " return float4(l, l, l, c.a); }", "main", orb::PS_2_0);
+///     sprite->SetShader(grey);  grey->Release();
+/// @endcode
 
 #endif

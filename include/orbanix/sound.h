@@ -1,6 +1,7 @@
-// Sound effects: WAV (PCM or compressed) and Ogg Vorbis files, held whole in memory (static) or
-// streamed from the file data through a two-second ring (long sounds). A static sound asked to play
-// while it plays starts another instance of itself, up to 128 besides the first.
+/// @file
+/// Sound effects: WAV (PCM or compressed) and Ogg Vorbis files, held whole in memory (static) or
+/// streamed from the file data through a two-second ring (long sounds). A static sound asked to play
+/// while it plays starts another instance of itself, up to 128 besides the first.
 #ifndef ORBANIX_SOUND_H
 #define ORBANIX_SOUND_H
 
@@ -20,12 +21,17 @@ public:
     virtual bool PlayEx(int volume = 100, int pan = 0, float pitch = 1.0f, bool loop = false) = 0;
     /// True while any instance plays.
     virtual bool IsPlaying() = 0;
+    /// Stops every instance.
     virtual void Stop() = 0;
+    /// Pauses every instance.
     virtual void Pause() = 0;
+    /// Resumes every paused instance.
     virtual void Resume() = 0;
     /// Set on the first instance and used by instances started later.
     virtual void SetPan(int pan) = 0;
+    /// Volume 0..100 (docs/formats/sound-scales.md has the scale), as SetPan applies it.
     virtual void SetVolume(int volume) = 0;
+    /// Pitch as a rate factor, as SetPan applies it; NaN changes nothing.
     virtual void SetPitch(float pitch) = 0;
 };
 
@@ -35,15 +41,21 @@ public:
 ORB_API orbSound* Sound_Load(const char* name, bool stream = false, unsigned long size = 0);
 /// Each applies to every loaded sound, in load order.
 ORB_API void Sound_StopAll();
+/// Sets the volume (0..100) of every loaded sound.
 ORB_API void Sound_SetAllVolume(int volume);
+/// Pauses every instance of every loaded sound.
 ORB_API void Sound_PauseAll();
+/// Resumes every paused instance of every loaded sound.
 ORB_API void Sound_ResumeAll();
 
 }  // namespace orb
 
-// Ownership: Release gives back the caller's reference; the sound stops when it goes. Sketch:
-//     orb::orbSound* hit = orb::Sound_Load("sfx\\hit.wav");
-//     if (hit) hit->PlayEx(80, -30);
-//     hit->Release();
+/// @file
+/// Ownership: Release gives back the caller's reference; the sound stops when it goes. Sketch:
+/// @code
+///     orb::orbSound* hit = orb::Sound_Load("sfx\\hit.wav");
+///     if (hit) hit->PlayEx(80, -30);
+///     hit->Release();
+/// @endcode
 
 #endif

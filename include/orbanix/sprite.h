@@ -1,6 +1,7 @@
-// Sprites: a textured rectangle cut from a texture, drawn as one quad through the batch renderer,
-// with a hot spot (the point placed at the drawing position, about which it rotates and scales),
-// per-corner colour and depth, blend mode, filtering, an optional pixel shader and mirroring.
+/// @file
+/// Sprites: a textured rectangle cut from a texture, drawn as one quad through the batch renderer,
+/// with a hot spot (the point placed at the drawing position, about which it rotates and scales),
+/// per-corner colour and depth, blend mode, filtering, an optional pixel shader and mirroring.
 #ifndef ORBANIX_SPRITE_H
 #define ORBANIX_SPRITE_H
 
@@ -51,11 +52,13 @@ public:
     virtual orbTexture* GetTexture() = 0;
     /// The texture rectangle; null pointers are skipped.
     virtual void GetTextureRect(float* x, float* y, float* w, float* h) = 0;
+    /// True for linear filtering.
     virtual bool GetTextureFilter() = 0;
     /// Colour of corner i (0 for an index outside 0..3).
     virtual unsigned int GetColor(int i = 0) = 0;
     /// Depth of corner i (0 for an index outside 0..3).
     virtual float GetZ(int i = 0) = 0;
+    /// BLEND_MODE bits.
     virtual int GetBlendMode() = 0;
     /// The hot spot as stored (mirrored or not); null pointers are skipped.
     virtual void GetHotSpot(float* x, float* y) = 0;
@@ -63,7 +66,9 @@ public:
     virtual void GetFlip(bool* x, bool* y) = 0;
     /// The shader (no reference added).
     virtual orbShader* GetShader() = 0;
+    /// Width of the texture rectangle in pixels.
     virtual float GetWidth() = 0;
+    /// Height of the texture rectangle in pixels.
     virtual float GetHeight() = 0;
     /// The box Render(x, y) covers.
     virtual orbRect GetBoundingBox(float x, float y) = 0;
@@ -77,11 +82,14 @@ ORB_API orbSprite* Sprite_Create(orbTexture* tex, float x, float y, float w, flo
 
 }  // namespace orb
 
-// Ownership: a sprite holds one reference to its texture and shader; Release gives back the sprite's
-// own. Sketch:
-//     orb::orbSprite* hero = orb::Sprite_Create(tex, 0, 0, 32, 32);
-//     hero->SetHotSpot(16, 16);
-//     hero->RenderEx(320, 240, 0.5f, 2.0f);
-//     hero->Release();
+/// @file
+/// Ownership: a sprite holds one reference to its texture and shader; Release gives back the sprite's
+/// own. Sketch:
+/// @code
+///     orb::orbSprite* hero = orb::Sprite_Create(tex, 0, 0, 32, 32);
+///     hero->SetHotSpot(16, 16);
+///     hero->RenderEx(320, 240, 0.5f, 2.0f);
+///     hero->Release();
+/// @endcode
 
 #endif

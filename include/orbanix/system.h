@@ -1,5 +1,6 @@
-// Engine entry points and system states: create the engine, configure it, initiate it, run the frame
-// loop and release it. Everything runs on the thread that calls System_Start.
+/// @file
+/// Engine entry points and system states: create the engine, configure it, initiate it, run the frame
+/// loop and release it. Everything runs on the thread that calls System_Start.
 #ifndef ORBANIX_SYSTEM_H
 #define ORBANIX_SYSTEM_H
 
@@ -43,7 +44,7 @@ enum ORB_STATE_CHAR {
 
 /// Window state: set before System_Initiate to make the engine draw into the game's own window.
 enum ORB_STATE_HWND {
-    ORB_HWND = 0,
+    ORB_HWND = 0,  ///< the game's window to draw into (null: the engine makes its own)
 };
 
 /// Callbacks without arguments.
@@ -56,10 +57,13 @@ enum ORB_STATE_BOOL_FUN {
 
 /// Message callback: sees every message of the engine window first; true means handled.
 enum ORB_STATE_MSG_FUN {
-    ORB_MSGFUNC = 0,
+    ORB_MSGFUNC = 0,  ///< the message function (orbMsgFunc; null for none)
 };
 
+/// A callback without arguments (ORB_STATE_BOOL_FUN).
 using orbBoolFunc = bool (*)();
+/// A message function (ORB_MSGFUNC): window, message code (WM_ in wintypes.h) and its two parameters; true means
+/// handled.
 using orbMsgFunc = bool (*)(HWND, UINT, WPARAM, LPARAM);
 
 /// Creates the engine for interface `version` (ORB_VERSION, 37). A wrong version shows a message box
@@ -91,12 +95,14 @@ ORB_API bool System_Launch(const char* file);
 ORB_API const char* System_GetProgramFolder();
 
 /// Sets a state; values outside the enumerations and null strings are ignored.
+/// @{
 ORB_API void System_SetState(ORB_STATE_INT state, int value);
 ORB_API void System_SetState(ORB_STATE_BOOL state, bool value);
 ORB_API void System_SetState(ORB_STATE_CHAR state, const char* value);
 ORB_API void System_SetState(ORB_STATE_HWND state, HWND value);
 ORB_API void System_SetState(ORB_STATE_BOOL_FUN state, orbBoolFunc value);
 ORB_API void System_SetState(ORB_STATE_MSG_FUN state, orbMsgFunc value);
+/// @}
 
 /// Kinds of resources the engine reloads under ORB_HOT_RELOAD.
 enum ORB_RELOAD_KIND {
@@ -118,24 +124,29 @@ using orbReloadFunc = void (*)(const char* name, ORB_RELOAD_KIND kind);
 ORB_API void System_SetReloadHandler(orbReloadFunc handler);
 
 /// Reads a state; values outside the enumerations answer 0, false or null.
+/// @{
 ORB_API int System_GetState(ORB_STATE_INT state);
 ORB_API bool System_GetState(ORB_STATE_BOOL state);
 ORB_API const char* System_GetState(ORB_STATE_CHAR state);
 ORB_API HWND System_GetState(ORB_STATE_HWND state);
 ORB_API orbBoolFunc System_GetState(ORB_STATE_BOOL_FUN state);
 ORB_API orbMsgFunc System_GetState(ORB_STATE_MSG_FUN state);
+/// @}
 
 }  // namespace orb
 
-// Lifetime: one engine per process; Engine_Create may follow Engine_Release again. Strings passed
-// as states are copied. Sketch:
-//     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }   // Escape ends the loop
-//     int main() {
-//         if (!orb::Engine_Create(ORB_VERSION)) return 1;
-//         orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);
-//         orb::System_SetState(orb::ORB_SCREEN_WIDTH, 800);
-//         if (orb::System_Initiate()) orb::System_Start();
-//         orb::Engine_Release();
-//     }
+/// @file
+/// Lifetime: one engine per process; Engine_Create may follow Engine_Release again. Strings passed
+/// as states are copied. Sketch:
+/// @code
+///     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }   // Escape ends the loop
+///     int main() {
+///         if (!orb::Engine_Create(ORB_VERSION)) return 1;
+///         orb::System_SetState(orb::ORB_FRAMEFUNC, Frame);
+///         orb::System_SetState(orb::ORB_SCREEN_WIDTH, 800);
+///         if (orb::System_Initiate()) orb::System_Start();
+///         orb::Engine_Release();
+///     }
+/// @endcode
 
 #endif

@@ -1,5 +1,6 @@
-// Textures: reference-counted pictures in video memory that sprites, fonts and the GUI draw from,
-// and render targets that Graph_BeginScene can draw into.
+/// @file
+/// Textures: reference-counted pictures in video memory that sprites, fonts and the GUI draw from,
+/// and render targets that Graph_BeginScene can draw into.
 #ifndef ORBANIX_TEXTURE_H
 #define ORBANIX_TEXTURE_H
 
@@ -37,10 +38,13 @@ ORB_API orbTexture* Texture_CreateRenderTarget(int width, int height, bool zbuff
 
 }  // namespace orb
 
-// Ownership: each creator returns one reference; Release gives it back. Textures must be released
-// before Engine_Release. Sketch:
-//     orb::orbTexture* tex = orb::Texture_Load("hero.png", 0xFFFF00FF);
-//     unsigned* pixels = tex->Lock(false);  pixels[0] = 0xFF00FF00;  tex->Unlock();
-//     tex->Release();
+/// @file
+/// Ownership: each creator returns one reference; Release gives it back. Textures must be released
+/// before Engine_Release. Sketch:
+/// @code
+///     orb::orbTexture* tex = orb::Texture_Load("hero.png", 0xFFFF00FF);
+///     unsigned* pixels = tex->Lock(false);  pixels[0] = 0xFF00FF00;  tex->Unlock();
+///     tex->Release();
+/// @endcode
 
 #endif

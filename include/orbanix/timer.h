@@ -1,4 +1,5 @@
-// Game clock readings kept by the frame loop: game time, frame length, real time and frames per second.
+/// @file
+/// Game clock readings kept by the frame loop: game time, frame length, real time and frames per second.
 #ifndef ORBANIX_TIMER_H
 #define ORBANIX_TIMER_H
 
@@ -21,7 +22,10 @@ ORB_API int Timer_GetFPS();
 
 }  // namespace orb
 
-// The clock moves only inside System_Start. Sketch:
-//     x += speed * orb::Timer_GetDelta();
+/// @file
+/// The clock moves only inside System_Start. Sketch:
+/// @code
+///     x += speed * orb::Timer_GetDelta();
+/// @endcode
 
 #endif

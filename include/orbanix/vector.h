@@ -1,5 +1,6 @@
-// orbVector: a 2D vector of floats (positions, velocities, directions). Angles are in radians.
-// A plain value class: no base, no virtual functions, copied by value.
+/// @file
+/// orbVector: a 2D vector of floats (positions, velocities, directions). Angles are in radians.
+/// A plain value class: no base, no virtual functions, copied by value.
 #ifndef ORBANIX_VECTOR_H
 #define ORBANIX_VECTOR_H
 
@@ -7,16 +8,22 @@
 
 namespace orb {
 
+/// A 2D vector of floats (value type); angles in radians.
 class ORB_API orbVector {
 public:
     /// (0, 0).
     orbVector();
+    /// (x, y).
     orbVector(float x, float y);
 
     /// Copies every field (trivially copyable, so arrays may be copied as bytes).
+    /// @{
     orbVector(const orbVector&) = default;
     orbVector& operator=(const orbVector&) = default;
+    /// @}
 
+    /// Component-wise arithmetic: sum, difference, negation, scaling by `s` and division by `s`.
+    /// @{
     orbVector operator+(const orbVector& v) const;
     orbVector operator-(const orbVector& v) const;
     orbVector operator-() const;
@@ -25,10 +32,13 @@ public:
     orbVector& operator+=(const orbVector& v);
     orbVector& operator-=(const orbVector& v);
     orbVector& operator*=(float s);
+    /// @}
 
     /// Exact comparison of both components.
+    /// @{
     bool operator==(const orbVector& v) const;
     bool operator!=(const orbVector& v) const;
+    /// @}
 
     /// x * v->x + y * v->y.
     float Dot(const orbVector* v) const;
@@ -44,14 +54,19 @@ public:
     /// Shortens the vector to length `max` when it is longer; otherwise leaves it unchanged.
     void Clamp(float max);
 
-    float x, y;
+    /// @{
+    float x, y;  ///< the components
+    /// @}
 };
 
 }  // namespace orb
 
-// Ownership: a value type; copy it freely. Sketch:
-//     orb::orbVector v(3, 4);
-//     v.Clamp(2.5f);              // (1.5, 2)
-//     float heading = v.Angle();  // angle from the x axis
+/// @file
+/// Ownership: a value type; copy it freely. Sketch:
+/// @code
+///     orb::orbVector v(3, 4);
+///     v.Clamp(2.5f);              // (1.5, 2)
+///     float heading = v.Angle();  // angle from the x axis
+/// @endcode
 
 #endif

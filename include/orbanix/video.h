@@ -1,5 +1,6 @@
-// Video playback: one movie file at a time, decoded on a thread of its own and drawn into the scene
-// as a screen quad. Any container and codec FFmpeg reads; the sound track plays with the movie.
+/// @file
+/// Video playback: one movie file at a time, decoded on a thread of its own and drawn into the scene
+/// as a screen quad. Any container and codec FFmpeg reads; the sound track plays with the movie.
 #ifndef ORBANIX_VIDEO_H
 #define ORBANIX_VIDEO_H
 
@@ -7,7 +8,7 @@
 
 namespace orb {
 
-/// Opens the movie `file` (a plain file path, GBK; '\' and '/' both separate folders) without starting
+/// Opens the movie `file` (a plain file path, GBK; `\` and `/` both separate folders) without starting
 /// it. A movie still loaded is stopped and released first. Logs "载入视频[file]成功."; on failure (no
 /// such file, not a movie, no picture stream, pictures larger than the largest texture, or pictures
 /// whose two textures and decode pool would need more than a quarter of the memory available) reports
@@ -36,9 +37,12 @@ ORB_API void Video_Render();
 
 }  // namespace orb
 
-// Lifetime: the engine owns the movie; Engine_Release stops and frees it. Sketch of an intro:
-//     if (Video_LoadFromFile("movies\\intro.mkv")) Video_Play();
-//     // each frame: Graph_BeginScene(); Video_Render(); Graph_EndScene();
-//     //             if (!Video_IsPlaying()) { Video_Stop(); /* go on to the menu */ }
+/// @file
+/// Lifetime: the engine owns the movie; Engine_Release stops and frees it. Sketch of an intro:
+/// @code
+///     if (Video_LoadFromFile("movies\\intro.mkv")) Video_Play();
+///     // each frame: Graph_BeginScene(); Video_Render(); Graph_EndScene();
+///     //             if (!Video_IsPlaying()) { Video_Stop(); /* go on to the menu */ }
+/// @endcode
 
 #endif

@@ -1,7 +1,8 @@
-// Window-system types and codes the engine's interface shares with games: window handle, message
-// parameters, the message codes the engine window receives, the close command, cursor hit-test code
-// and virtual-key codes. Numeric values are the published Windows ones, so message functions written
-// for them work unchanged. On Linux a window handle is an SDL window (forward-declared here).
+/// @file
+/// Window-system types and codes the engine's interface shares with games: window handle, message
+/// parameters, the message codes the engine window receives, the close command, cursor hit-test code
+/// and virtual-key codes. Numeric values are the published Windows ones, so message functions written
+/// for them work unchanged. On Linux a window handle is an SDL window (forward-declared here).
 #ifndef ORBANIX_WINTYPES_H
 #define ORBANIX_WINTYPES_H
 
@@ -17,11 +18,12 @@ using WPARAM = std::uintptr_t;  ///< first message parameter
 using LPARAM = std::intptr_t;   ///< second message parameter
 using LRESULT = std::intptr_t;  ///< result of a window procedure
 
-/// Low and high 16-bit words of a message parameter.
+/// Low 16-bit word of a message parameter.
 inline unsigned LOWORD_OF(std::uintptr_t v)
 {
     return static_cast<unsigned>(v & 0xFFFF);
 }
+/// High 16-bit word of a message parameter (bits 16 to 31).
 inline unsigned HIWORD_OF(std::uintptr_t v)
 {
     return static_cast<unsigned>((v >> 16) & 0xFFFF);
@@ -33,43 +35,57 @@ inline LPARAM MAKE_LPARAM(int low, int high)
                                ((static_cast<std::uint32_t>(high) & 0xFFFF) << 16));
 }
 
-// Message codes.
-constexpr UINT WM_CREATE = 0x0001;
+/// @name Message codes
+/// What a message function (ORB_MSGFUNC) receives as `msg`, with its parameters.
+/// @{
+constexpr UINT WM_CREATE = 0x0001;  ///< the window was created (wParam and lParam 0)
+/// The window is being destroyed (wParam and lParam 0).
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_QUIT = 0x0012;
-constexpr UINT WM_ACTIVATEAPP = 0x001C;
-constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_CLOSE = 0x0010;  ///< close request sent by the default handling of SC_CLOSE; destroys the window
+constexpr UINT WM_QUIT = 0x0012;   ///< Windows' quit message; the engine window never receives it
+constexpr UINT WM_ACTIVATEAPP = 0x001C;  ///< wParam 1: the application gained the activation, 0: lost it
+constexpr UINT WM_SETCURSOR = 0x0020;    ///< the mouse moved over the window; LOWORD_OF(lParam) is HTCLIENT
+/// A key went down or repeats; wParam: virtual-key code, lParam bits 16-23: scan code.
 constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
-constexpr UINT WM_SYSKEYDOWN = 0x0104;
-constexpr UINT WM_SYSKEYUP = 0x0105;
-constexpr UINT WM_SYSCOMMAND = 0x0112;
-constexpr UINT WM_MOUSEMOVE = 0x0200;
-constexpr UINT WM_LBUTTONDOWN = 0x0201;
-constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_KEYUP = 0x0101;        ///< a key went up; wParam: virtual-key code
+constexpr UINT WM_CHAR = 0x0102;         ///< one byte of typed GBK text (or Backspace, Tab, Enter, Escape) in wParam
+constexpr UINT WM_SYSKEYDOWN = 0x0104;   ///< WM_KEYDOWN of Alt, F10 or a key pressed with Alt held
+constexpr UINT WM_SYSKEYUP = 0x0105;     ///< WM_KEYUP of Alt, F10 or a key released with Alt held
+constexpr UINT WM_SYSCOMMAND = 0x0112;   ///< system command; wParam SC_CLOSE when the user closes the window
+constexpr UINT WM_MOUSEMOVE = 0x0200;    ///< the mouse moved; wParam: MK_ flags, lParam: client x and y (MAKE_LPARAM)
+constexpr UINT WM_LBUTTONDOWN = 0x0201;  ///< left button pressed; wParam: MK_ flags, lParam: client x and y
+constexpr UINT WM_LBUTTONUP = 0x0202;    ///< left button released; wParam: MK_ flags, lParam: client x and y
+/// Left double click; never sent (a second click arrives as WM_LBUTTONDOWN), read like it.
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
-constexpr UINT WM_RBUTTONDOWN = 0x0204;
-constexpr UINT WM_RBUTTONUP = 0x0205;
-constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
-constexpr UINT WM_MBUTTONDOWN = 0x0207;
-constexpr UINT WM_MBUTTONUP = 0x0208;
-constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
-constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;    ///< right button pressed; as WM_LBUTTONDOWN
+constexpr UINT WM_RBUTTONUP = 0x0205;      ///< right button released; as WM_LBUTTONUP
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;  ///< right double click; never sent, read like WM_RBUTTONDOWN
+constexpr UINT WM_MBUTTONDOWN = 0x0207;    ///< middle button pressed; as WM_LBUTTONDOWN
+constexpr UINT WM_MBUTTONUP = 0x0208;      ///< middle button released; as WM_LBUTTONUP
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;  ///< middle double click; never sent, read like WM_MBUTTONDOWN
+constexpr UINT WM_MOUSEWHEEL = 0x020A;     ///< wheel turned; HIWORD_OF(wParam): signed delta, WHEEL_DELTA
+                                           ///< per notch; low word MK_ flags; lParam: screen x and y
+/// @}
 
-// System command, hit-test code, wheel unit and button flags of mouse messages.
-constexpr WPARAM SC_CLOSE = 0xF060;
-constexpr unsigned HTCLIENT = 1;
-constexpr int WHEEL_DELTA = 120;
-constexpr WPARAM MK_LBUTTON = 0x0001;
-constexpr WPARAM MK_RBUTTON = 0x0002;
-constexpr WPARAM MK_SHIFT = 0x0004;
-constexpr WPARAM MK_CONTROL = 0x0008;
-constexpr WPARAM MK_MBUTTON = 0x0010;
+/// @name Message parameters
+/// System command, hit-test code, wheel unit and button flags of mouse messages.
+/// @{
+constexpr WPARAM SC_CLOSE = 0xF060;    ///< WM_SYSCOMMAND wParam: close the window
+constexpr unsigned HTCLIENT = 1;       ///< hit-test code of the client area (low word of WM_SETCURSOR's lParam)
+constexpr int WHEEL_DELTA = 120;       ///< wheel delta of one notch
+constexpr WPARAM MK_LBUTTON = 0x0001;  ///< left button held
+constexpr WPARAM MK_RBUTTON = 0x0002;  ///< right button held
+constexpr WPARAM MK_SHIFT = 0x0004;    ///< Shift held
+constexpr WPARAM MK_CONTROL = 0x0008;  ///< Ctrl held
+constexpr WPARAM MK_MBUTTON = 0x0010;  ///< middle button held
+/// @}
 
-// Virtual-key codes (wParam of key messages, Input_GetKey). Letters and digits are their
-// upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
+/// @name Virtual-key codes
+/// The wParam of key messages and the result of Input_GetKey. Letters and digits are their
+/// upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
+/// @{
+
+/// Virtual-key code of the key the name gives.
 constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
@@ -113,11 +129,16 @@ constexpr int VK_RCONTROL = 0xA3;
 constexpr int VK_PROCESSKEY = 0xE5;  ///< text committed by an input method
 constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
+/// @}
 
-// Keyboard scan codes (the key of Input_IsKeyPress, Input_IsKeyDown, Input_IsKeyUp): the PC set-1
-// codes with the published DirectInput names. Keys sent with the E0 prefix (arrows, the right-hand
-// Ctrl and Alt, keypad Enter and Divide, Home, End, ...) carry 0x80. Scan codes name keys by place,
-// not by the letter the layout gives them: DIK_Q is the key right of Tab on any layout.
+/// @name Keyboard scan codes
+/// The key of Input_IsKeyPress, Input_IsKeyDown, Input_IsKeyUp: the PC set-1 codes with the published
+/// DirectInput names. Keys sent with the E0 prefix (arrows, the right-hand Ctrl and Alt, keypad Enter and
+/// Divide, Home, End, ...) carry 0x80. Scan codes name keys by place, not by the letter the layout gives
+/// them: DIK_Q is the key right of Tab on any layout.
+/// @{
+
+/// Scan code of the key the name gives on a US layout.
 constexpr int DIK_ESCAPE = 0x01;
 constexpr int DIK_1 = 0x02;
 constexpr int DIK_2 = 0x03;
@@ -232,8 +253,12 @@ constexpr int DIK_DELETE = 0xD3;
 constexpr int DIK_LWIN = 0xDB;
 constexpr int DIK_RWIN = 0xDC;
 constexpr int DIK_APPS = 0xDD;
+/// @}
 
-// Other published names of the same keys.
+/// @name Other published names of the same keys
+/// @{
+
+/// Another published name of the same key.
 constexpr int DIK_BACKSPACE = DIK_BACK;
 constexpr int DIK_NUMPADSTAR = DIK_MULTIPLY;
 constexpr int DIK_LALT = DIK_LMENU;
@@ -249,14 +274,18 @@ constexpr int DIK_LEFTARROW = DIK_LEFT;
 constexpr int DIK_RIGHTARROW = DIK_RIGHT;
 constexpr int DIK_DOWNARROW = DIK_DOWN;
 constexpr int DIK_PGDN = DIK_NEXT;
+/// @}
 
 }  // namespace orb
 
-// Ownership: none; these are plain values. Key messages carry virtual-key codes, key queries take
-// scan codes. Sketch of a message function and a frame function:
-//     bool OnMessage(orb::HWND, orb::UINT msg, orb::WPARAM wp, orb::LPARAM) {
-//         return msg == orb::WM_KEYDOWN && wp == orb::VK_ESCAPE;  // swallow Escape
-//     }
-//     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }  // Escape went down: end the loop
+/// @file
+/// Ownership: none; these are plain values. Key messages carry virtual-key codes, key queries take
+/// scan codes. Sketch of a message function and a frame function:
+/// @code
+///     bool OnMessage(orb::HWND, orb::UINT msg, orb::WPARAM wp, orb::LPARAM) {
+///         return msg == orb::WM_KEYDOWN && wp == orb::VK_ESCAPE;  // swallow Escape
+///     }
+///     bool Frame() { return orb::Input_IsKeyDown(orb::DIK_ESCAPE); }  // Escape went down: end the loop
+/// @endcode
 
 #endif
