@@ -42,13 +42,23 @@ bool ModificationTime(const char* path, time_t& seconds)
     return true;
 }
 
-// Owns the document for the length of one conversion; gives its reference back with the inline Release.
+// Destroying a document of millions of nodes is one more pass over all of them, a tenth of the run;
+// the program ends right after the conversion, so an ordinary build leaves the document's pages to
+// the operating system. Leak-checking builds release it, so that a real leak still shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReleaseDocument = true;
+#else
+constexpr bool kReleaseDocument = false;
+#endif
+
+// Holds the document for the length of the conversion; gives its reference back with the inline
+// Release where kReleaseDocument asks for it.
 class DocumentHolder {
 public:
     DocumentHolder() : document_(orb::Xml_Create()) {}
     ~DocumentHolder()
     {
-        if (document_) document_->Release();
+        if (document_ && kReleaseDocument) document_->Release();
     }
     DocumentHolder(const DocumentHolder&) = delete;
     DocumentHolder& operator=(const DocumentHolder&) = delete;
