@@ -81,6 +81,7 @@ public:
         if (columns < 2) return FillResult::Done;  // a one-column sheet has titles only
         std::vector<std::string> titles;
         titles.reserve(columns);
+        sheet_.GetRow(0, cells_);
         for (uint32_t c = 0; c < columns; ++c) {
             const char* text = Text(0, c);
             if (!text) return FillResult::BadCell;
@@ -90,6 +91,7 @@ public:
             orb::orbXmlNode row = root.InsertEndChild("Row", false);
             if (!row.GetNode()) return FillResult::OutOfMemory;
             bool kept = false;
+            sheet_.GetRow(r, cells_);
             for (uint32_t c = 0; c < columns; ++c) {
                 const char* text = Text(r, c);
                 if (!text) return FillResult::BadCell;
@@ -106,9 +108,10 @@ public:
     }
 
 private:
+    // The text of cell `column` of the row in cells_, which is `row`.
     const char* Text(uint32_t row, uint32_t column)
     {
-        const char* text = cellText_.Convert(sheet_.GetCell(row, column));
+        const char* text = cellText_.Convert(cells_[column]);
         if (!text) {
             PrintLine(std::string("转换xls失败，单元格格式无法识别:") + xlsFile_ + "(" + std::to_string(row + 1) + "," +
                       std::to_string(column + 1) + ")");
@@ -118,6 +121,7 @@ private:
 
     const char* xlsFile_;
     const CWorksheet& sheet_;
+    std::vector<Cell> cells_;  // the row being converted
     CCellText cellText_;
 };
 
