@@ -15,6 +15,7 @@
 #include <orbanix/xml.h>
 
 #include "cell_text.h"
+#include "sanitizers.h"
 #include "workbook.h"
 
 namespace tabulyx {
@@ -45,7 +46,7 @@ bool ModificationTime(const char* path, time_t& seconds)
 // Destroying a document of millions of nodes is one more pass over all of them, a tenth of the run;
 // the program ends right after the conversion, so an ordinary build leaves the document's pages to
 // the operating system. Leak-checking builds release it, so that a real leak still shows.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TABULYX_ADDRESS_SANITIZER)
 constexpr bool kReleaseDocument = true;
 #else
 constexpr bool kReleaseDocument = false;

@@ -6,7 +6,9 @@
 // in few, huge pages and touches no more memory than it holds at its peak. Blocks between the small
 // and the large sizes, and all blocks once the range is used up, go to malloc.
 // Sanitizer builds keep the sanitizer's own operator new so that its checks still apply.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(TABULYX_SYSTEM_HEAP)
+#include "sanitizers.h"
+
+#if !defined(TABULYX_ADDRESS_SANITIZER) && !defined(TABULYX_THREAD_SANITIZER) && !defined(TABULYX_SYSTEM_HEAP)
 
 #include <sys/mman.h>
 #include <sys/single_threaded.h>
