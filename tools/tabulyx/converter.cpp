@@ -158,8 +158,9 @@ void RunConverter(int argc, char** argv)
         PrintLine(std::string("载入xls文件失败:") + xlsFile);
         return;
     }
-    // The file image and the workbook stream are gone; give their pages back before the document
-    // grows, so that they do not add to the peak.
+    // The file image and the workbook stream are gone. The node heap hands their chunks to the
+    // document itself; where malloc held them (sanitizer builds), give their pages back before the
+    // document grows, so that they do not add to the peak.
     malloc_trim(0);
     {
         DocumentHolder document;
