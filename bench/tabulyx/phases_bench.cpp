@@ -1,6 +1,6 @@
 // Where the converter's time goes on a large workbook: each benchmark runs the whole conversion and
 // times one phase of it (load, document build, save, release). The workbook is $TABULYX_BENCH_XLS,
-// default /tmp/tabulyx_bench.xls (run_bench.sh makes it).
+// by default the mixed workbook run_bench.sh makes in the build folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,7 +18,7 @@ enum class Phase { Load, Build, Save, Release };
 std::string WorkbookPath()
 {
     const char* env = std::getenv("TABULYX_BENCH_XLS");
-    return env ? env : "/tmp/tabulyx_bench.xls";
+    return env ? env : TABULYX_BENCH_DEFAULT_XLS;
 }
 
 void RunPhase(benchmark::State& state, Phase timed)

@@ -1,52 +1,73 @@
 #!/usr/bin/env bash
-# Converter benchmark: a 65 536-row x 12-column workbook (mixed numbers and strings, ~19 MB, made
-# by tests/fixtures/xls/make_big.py with xlwt) converted by tabulyx, by catdoc's xls2csv and by an
-# xlrd script writing the same XML. Prints, for each, the best wall time and the best CPU time
-# (user + system) of RUNS runs and the peak resident memory (/usr/bin/time -v), and the ratios of
-# tabulyx to the peers. On a shared machine the CPU time is the steadier figure.
-# Usage: bench/tabulyx/run_bench.sh [build-dir] (default: build). Needs python3-xlwt, python3-xlrd,
-# catdoc and time. The workbook is kept in $TMPDIR/tabulyx_bench.xls between runs.
+# Converter benchmark over several kinds of 65 536-row x 12-column workbook, made by
+# tests/fixtures/xls/make_big.py with xlwt: mixed (integers, floats and distinct 38-letter strings),
+# numbers (integers and floats only), short (distinct short strings and integers) and shared (64
+# long strings repeated over every cell). Each workbook is converted by tabulyx and by catdoc's
+# xls2csv (the peer reading the same cells and writing their text to a file, as CSV), in
+# interleaved rounds (tabulyx, xls2csv, tabulyx, ...) so that both see the same state of a shared
+# machine. For each side it prints the medians of wall time, CPU time (user + system), peak resident
+# memory and minor page faults (/usr/bin/time), and the median of the round-by-round ratios
+# tabulyx / xls2csv; CPU time is the steadier figure. An xlrd script writing the same XML is run
+# once per workbook: its output must equal tabulyx's byte for byte, and its figures are printed.
+# Usage: bench/tabulyx/run_bench.sh [build-dir] (default: build). RUNS rounds (default 7); KINDS
+# picks workbooks (default "mixed numbers short shared"); XLRD=0 skips the xlrd run. Needs
+# python3-xlwt, python3-xlrd, catdoc and time. Workbooks are kept in <build-dir>/scratch/tabulyx_bench.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build}
-runs=${RUNS:-5}
-tmp=${TMPDIR:-/tmp}
-xls=$tmp/tabulyx_bench.xls
-if [[ ! -f $xls ]]; then
-    echo "making $xls ..."
-    /usr/bin/python3 "$root/tests/fixtures/xls/make_big.py" "$xls" 65536 12
-fi
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${RUNS:-7}
+kinds=${KINDS:-mixed numbers short shared}
+python=/usr/bin/python3
+books=$build/scratch/tabulyx_bench
+mkdir -p "$books"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-less() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a < b)}'; }
-
-# measure NAME COMMAND...: best elapsed and CPU seconds and largest peak RSS (KiB) over $runs runs.
-measure() {
+# run NAME COMMAND...: one run; appends "wall cpu peakKiB minorFaults" to $out/NAME.
+run() {
     local name=$1
     shift
-    local best="" cpuBest="" peak=0
-    for ((i = 0; i < runs; i++)); do
-        /usr/bin/time -v -o "$out/time.txt" "$@" >/dev/null
-        local t c m
-        t=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$out/time.txt")
-        c=$(awk -F': ' '/User time|System time/ {s += $2} END {print s}' "$out/time.txt")
-        m=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$out/time.txt")
-        if [[ -z $best ]] || less "$t" "$best"; then best=$t; fi
-        if [[ -z $cpuBest ]] || less "$c" "$cpuBest"; then cpuBest=$c; fi
-        ((m > peak)) && peak=$m
-    done
-    printf '%-8s wall %6.2f s  cpu %6.2f s  peak %7.1f MiB\n' "$name" "$best" "$cpuBest" \
-        "$(awk -v k="$peak" 'BEGIN {print k / 1024}')"
-    eval "time_$name=$best; cpu_$name=$cpuBest; mem_$name=$peak"
+    /usr/bin/time -f '%e %U %S %M %R' -o "$out/time.txt" "$@" >/dev/null
+    awk '{printf "%s %.3f %s %s\n", $1, $2 + $3, $4, $5}' "$out/time.txt" >>"$out/$name"
 }
 
-ls -l "$xls" | awk '{printf "workbook: %s (%.1f MB), %d runs each\n", $9, $5 / 1e6, '"$runs"'}'
-measure tabulyx "$build/tools/tabulyx/tabulyx" "$xls" "$out/tabulyx.xml"
-measure catdoc xls2csv "$xls"
-measure xlrd /usr/bin/python3 "$root/bench/tabulyx/xlrd_to_xml.py" "$xls" "$out/xlrd.xml"
-awk -v t="$time_tabulyx" -v c="$time_catdoc" -v x="$time_xlrd" -v ct="$cpu_tabulyx" -v cc="$cpu_catdoc" \
-    -v cx="$cpu_xlrd" -v mt="$mem_tabulyx" -v mx="$mem_xlrd" 'BEGIN {
-    printf "tabulyx/catdoc: wall %.2fx, cpu %.2fx (target <= 1)\n", t / c, ct / cc
-    printf "tabulyx/xlrd:   wall %.2fx, cpu %.2fx, peak memory %.2fx (target < 1)\n", t / x, ct / cx, mt / mx }'
-if cmp -s "$out/tabulyx.xml" "$out/xlrd.xml"; then echo "tabulyx and xlrd outputs are identical"; else echo "OUTPUTS DIFFER"; fi
+# median FILE COLUMN
+median() {
+    sort -g -k"$2,$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+# row NAME: the medians of one side.
+row() {
+    printf '  %-8s wall %6.3f s  cpu %6.3f s  peak %6.1f MiB  faults %7d\n' "$1" "$(median "$out/$1" 1)" \
+        "$(median "$out/$1" 2)" "$(awk -v k="$(median "$out/$1" 3)" 'BEGIN {print k / 1024}')" "$(median "$out/$1" 4)"
+}
+
+echo "tabulyx: first worksheet -> XML file (document built and saved through liborbanix)"
+echo "xls2csv: every worksheet -> CSV file (catdoc $(dpkg-query -W -f='${Version}' catdoc 2>/dev/null || echo '?'))"
+for kind in $kinds; do
+    xls=$books/$kind.xls
+    if [[ ! -f $xls ]]; then
+        echo "making $xls ..."
+        "$python" "$root/tests/fixtures/xls/make_big.py" "$xls" 65536 12 "$kind"
+    fi
+    rm -f "$out/tabulyx" "$out/xls2csv" "$out/xlrd"
+    for ((i = 0; i < runs; i++)); do
+        run tabulyx "$build/tools/tabulyx/tabulyx" "$xls" "$out/tabulyx.xml"
+        run xls2csv sh -c 'exec xls2csv "$0" >"$1"' "$xls" "$out/xls2csv.csv"
+    done
+    ls -l "$xls" | awk -v k="$kind" -v n="$runs" '{printf "%s: %s (%.1f MB), %d rounds\n", k, $9, $5 / 1e6, n}'
+    row tabulyx
+    row xls2csv
+    paste "$out/tabulyx" "$out/xls2csv" | awk '{print $1 / $5, $2 / $6}' >"$out/ratio"
+    printf '  tabulyx/xls2csv: wall %.2fx, cpu %.2fx (median of round ratios; target <= 1)\n' \
+        "$(median "$out/ratio" 1)" "$(median "$out/ratio" 2)"
+    if [[ ${XLRD:-1} != 0 ]]; then
+        run xlrd "$python" "$root/bench/tabulyx/xlrd_to_xml.py" "$xls" "$out/xlrd.xml"
+        row xlrd
+        if cmp -s "$out/tabulyx.xml" "$out/xlrd.xml"; then
+            echo "  tabulyx and xlrd outputs are identical"
+        else
+            echo "  OUTPUTS DIFFER"
+        fi
+    fi
+done

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "cell_text.h"
@@ -45,8 +46,23 @@ TEST(CellText, NumbersAsAStandardStreamWritesThem)
         {Float(100), "100"},   {Float(0.125), "0.125"},  {Float(1234567), "1.23457e+06"},   {Float(1e-7), "1e-07"},
         {Float(-2.5), "-2.5"}, {Float(1e100), "1e+100"}, {Float(0.1 + 0.2), "0.3"},         {Float(123456), "123456"},
     };
+    // Rounding at the sixth digit, where exponents start, extremes, and values no sheet should hold.
+    const Case edges[] = {
+        {Float(999999.5), "1e+06"},
+        {Float(2.5e-5), "2.5e-05"},
+        {Float(0.0001), "0.0001"},
+        {Float(1.0000005), "1"},
+        {Float(-0.0), "-0"},
+        {Float(5e-324), "4.94066e-324"},
+        {Float(1.79769e308), "1.79769e+308"},
+        {Integer(INT_MAX), "2147483647"},
+        {Float(HUGE_VAL), "inf"},
+        {Float(-HUGE_VAL), "-inf"},
+        {Float(std::nan("")), "nan"},
+    };
     CCellText text;
     for (const Case& c : cases) EXPECT_STREQ(text.Convert(c.cell), c.text);
+    for (const Case& c : edges) EXPECT_STREQ(text.Convert(c.cell), c.text);
 }
 
 TEST(CellText, StringsKeepOrConvertTheirBytes)

@@ -53,14 +53,19 @@ const ExpectedCell kBasicCells[] = {
 void ExpectCell(const CWorksheet& sheet, const ExpectedCell& e)
 {
     SCOPED_TRACE("cell (" + std::to_string(e.row) + "," + std::to_string(e.column) + ")");
-    Cell cell = sheet.GetCell(e.row, e.column);
-    ASSERT_EQ(static_cast<int>(cell.kind), static_cast<int>(e.kind));
-    switch (e.kind) {
-    case CellKind::Integer: EXPECT_EQ(cell.integer, static_cast<int32_t>(e.value)); break;
-    case CellKind::Float: EXPECT_EQ(cell.number, e.value); break;
-    case CellKind::NarrowString: EXPECT_STREQ(cell.narrow, e.narrow); break;
-    case CellKind::WideString: EXPECT_EQ(std::u16string(cell.wide), std::u16string(e.wide)); break;
-    case CellKind::Empty: break;
+    // The cell alone and as part of its whole row.
+    std::vector<Cell> row;
+    sheet.GetRow(e.row, row);
+    ASSERT_EQ(row.size(), sheet.ColumnCount());
+    for (const Cell& cell : {sheet.GetCell(e.row, e.column), row[e.column]}) {
+        ASSERT_EQ(static_cast<int>(cell.kind), static_cast<int>(e.kind));
+        switch (e.kind) {
+        case CellKind::Integer: EXPECT_EQ(cell.integer, static_cast<int32_t>(e.value)); break;
+        case CellKind::Float: EXPECT_EQ(cell.number, e.value); break;
+        case CellKind::NarrowString: EXPECT_STREQ(cell.narrow, e.narrow); break;
+        case CellKind::WideString: EXPECT_EQ(std::u16string(cell.wide), std::u16string(e.wide)); break;
+        case CellKind::Empty: break;
+        }
     }
 }
 

@@ -375,7 +375,7 @@ bool CBiffParser::AddAt(uint32_t row, uint32_t column, CellKind kind, int32_t in
 {
     if (column >= kMaxColumns) return false;  // BIFF8 sheets have 256 columns
     CWorksheet::StoredCell cell;
-    cell.key = row << 8 | column;
+    cell.key = CWorksheet::StoredCell::KeyOf(row, column);
     cell.kind = kind;
     if (kind == CellKind::Float) {
         cell.number = number;

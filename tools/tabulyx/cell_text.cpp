@@ -3,13 +3,27 @@
 #include "cell_text.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace tabulyx {
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// "%g" keeps 6 significant digits.
+constexpr int kFloatDigits = 6;
+
+// Ends the number std::to_chars wrote at the start of `buffer`. std::to_chars writes exactly what
+// printf's "%d" and, with chars_format::general and a precision, "%g" write (inf and nan included),
+// without parsing a format: on number-heavy sheets printf was the larger part of the conversion.
+const char* Terminated(char* buffer, std::to_chars_result written)
+{
+    if (written.ec != std::errc()) return nullptr;  // cannot happen: the buffer holds any number
+    *written.ptr = '\0';
+    return buffer;
+}
 
 bool IsHighSurrogate(char16_t c)
 {
@@ -33,8 +47,10 @@ const char* CCellText::Convert(const Cell& cell)
 {
     switch (cell.kind) {
     case CellKind::Empty: return "";
-    case CellKind::Integer: std::snprintf(number_, sizeof number_, "%d", cell.integer); return number_;
-    case CellKind::Float: std::snprintf(number_, sizeof number_, "%g", cell.number); return number_;
+    case CellKind::Integer: return Terminated(number_, std::to_chars(number_, std::end(number_) - 1, cell.integer));
+    case CellKind::Float:
+        return Terminated(number_, std::to_chars(number_, std::end(number_) - 1, cell.number,
+                                                 std::chars_format::general, kFloatDigits));
     case CellKind::NarrowString: return cell.narrow;
     case CellKind::WideString: return FromWide(cell.wide);
     }

@@ -15,6 +15,7 @@
 #include <orbanix/xml.h>
 
 #include "cell_text.h"
+#include "sanitizers.h"
 #include "workbook.h"
 
 namespace tabulyx {
@@ -42,13 +43,23 @@ bool ModificationTime(const char* path, time_t& seconds)
     return true;
 }
 
-// Owns the document for the length of one conversion; gives its reference back with the inline Release.
+// Destroying a document of millions of nodes is one more pass over all of them, a tenth of the run;
+// the program ends right after the conversion, so an ordinary build leaves the document's pages to
+// the operating system. Leak-checking builds release it, so that a real leak still shows.
+#if defined(TABULYX_ADDRESS_SANITIZER)
+constexpr bool kReleaseDocument = true;
+#else
+constexpr bool kReleaseDocument = false;
+#endif
+
+// Holds the document for the length of the conversion; gives its reference back with the inline
+// Release where kReleaseDocument asks for it.
 class DocumentHolder {
 public:
     DocumentHolder() : document_(orb::Xml_Create()) {}
     ~DocumentHolder()
     {
-        if (document_) document_->Release();
+        if (document_ && kReleaseDocument) document_->Release();
     }
     DocumentHolder(const DocumentHolder&) = delete;
     DocumentHolder& operator=(const DocumentHolder&) = delete;
@@ -71,6 +82,7 @@ public:
         if (columns < 2) return FillResult::Done;  // a one-column sheet has titles only
         std::vector<std::string> titles;
         titles.reserve(columns);
+        sheet_.GetRow(0, cells_);
         for (uint32_t c = 0; c < columns; ++c) {
             const char* text = Text(0, c);
             if (!text) return FillResult::BadCell;
@@ -80,6 +92,7 @@ public:
             orb::orbXmlNode row = root.InsertEndChild("Row", false);
             if (!row.GetNode()) return FillResult::OutOfMemory;
             bool kept = false;
+            sheet_.GetRow(r, cells_);
             for (uint32_t c = 0; c < columns; ++c) {
                 const char* text = Text(r, c);
                 if (!text) return FillResult::BadCell;
@@ -96,9 +109,10 @@ public:
     }
 
 private:
+    // The text of cell `column` of the row in cells_, which is `row`.
     const char* Text(uint32_t row, uint32_t column)
     {
-        const char* text = cellText_.Convert(sheet_.GetCell(row, column));
+        const char* text = cellText_.Convert(cells_[column]);
         if (!text) {
             PrintLine(std::string("转换xls失败，单元格格式无法识别:") + xlsFile_ + "(" + std::to_string(row + 1) + "," +
                       std::to_string(column + 1) + ")");
@@ -108,6 +122,7 @@ private:
 
     const char* xlsFile_;
     const CWorksheet& sheet_;
+    std::vector<Cell> cells_;  // the row being converted
     CCellText cellText_;
 };
 
@@ -143,8 +158,9 @@ void RunConverter(int argc, char** argv)
         PrintLine(std::string("载入xls文件失败:") + xlsFile);
         return;
     }
-    // The file image and the workbook stream are gone; give their pages back before the document
-    // grows, so that they do not add to the peak.
+    // The file image and the workbook stream are gone. The node heap hands their chunks to the
+    // document itself; where malloc held them (sanitizer builds), give their pages back before the
+    // document grows, so that they do not add to the peak.
     malloc_trim(0);
     {
         DocumentHolder document;

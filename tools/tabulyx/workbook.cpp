@@ -38,15 +38,30 @@ Cell CWorksheet::GetCell(uint32_t row, uint32_t column) const
     if (row >= rows_ || column >= columns_) return cell;
     auto first = cells_.begin() + rowStart_[row];
     auto last = cells_.begin() + rowStart_[row + 1];
-    uint32_t key = row << 8 | column;
+    const uint32_t key = StoredCell::KeyOf(row, column);
     auto it = std::lower_bound(first, last, key, [](const StoredCell& c, uint32_t k) { return c.key < k; });
     if (it == last || it->key != key) return cell;
-    cell.kind = it->kind;
-    switch (it->kind) {
-    case CellKind::Integer: cell.integer = it->integer; break;
-    case CellKind::Float: cell.number = it->number; break;
-    case CellKind::NarrowString: cell.narrow = strings_.Narrow(it->string); break;
-    case CellKind::WideString: cell.wide = strings_.Wide(it->string); break;
+    return ToCell(*it);
+}
+
+void CWorksheet::GetRow(uint32_t row, std::vector<Cell>& cells) const
+{
+    cells.assign(columns_, Cell());
+    if (row >= rows_) return;
+    for (uint32_t i = rowStart_[row]; i < rowStart_[row + 1]; ++i) {
+        cells[cells_[i].Column()] = ToCell(cells_[i]);
+    }
+}
+
+Cell CWorksheet::ToCell(const StoredCell& stored) const
+{
+    Cell cell;
+    cell.kind = stored.kind;
+    switch (stored.kind) {
+    case CellKind::Integer: cell.integer = stored.integer; break;
+    case CellKind::Float: cell.number = stored.number; break;
+    case CellKind::NarrowString: cell.narrow = strings_.Narrow(stored.string); break;
+    case CellKind::WideString: cell.wide = strings_.Wide(stored.string); break;
     case CellKind::Empty: break;
     }
     return cell;
@@ -70,7 +85,7 @@ void CWorksheet::Finish()
     rowStart_.assign(static_cast<size_t>(rows_) + 1, 0);
     size_t index = 0;
     for (uint32_t row = 0; row <= rows_; ++row) {
-        while (index < cells_.size() && (cells_[index].key >> 8) < row) ++index;
+        while (index < cells_.size() && cells_[index].Row() < row) ++index;
         rowStart_[row] = static_cast<uint32_t>(index);
     }
 }

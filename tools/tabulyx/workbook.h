@@ -38,11 +38,18 @@ public:
     uint32_t ColumnCount() const { return columns_; }
     /// The cell at (row, column); a position without a cell record is an empty cell.
     Cell GetCell(uint32_t row, uint32_t column) const;
+    /// The cells of `row`, one per column of the used range, into `cells` (resized); the same as
+    /// GetCell for each column, without a search per cell.
+    void GetRow(uint32_t row, std::vector<Cell>& cells) const;
 
 private:
     friend class CBiffParser;
     struct StoredCell {
-        uint32_t key;  // row << 8 | column
+        static uint32_t KeyOf(uint32_t row, uint32_t column) { return row << 8 | column; }
+        uint32_t Row() const { return key >> 8; }
+        uint32_t Column() const { return key & 0xFF; }
+
+        uint32_t key;  // KeyOf(row, column): sorting by key sorts by row, then column
         CellKind kind;
         union {
             int32_t integer;
@@ -50,6 +57,7 @@ private:
             uint32_t string;
         };
     };
+    Cell ToCell(const StoredCell& stored) const;
     // Sorts the cells by position (the last record wins for a position given twice) and indexes
     // the rows.
     void Finish();
