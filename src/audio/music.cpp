@@ -12,10 +12,10 @@
 #include "audio/mixer.h"
 #include "audio/music_imp.h"
 #include "audio/music_list.h"
-#include "core/engine.h"
 #include "core/export_guard.h"
 #include "core/log.h"
-#include "resource/hot_reload.h"
+#include "engine/engine.h"
+#include "filesystem/hot_reload.h"
 
 namespace orb {
 

@@ -7,10 +7,10 @@
 
 #include "audio/audio_device.h"
 #include "audio/sound_imp.h"
-#include "core/engine.h"
 #include "core/export_guard.h"
 #include "core/log.h"
-#include "resource/hot_reload.h"
+#include "engine/engine.h"
+#include "filesystem/hot_reload.h"
 
 namespace orb {
 

@@ -3,8 +3,8 @@
 // transforms and clipping, snapshots, 3D hand-over, reset.
 #include "graphics/render_device.h"
 
-#include "core/engine.h"
 #include "core/log.h"
+#include "engine/engine.h"
 #include "graphics/render2d.h"
 #include "graphics/swap_chain_imp.h"
 #include "graphics/texture_imp.h"

@@ -2,14 +2,14 @@
 // bindings and the Shader_ exports with their log reports.
 #include "graphics/shader_imp.h"
 
-#include "core/engine.h"
 #include "core/export_guard.h"
 #include "core/log.h"
 #include "core/object_ref.h"
+#include "engine/engine.h"
+#include "filesystem/hot_reload.h"
+#include "filesystem/load_report.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
-#include "resource/hot_reload.h"
-#include "resource/load_report.h"
 
 #include <orbanix/resource.h>
 

@@ -2,8 +2,8 @@
 // SwapChain_Create export.
 #include "graphics/swap_chain_imp.h"
 
-#include "core/engine.h"
 #include "core/export_guard.h"
+#include "engine/engine.h"
 #include "graphics/render_device.h"
 
 #include <algorithm>

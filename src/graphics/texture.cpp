@@ -2,12 +2,12 @@
 // and the Texture_ exports with their log reports.
 #include "graphics/texture_imp.h"
 
-#include "core/engine.h"
 #include "core/log.h"
+#include "engine/engine.h"
+#include "filesystem/hot_reload.h"
+#include "filesystem/load_report.h"
 #include "graphics/render_device.h"
 #include "platform/image_codec.h"
-#include "resource/hot_reload.h"
-#include "resource/load_report.h"
 
 #include <orbanix/resource.h>
 

@@ -1,7 +1,7 @@
 // The device check shared by the creators of the 2D objects.
 #include "objects/object_refs.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace orb {
 

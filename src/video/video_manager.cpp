@@ -2,9 +2,9 @@
 // picture hand-over from the decode thread to the two textures, and the screen quad.
 #include "video/video_manager.h"
 
-#include "core/engine.h"
 #include "core/export_guard.h"
 #include "core/log.h"
+#include "engine/engine.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
 #include "platform/available_memory.h"

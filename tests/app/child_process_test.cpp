@@ -15,7 +15,7 @@
 
 #include <orbanix/log.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 // Engine object: defaults, the create/initiate/start/release sequences, the window procedure and
 // the system states. Runs entirely on the game's thread.
 // Index: lifecycle · frame loop · window procedure · states.
-#include "core/engine.h"
+#include "engine/engine.h"
 
 #include <orbanix/random.h>
 
@@ -9,17 +9,17 @@
 #include <cstdio>
 
 #include "audio/audio_device.h"
-#include "core/capture.h"
 #include "core/log.h"
-#include "core/startup_report.h"
 #include "core/timer.h"
+#include "engine/capture.h"
+#include "engine/startup_report.h"
+#include "filesystem/hot_reload.h"
 #include "graphics/render_device.h"
 #include "gui/gui_manager.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "resource/hot_reload.h"
 #include "resource/res_manager_registry.h"
 #include "video/video_manager.h"
 
