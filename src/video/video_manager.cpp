@@ -2,9 +2,9 @@
 // picture hand-over from the decode thread to the two textures, and the screen quad.
 #include "video/video_manager.h"
 
+#include "core/engine_status.h"
 #include "core/export_guard.h"
 #include "core/log.h"
-#include "engine/engine.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
 #include "platform/available_memory.h"
@@ -266,7 +266,7 @@ namespace {
 
 bool IsReady()
 {
-    return CEngine::Instance().IsInitiated();
+    return IsEngineInitiated();
 }
 
 }  // namespace
