@@ -37,7 +37,6 @@ public:
     bool IsOpen() const;
     /// The output (tests pull frames from the pull provider through it); null when closed.
     platform::AudioOutput* Output() { return output_.get(); }
-    const char* DeviceName() const { return deviceName_; }
 
     Settings settings;
 

@@ -53,7 +53,6 @@ public:
     /// The same with the device lock already held by the caller.
     bool AttachLocked(CMixerSource* source);
     void DetachLocked(CMixerSource* source);
-    static bool IsAttachedLocked(const CMixerSource* source) { return source->attached_; }
 
     /// Mixes the attached sources into `frames` device frames at `out`.
     void Render(void* out, unsigned frames);

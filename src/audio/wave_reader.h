@@ -62,8 +62,6 @@ public:
     /// Length in sample frames.
     virtual unsigned GetLength() = 0;
     virtual unsigned GetLoopStart() { return loopStart; }
-    virtual unsigned GetFrameCount() { return GetLength(); }
-    virtual int GetLoopCount() { return loopCount; }
     virtual bool IsLong() { return GetLength() > kLongSoundFrames; }
 
     CMemoryLoader* loader = nullptr;

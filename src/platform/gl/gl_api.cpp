@@ -70,12 +70,6 @@ void AddGlErrorObserver(GlErrorObserver observer)
     if (free != observers.end()) *free = observer;
 }
 
-void RemoveGlErrorObserver(GlErrorObserver observer)
-{
-    auto& observers = Observers();
-    std::replace(observers.begin(), observers.end(), observer, GlErrorObserver{nullptr});
-}
-
 bool EnableGlErrorReports()
 {
     // Core since GL 4.3 and KHR_debug; a 3.3 context may lack them.
