@@ -162,7 +162,7 @@ void CCapture::Snapshot(const char* baseName) const
 
 void CCapture::PullSound()
 {
-    platform::AudioOutput* output = CAudioDevice::Instance().Output();
+    platform::IAudioOutput* output = CAudioDevice::Instance().Output();
     const CMixer& mixer = CMixer::Instance();
     if (!output || !mixer.IsOpen()) return;
     if (!wav_ && !settings_.wavFile.empty()) OpenWav();
