@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "resource/hot_reload.h"
+#include "filesystem/hot_reload.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <unzip.h>
 #include <zip.h>
 
-#include "resource/file_system.h"
+#include "filesystem/file_system.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "app/console.h"
 #include "core/crash_dump.h"
-#include "core/engine.h"
 #include "core/export_guard.h"
 #include "core/object_ref.h"
+#include "engine/engine.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 

@@ -9,7 +9,7 @@
 namespace orb {
 
 namespace platform {
-class AudioOutput;
+class IAudioOutput;
 }
 
 class CAudioDevice {
@@ -36,15 +36,14 @@ public:
     bool IsPlayable() const;
     bool IsOpen() const;
     /// The output (tests pull frames from the pull provider through it); null when closed.
-    platform::AudioOutput* Output() { return output_.get(); }
-    const char* DeviceName() const { return deviceName_; }
+    platform::IAudioOutput* Output() { return output_.get(); }
 
     Settings settings;
 
 private:
     CAudioDevice();
     ~CAudioDevice();
-    std::unique_ptr<platform::AudioOutput> output_;
+    std::unique_ptr<platform::IAudioOutput> output_;
     char deviceName_[256] = {};
 };
 

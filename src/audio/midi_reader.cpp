@@ -200,7 +200,7 @@ bool CMidiReader::Open()
     if (!ParseMidiSong(loader->Data(), loader->Size(), &song_)) return false;
     const double frames = std::ceil(song_.MicrosAt(song_.lastTick) * rate_ / 1e6);
     if (frames < 1 || frames * 4 > 0xFFFFFFFF) return false;
-    renderer_ = platform::CreateMidiRenderer();
+    renderer_ = platform::CreateMidiSynth();
     if (!renderer_->Open(song_.smf, song_.smfSize, rate_)) {
         renderer_.reset();
         return false;

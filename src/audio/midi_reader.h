@@ -13,7 +13,7 @@
 namespace orb {
 
 namespace platform {
-class MidiRenderer;
+class IMidiSynth;
 }
 
 /// The timing facts of a Standard MIDI File.
@@ -58,7 +58,7 @@ public:
 private:
     unsigned rate_;
     MidiSong song_;
-    std::unique_ptr<platform::MidiRenderer> renderer_;
+    std::unique_ptr<platform::IMidiSynth> renderer_;
     uint32_t frames_ = 0;
     uint32_t position_ = 0;
 };

@@ -20,7 +20,7 @@ CMixer::CMixer() : mix_(new int32_t[kChunkFrames * 2])
     sources_.reserve(256);
 }
 
-bool CMixer::Open(platform::AudioOutput& output, int frequency, int bits)
+bool CMixer::Open(platform::IAudioOutput& output, int frequency, int bits)
 {
     Close();
     {

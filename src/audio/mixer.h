@@ -13,7 +13,7 @@
 namespace orb {
 
 namespace platform {
-class AudioOutput;
+class IAudioOutput;
 }
 
 /// Something the mixer plays: a sound buffer's voice, a movie's sound track.
@@ -38,7 +38,7 @@ public:
     static CMixer& Instance();
 
     /// Opens `output` as a stereo stream of `frequency` Hz, `bits` bits; false when it refuses.
-    bool Open(platform::AudioOutput& output, int frequency, int bits);
+    bool Open(platform::IAudioOutput& output, int frequency, int bits);
     /// Stops the output's callbacks, then takes every source off.
     void Close();
     bool IsOpen() const { return output_ != nullptr; }
@@ -53,7 +53,6 @@ public:
     /// The same with the device lock already held by the caller.
     bool AttachLocked(CMixerSource* source);
     void DetachLocked(CMixerSource* source);
-    static bool IsAttachedLocked(const CMixerSource* source) { return source->attached_; }
 
     /// Mixes the attached sources into `frames` device frames at `out`.
     void Render(void* out, unsigned frames);
@@ -67,7 +66,7 @@ private:
     std::mutex lock_;
     std::vector<CMixerSource*> sources_;
     std::unique_ptr<int32_t[]> mix_;
-    platform::AudioOutput* output_ = nullptr;
+    platform::IAudioOutput* output_ = nullptr;
     int frequency_ = 44100;
     int bits_ = 16;
 };

@@ -12,10 +12,10 @@
 #include "audio/mixer.h"
 #include "audio/music_imp.h"
 #include "audio/music_list.h"
-#include "core/engine.h"
+#include "core/engine_status.h"
 #include "core/export_guard.h"
 #include "core/log.h"
-#include "resource/hot_reload.h"
+#include "filesystem/hot_reload.h"
 
 namespace orb {
 
@@ -224,7 +224,7 @@ orbMusic* Music_Load(const char* name, unsigned long size)
 {
     return GuardExport(
         [&]() -> orbMusic* {
-            if (!CEngine::Instance().IsInitiated() || !CAudioDevice::Instance().IsPlayable()) return nullptr;
+            if (!IsEngineInitiated() || !CAudioDevice::Instance().IsPlayable()) return nullptr;
             auto* music = new orbMusicImp();
             bool loaded = false;
             if (size != 0) {

@@ -26,7 +26,6 @@ public:
     /// Ring of two halves of `halfFrames` frames each; only halves marked ready are played.
     void SetRing(const uint8_t* ring, uint32_t halfFrames, unsigned channels, unsigned bits, CRingListener* listener);
     void SetRingHalfReady(int half, bool ready) { ready_[half] = ready; }
-    bool RingHalfReady(int half) const { return ready_[half]; }
 
     /// Source rate `hz` played at device rate `deviceHz`.
     void SetRate(unsigned hz, unsigned deviceHz);

@@ -7,10 +7,10 @@
 
 #include "audio/audio_device.h"
 #include "audio/sound_imp.h"
-#include "core/engine.h"
+#include "core/engine_status.h"
 #include "core/export_guard.h"
 #include "core/log.h"
-#include "resource/hot_reload.h"
+#include "filesystem/hot_reload.h"
 
 namespace orb {
 
@@ -217,7 +217,7 @@ orbSound* Sound_Load(const char* name, bool stream, unsigned long size)
 {
     return GuardExport(
         [&]() -> orbSound* {
-            if (!CEngine::Instance().IsInitiated() || !CAudioDevice::Instance().IsPlayable()) return nullptr;
+            if (!IsEngineInitiated() || !CAudioDevice::Instance().IsPlayable()) return nullptr;
             auto* sound = new orbSoundImp();
             bool loaded = false;
             if (size != 0) {

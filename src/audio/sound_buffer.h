@@ -57,7 +57,6 @@ public:
     unsigned Frequency() const { return frequency_; }
     int VolumeUnits() const { return volumeUnits_; }
     int PanUnits() const { return panUnits_; }
-    const WaveFormat& Format() const { return format_; }
     /// Source frames the mixer has played since the last Play (or ResetPlayed).
     uint64_t PlayedFrames() const;
     /// Streaming: the reader, for callers that hold no lock and run no refill concurrently

@@ -135,7 +135,7 @@ bool CAcmWavFileReader::Open()
     chunk("data", file + dataOffset, dataSize);
     const uint32_t riffSize = uint32_t(clean_.size() - 8);
     for (int i = 0; i < 4; ++i) clean_[4 + i] = uint8_t(riffSize >> (8 * i));
-    decoder_ = platform::CreateCompressedWaveDecoder();
+    decoder_ = platform::CreateCompressedWave();
     if (!decoder_->Open(clean_.data(), clean_.size())) {
         decoder_.reset();
         return false;

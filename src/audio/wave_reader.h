@@ -11,7 +11,7 @@
 namespace orb {
 
 namespace platform {
-class CompressedWaveDecoder;
+class ICompressedWave;
 }
 
 #pragma pack(push, 1)
@@ -62,8 +62,6 @@ public:
     /// Length in sample frames.
     virtual unsigned GetLength() = 0;
     virtual unsigned GetLoopStart() { return loopStart; }
-    virtual unsigned GetFrameCount() { return GetLength(); }
-    virtual int GetLoopCount() { return loopCount; }
     virtual bool IsLong() { return GetLength() > kLongSoundFrames; }
 
     CMemoryLoader* loader = nullptr;
@@ -122,7 +120,7 @@ public:
 
 private:
     std::vector<uint8_t> clean_;  // the file as the decoder sees it (outlives the decoder)
-    std::unique_ptr<platform::CompressedWaveDecoder> decoder_;
+    std::unique_ptr<platform::ICompressedWave> decoder_;
 };
 
 class COggFileReader final : public CWaveReader {

@@ -28,7 +28,6 @@ public:
     const char* GetPath() const { return path_; }
     void SetVerbose(bool verbose) { verbose_ = verbose; }
     bool GetVerbose() const { return verbose_; }
-    bool IsOpened() const { return opened_; }
 
 private:
     CLog() = default;

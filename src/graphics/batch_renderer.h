@@ -73,7 +73,6 @@ public:
     /// Quads without a pixel shader share draws across textures (on by default); off, every change
     /// of texture or filter starts a new draw. Draws what is queued first.
     void SetMultiTexture(bool on);
-    bool MultiTexture() const { return multiTexture_; }
 
 private:
     struct Unit {

@@ -3,12 +3,12 @@
 // The file is decoded once; each tile is filled from the decoded picture.
 #include "graphics/image_imp.h"
 
-#include "core/engine.h"
+#include "core/engine_status.h"
 #include "core/log.h"
+#include "filesystem/load_report.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
 #include "platform/image_codec.h"
-#include "resource/load_report.h"
 
 #include <orbanix/graph.h>
 #include <orbanix/image.h>
@@ -182,7 +182,7 @@ orbImage* Image_Load(const char* name, unsigned colorKey, unsigned long size)
 {
     return GuardExport(
         [&]() -> orbImage* {
-            if (!CEngine::Instance().IsInitiated()) return nullptr;
+            if (!IsEngineInitiated()) return nullptr;
             CLog& log = CLog::Instance();
             orbImageImp* picture = new orbImageImp();
             bool loaded = false;

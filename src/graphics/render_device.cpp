@@ -3,7 +3,7 @@
 // transforms and clipping, snapshots, 3D hand-over, reset.
 #include "graphics/render_device.h"
 
-#include "core/engine.h"
+#include "core/engine_status.h"
 #include "core/log.h"
 #include "graphics/render2d.h"
 #include "graphics/swap_chain_imp.h"
@@ -151,14 +151,14 @@ void CRenderDevice::SetWidth(int width)
 {
     if (width <= 0 || width == settings_.width) return;
     settings_.width = width;
-    if (ChangesNeedReset() && !CEngine::Instance().IsHosted()) windowChanged_ = resetPending_ = true;
+    if (ChangesNeedReset() && !IsEngineHosted()) windowChanged_ = resetPending_ = true;
 }
 
 void CRenderDevice::SetHeight(int height)
 {
     if (height <= 0 || height == settings_.height) return;
     settings_.height = height;
-    if (ChangesNeedReset() && !CEngine::Instance().IsHosted()) windowChanged_ = resetPending_ = true;
+    if (ChangesNeedReset() && !IsEngineHosted()) windowChanged_ = resetPending_ = true;
 }
 
 void CRenderDevice::SetBpp(int bpp)
@@ -216,7 +216,7 @@ bool CRenderDevice::TestDisplayMode()
 
 void CRenderDevice::ApplyWindowStyle()
 {
-    if (CEngine::Instance().IsHosted()) return;
+    if (IsEngineHosted()) return;
     if (settings_.windowed) {
         platform::ApplyWindowedStyle(hwnd_, settings_.width, settings_.height);
     } else {

@@ -2,14 +2,14 @@
 // bindings and the Shader_ exports with their log reports.
 #include "graphics/shader_imp.h"
 
-#include "core/engine.h"
+#include "core/engine_status.h"
 #include "core/export_guard.h"
 #include "core/log.h"
 #include "core/object_ref.h"
+#include "filesystem/hot_reload.h"
+#include "filesystem/load_report.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
-#include "resource/hot_reload.h"
-#include "resource/load_report.h"
 
 #include <orbanix/resource.h>
 
@@ -264,7 +264,7 @@ orbShader* Shader_Create(const char* source, const char* function, PIXEL_SHADER_
     return GuardExport(
         [&]() -> orbShader* {
             const int number = VersionNumber(version);
-            if (!CEngine::Instance().IsInitiated() || !source || !function || !ShaderProfile(number)) {
+            if (!IsEngineInitiated() || !source || !function || !ShaderProfile(number)) {
                 return nullptr;
             }
             std::string errors;
@@ -282,7 +282,7 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
     return GuardExport(
         [&]() -> orbShader* {
             const int number = VersionNumber(version);
-            if (!CEngine::Instance().IsInitiated() || !file || !function || !ShaderProfile(number)) {
+            if (!IsEngineInitiated() || !file || !function || !ShaderProfile(number)) {
                 return nullptr;
             }
             unsigned long size = 0;

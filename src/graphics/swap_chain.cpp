@@ -2,7 +2,7 @@
 // SwapChain_Create export.
 #include "graphics/swap_chain_imp.h"
 
-#include "core/engine.h"
+#include "core/engine_status.h"
 #include "core/export_guard.h"
 #include "graphics/render_device.h"
 
@@ -132,7 +132,7 @@ void orbSwapChainImp::OnDeviceReset()
 orbSwapChain* SwapChain_Create(HWND hwnd, int w, int h)
 {
     return GuardExport("SwapChain_Create", [&]() -> orbSwapChain* {
-        if (!CEngine::Instance().IsInitiated()) {
+        if (!IsEngineInitiated()) {
             return nullptr;
         }
         const CRenderDevice& device = CRenderDevice::Instance();

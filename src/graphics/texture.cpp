@@ -2,12 +2,12 @@
 // and the Texture_ exports with their log reports.
 #include "graphics/texture_imp.h"
 
-#include "core/engine.h"
+#include "core/engine_status.h"
 #include "core/log.h"
+#include "filesystem/hot_reload.h"
+#include "filesystem/load_report.h"
 #include "graphics/render_device.h"
 #include "platform/image_codec.h"
-#include "resource/hot_reload.h"
-#include "resource/load_report.h"
 
 #include <orbanix/resource.h>
 
@@ -369,7 +369,7 @@ orbTexture* Texture_Create(int width, int height)
 {
     return GuardExport(
         [&]() -> orbTexture* {
-            if (!CEngine::Instance().IsInitiated()) {
+            if (!IsEngineInitiated()) {
                 return nullptr;
             }
             orbTextureImp* texture = orbTextureImp::CreateEmpty(width, height);
@@ -387,7 +387,7 @@ orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size
 {
     return GuardExport(
         [&]() -> orbTexture* {
-            if (!CEngine::Instance().IsInitiated()) {
+            if (!IsEngineInitiated()) {
                 return nullptr;
             }
             CLog& log = CLog::Instance();
@@ -430,7 +430,7 @@ orbTexture* Texture_CreateRenderTarget(int width, int height, bool zbuffer, bool
 {
     return GuardExport(
         [&]() -> orbTexture* {
-            if (!CEngine::Instance().IsInitiated()) {
+            if (!IsEngineInitiated()) {
                 return nullptr;
             }
             orbTextureImp* texture = orbTextureImp::CreateRenderTarget(width, height, zbuffer, lockable, alpha);

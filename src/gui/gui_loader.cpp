@@ -10,7 +10,7 @@
 
 #include "core/export_guard.h"
 #include "core/log.h"
-#include "resource/hot_reload.h"
+#include "filesystem/hot_reload.h"
 #include "xml/xml_element.h"
 
 namespace orb {

@@ -15,12 +15,4 @@ inline int SaturateToInt(float value)
     return static_cast<int>(value);
 }
 
-inline long long SaturateToInt64(float value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 9.2233715e18f) return LLONG_MAX;
-    if (value <= -9.2233715e18f) return LLONG_MIN;
-    return static_cast<long long>(value);
-}
-
 }  // namespace orb

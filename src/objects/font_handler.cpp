@@ -85,7 +85,7 @@ bool CFontHandler::Initiate(const char* name, int size, bool bold, bool border)
     // caller's number: the glyph bitmap alone is size x size bytes.
     pageSize_ = std::min(size < kLargeFontFrom ? kSmallPage : kLargePage, CRenderDevice::Instance().MaxTextureWidth());
     if (pageSize_ < size) return false;
-    rasterizer_ = platform::CGlyphRasterizer::Create(name, fontHeight_, bold);
+    rasterizer_ = platform::IGlyphRasterizer::Create(name, fontHeight_, bold);
     if (!rasterizer_) return false;
     if (rasterizer_->IsSubstitute()) substituteFace_ = platform::Utf8ToGbk(rasterizer_->FamilyName());
     coverage_.assign(size_t(fontHeight_) * size_t(fontHeight_), 0);

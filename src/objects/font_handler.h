@@ -14,7 +14,7 @@ namespace orb {
 
 class orbTexture;
 namespace platform {
-class CGlyphRasterizer;
+class IGlyphRasterizer;
 }
 
 class CFontHandler final : public orbRefCounter {
@@ -65,7 +65,7 @@ private:
     int fontHeight_ = 0;  // size, or size - 2 for an outline font
     int pageSize_ = 0;
     int cellsPerRow_ = 0;
-    std::unique_ptr<platform::CGlyphRasterizer> rasterizer_;
+    std::unique_ptr<platform::IGlyphRasterizer> rasterizer_;
     std::vector<uint8_t> coverage_;
     std::vector<Cell> cells_;
 };

@@ -1,13 +1,13 @@
 // The device check shared by the creators of the 2D objects.
 #include "objects/object_refs.h"
 
-#include "core/engine.h"
+#include "core/engine_status.h"
 
 namespace orb {
 
 bool EngineInitiated()
 {
-    return CEngine::Instance().IsInitiated();
+    return IsEngineInitiated();
 }
 
 }  // namespace orb

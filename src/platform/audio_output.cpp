@@ -7,13 +7,13 @@
 
 namespace orb::platform {
 
-std::unique_ptr<AudioOutput> CreateSdlAudioOutput();
+std::unique_ptr<IAudioOutput> CreateSdlAudioOutput();
 
 namespace {
 
 std::atomic<AudioOutputKind> g_kind{AudioOutputKind::System};
 
-class PullAudioOutput final : public AudioOutput {
+class CAudioOutputPull final : public IAudioOutput {
 public:
     bool Start(char* deviceName, unsigned nameSize) override
     {
@@ -59,9 +59,9 @@ AudioOutputKind GetAudioOutputKind()
     return g_kind;
 }
 
-std::unique_ptr<AudioOutput> CreateAudioOutput()
+std::unique_ptr<IAudioOutput> CreateAudioOutput()
 {
-    if (g_kind == AudioOutputKind::Pull) return std::make_unique<PullAudioOutput>();
+    if (g_kind == AudioOutputKind::Pull) return std::make_unique<CAudioOutputPull>();
     return CreateSdlAudioOutput();
 }
 

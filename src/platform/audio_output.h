@@ -11,9 +11,9 @@ namespace orb::platform {
 /// Runs on the output's own thread: it must not allocate, log or wait for a decoder.
 using AudioRenderFunc = void (*)(void* user, void* out, unsigned frames);
 
-class AudioOutput {
+class IAudioOutput {
 public:
-    virtual ~AudioOutput() = default;
+    virtual ~IAudioOutput() = default;
 
     /// Starts the output subsystem and names the device that will play (empty when unknown).
     /// False when no output can be started; Error() then says why.
@@ -36,6 +36,6 @@ enum class AudioOutputKind {
 /// Chooses the provider the next CreateAudioOutput makes (System unless a test says otherwise).
 void SetAudioOutputKind(AudioOutputKind kind);
 AudioOutputKind GetAudioOutputKind();
-std::unique_ptr<AudioOutput> CreateAudioOutput();
+std::unique_ptr<IAudioOutput> CreateAudioOutput();
 
 }  // namespace orb::platform

@@ -9,9 +9,9 @@
 namespace orb::platform {
 
 /// A source of the bytes of memory available to this process.
-class IMemorySource {
+class IAvailableMemory {
 public:
-    virtual ~IMemorySource() = default;
+    virtual ~IAvailableMemory() = default;
     virtual std::uint64_t AvailableBytes() = 0;
 };
 
@@ -20,7 +20,7 @@ std::uint64_t AvailableMemoryBytes();
 
 /// Installs `source` (not owned) in place of the system's; null restores it. The next
 /// AvailableMemoryBytes samples the new source at once.
-void SetMemorySource(IMemorySource* source);
+void SetAvailableMemory(IAvailableMemory* source);
 
 /// "MemAvailable" of a /proc/meminfo text in bytes (the page cache the kernel can drop counts as
 /// available); kernels without it give MemFree + Buffers + Cached. UINT64_MAX when the text names none.

@@ -8,9 +8,9 @@
 
 namespace orb::platform {
 
-class CompressedWaveDecoder {
+class ICompressedWave {
 public:
-    virtual ~CompressedWaveDecoder() = default;
+    virtual ~ICompressedWave() = default;
     /// Parses the file at `data` (kept, not copied: it must outlive the decoder). False when the
     /// decoder cannot turn it into PCM.
     virtual bool Open(const void* data, size_t size) = 0;
@@ -24,6 +24,6 @@ public:
     virtual bool Seek(uint64_t frame) = 0;
 };
 
-std::unique_ptr<CompressedWaveDecoder> CreateCompressedWaveDecoder();
+std::unique_ptr<ICompressedWave> CreateCompressedWave();
 
 }  // namespace orb::platform

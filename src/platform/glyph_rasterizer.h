@@ -9,13 +9,13 @@
 
 namespace orb::platform {
 
-class CGlyphRasterizer {
+class IGlyphRasterizer {
 public:
-    virtual ~CGlyphRasterizer() = default;
+    virtual ~IGlyphRasterizer() = default;
 
     /// A rasteriser for the face named `faceGbk` (GBK), `pixelHeight` pixels per em, bold or regular.
     /// Null when no font at all can be opened.
-    static std::unique_ptr<CGlyphRasterizer> Create(const char* faceGbk, int pixelHeight, bool bold);
+    static std::unique_ptr<IGlyphRasterizer> Create(const char* faceGbk, int pixelHeight, bool bold);
 
     /// Clears columns 0 .. width - 1 of all rows of `coverage` (pixelHeight x pixelHeight bytes, rows
     /// pixelHeight apart) and draws the character there: `lead` alone for a single-byte character, or

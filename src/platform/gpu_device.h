@@ -111,7 +111,6 @@ struct GlStateBlock {
 using GlErrorObserver = void (*)(const char* message);
 /// Adds an observer (once; at most four). Without any, GL errors go to standard error.
 void AddGlErrorObserver(GlErrorObserver observer);
-void RemoveGlErrorObserver(GlErrorObserver observer);
 
 class CGpuDevice {
 public:

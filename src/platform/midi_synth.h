@@ -9,9 +9,9 @@
 
 namespace orb::platform {
 
-class MidiRenderer {
+class IMidiSynth {
 public:
-    virtual ~MidiRenderer() = default;
+    virtual ~IMidiSynth() = default;
     /// Loads the soundfont and the song (type 0 or 1; kept, not copied: it must outlive the
     /// renderer) for output at `rate` Hz. False when either cannot be loaded.
     virtual bool Open(const void* smf, size_t size, unsigned rate) = 0;
@@ -23,6 +23,6 @@ public:
 
 /// The soundfont the renderer loads (empty when none is installed).
 const char* MidiSoundFontPath();
-std::unique_ptr<MidiRenderer> CreateMidiRenderer();
+std::unique_ptr<IMidiSynth> CreateMidiSynth();
 
 }  // namespace orb::platform

@@ -96,9 +96,6 @@ void ApplyFullscreenStyle(HWND window, int width, int height);
 /// windowed style with a width x height client area, positions unmapped again.
 void ApplySimulatedFullscreen(HWND window, bool on, int width, int height);
 
-/// Whether the window is in simulated full screen.
-bool IsSimulatedFullscreen(HWND window);
-
 /// Where a back buffer of `bufferWidth` x `bufferHeight` is shown in the window's drawable area (top
 /// left origin): the whole area when the sizes match, otherwise the largest centred rectangle with the
 /// back buffer's aspect. Presenting and mouse mapping both use this rectangle.

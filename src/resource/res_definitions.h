@@ -59,7 +59,6 @@ public:
     orbRefCounter* Create(orbResManager* manager) override;
     int GetType() override { return ORB_RES_SOUND; }
     const std::string& File() const { return file_; }
-    bool IsStream() const { return stream_; }
 
 private:
     std::string file_;

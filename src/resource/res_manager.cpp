@@ -28,10 +28,10 @@
 
 #include "core/export_guard.h"
 #include "core/log.h"
+#include "filesystem/hot_reload.h"
 #include "platform/available_memory.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "resource/hot_reload.h"
 #include "resource/res_definitions.h"
 
 namespace orb {

@@ -2,7 +2,7 @@
 // picture hand-over from the decode thread to the two textures, and the screen quad.
 #include "video/video_manager.h"
 
-#include "core/engine.h"
+#include "core/engine_status.h"
 #include "core/export_guard.h"
 #include "core/log.h"
 #include "graphics/render_device.h"
@@ -266,7 +266,7 @@ namespace {
 
 bool IsReady()
 {
-    return CEngine::Instance().IsInitiated();
+    return IsEngineInitiated();
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 
 #include "core/export_guard.h"
 #include "core/log.h"
+#include "filesystem/file_system.h"
+#include "filesystem/load_report.h"
 #include "platform/plain_file.h"
-#include "resource/file_system.h"
-#include "resource/load_report.h"
 #include "xml/xml_writer.h"
 
 namespace orb {

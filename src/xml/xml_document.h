@@ -38,10 +38,6 @@ public:
     bool LoadFromMemory(const char* text) override;
     orbXmlNode GetRootNode() override;
 
-    /// Why the last LoadFromMemory (also the one inside LoadFromFile) failed; an empty reason after
-    /// a success.
-    const XmlParseError& GetParseError() const { return parseError_; }
-
 private:
     bool Refuse(int line, int column, std::string reason);
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "platform/image_codec.h"
 
 namespace orb::test {

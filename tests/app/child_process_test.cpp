@@ -15,7 +15,7 @@
 
 #include <orbanix/log.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "support/deliberate_crash.h"
 
 extern char** environ;

@@ -99,7 +99,7 @@ protected:
         EXPECT_TRUE(output_->Pull(out.data(), frames));
         return out;
     }
-    std::unique_ptr<platform::AudioOutput> output_;
+    std::unique_ptr<platform::IAudioOutput> output_;
 };
 
 /// An initiated engine whose audio goes to the pull output.
@@ -126,7 +126,7 @@ protected:
     std::vector<int16_t> Pull(unsigned frames)
     {
         std::vector<int16_t> out(size_t(frames) * 2);
-        platform::AudioOutput* output = CAudioDevice::Instance().Output();
+        platform::IAudioOutput* output = CAudioDevice::Instance().Output();
         EXPECT_TRUE(output && output->Pull(out.data(), frames));
         return out;
     }

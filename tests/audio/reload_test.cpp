@@ -16,7 +16,7 @@
 #include "audio/music_imp.h"
 #include "audio/sound_imp.h"
 #include "audio_fixture.h"
-#include "resource/hot_reload.h"
+#include "filesystem/hot_reload.h"
 
 namespace orb::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <unzip.h>
 
-#include "resource/file_system.h"
+#include "filesystem/file_system.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <functional>
 #include <thread>
 
+#include "filesystem/hot_reload.h"
 #include "graphics_fixture.h"
 #include "platform/clock.h"
-#include "resource/hot_reload.h"
 
 namespace orb::test {
 namespace {

@@ -44,25 +44,25 @@ TEST(GlyphRasterizer, WindowsFaceNamesResolveToInstalledFamilies)
         {"Times New Roman", {"Liberation Serif"}},
     };
     for (const auto& c : cases) {
-        auto rasterizer = platform::CGlyphRasterizer::Create(c.face, 16, false);
+        auto rasterizer = platform::IGlyphRasterizer::Create(c.face, 16, false);
         ASSERT_NE(rasterizer, nullptr) << c.face;
         const std::string family = rasterizer->FamilyName();
         EXPECT_NE(std::find(c.families.begin(), c.families.end(), family), c.families.end()) << family;
         EXPECT_FALSE(rasterizer->IsSubstitute()) << c.face << " drawn with its stand-in " << family;
     }
     for (const char* face : {"DejaVu Sans", "liberation serif", "WenQuanYi Zen Hei"}) {  // installed, any case
-        auto rasterizer = platform::CGlyphRasterizer::Create(face, 16, false);
+        auto rasterizer = platform::IGlyphRasterizer::Create(face, 16, false);
         ASSERT_NE(rasterizer, nullptr) << face;
         EXPECT_FALSE(rasterizer->IsSubstitute()) << face << " found as " << rasterizer->FamilyName();
     }
     for (const char* face : {"No Such Face Anywhere", "", "Wingdings"}) {  // the system lacks them
-        auto rasterizer = platform::CGlyphRasterizer::Create(face, 16, false);
+        auto rasterizer = platform::IGlyphRasterizer::Create(face, 16, false);
         ASSERT_NE(rasterizer, nullptr) << face;
         EXPECT_TRUE(rasterizer->IsSubstitute()) << face << " found as " << rasterizer->FamilyName();
         EXPECT_STRNE(rasterizer->FamilyName(), "");
     }
     // A Latin face draws Chinese characters from a fallback face instead of leaving them empty.
-    auto arial = platform::CGlyphRasterizer::Create("Arial", 16, false);
+    auto arial = platform::IGlyphRasterizer::Create("Arial", 16, false);
     std::vector<uint8_t> coverage(16 * 16, 0);
     const char* zhong = "中";
     arial->Draw(uint8_t(zhong[0]), uint8_t(zhong[1]), true, 16, coverage.data());

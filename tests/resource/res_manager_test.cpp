@@ -33,7 +33,7 @@ public:
     std::uint32_t nowMs = 0;
 };
 
-class TestMemory final : public platform::IMemorySource {
+class TestMemory final : public platform::IAvailableMemory {
 public:
     std::uint64_t AvailableBytes() override { return bytes; }
     std::uint64_t bytes = std::uint64_t(8) << 30;
@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         platform::SetClock(&clock_);
-        platform::SetMemorySource(&memory_);
+        platform::SetAvailableMemory(&memory_);
         clock_.SetSeconds(100);
         gTrace.clear();
         Probe::alive = 0;
@@ -82,7 +82,7 @@ protected:
     {
         if (manager_) manager_->Release();
         System_SetDebugOutputHandler(nullptr);
-        platform::SetMemorySource(nullptr);
+        platform::SetAvailableMemory(nullptr);
         platform::SetClock(nullptr);
         EXPECT_EQ(Probe::alive, 0) << "objects leaked";
     }
@@ -178,12 +178,12 @@ TEST_F(ResManagerTest, LowMemoryFreesTheOldestReleaseOnePerFrameUntilOneIsLeft)
     third->Release();
     first->Release();                   // release order: second, third, first
     memory_.bytes = 31u * 1024 * 1024;  // exactly 31 MiB: not low
-    platform::SetMemorySource(&memory_);
+    platform::SetAvailableMemory(&memory_);
     manager_->GarbageCollect();
     EXPECT_EQ(Probe::alive, 3);
 
     memory_.bytes = 31u * 1024 * 1024 - 1;
-    platform::SetMemorySource(&memory_);
+    platform::SetAvailableMemory(&memory_);
     System_SetDebugOutputHandler(CaptureTrace);
     for (int frame = 0; frame < 3; ++frame) manager_->GarbageCollect();
     System_SetDebugOutputHandler(nullptr);
@@ -199,7 +199,7 @@ TEST_F(ResManagerTest, LowMemoryFreesTheOldestReleaseOnePerFrameUntilOneIsLeft)
 TEST_F(ResManagerTest, MemoryIsSampledAtMostEveryHalfSecond)
 {
     memory_.bytes = 1;
-    platform::SetMemorySource(&memory_);
+    platform::SetAvailableMemory(&memory_);
     EXPECT_EQ(platform::AvailableMemoryBytes(), 1u);
     memory_.bytes = 2;
     clock_.nowMs += 499;

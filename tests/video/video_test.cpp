@@ -345,7 +345,7 @@ TEST_F(VideoTest, LoadFailuresReportTheirLine)
 // refused with the load's failure line before anything is made for it; a movie within the share loads.
 TEST_F(VideoTest, MoviesNeedingMoreThanAQuarterOfTheAvailableMemoryAreRefused)
 {
-    class FixedMemory final : public platform::IMemorySource {
+    class FixedMemory final : public platform::IAvailableMemory {
     public:
         std::uint64_t AvailableBytes() override { return bytes; }
         std::uint64_t bytes = 0;
@@ -367,7 +367,7 @@ TEST_F(VideoTest, MoviesNeedingMoreThanAQuarterOfTheAvailableMemoryAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " with " + std::to_string(c.availableBytes) + " bytes available");
         memory.bytes = c.availableBytes;
-        platform::SetMemorySource(&memory);
+        platform::SetAvailableMemory(&memory);
         boxes_.Clear();
         const size_t from = Log().size();
         EXPECT_EQ(Video_LoadFromFile(c.file.c_str()), c.loads);
@@ -384,7 +384,7 @@ TEST_F(VideoTest, MoviesNeedingMoreThanAQuarterOfTheAvailableMemoryAreRefused)
             EXPECT_FALSE(orbVideoManager::Instance().IsLoaded());
         }
     }
-    platform::SetMemorySource(nullptr);
+    platform::SetAvailableMemory(nullptr);
 }
 
 TEST_F(VideoTest, LoadLogsSuccessAndTakesGbkNamesWithBackslashes)
@@ -446,7 +446,7 @@ public:
         for (int step = 0; step < steps; ++step) {
             Player().WaitUntilBuffered();
             std::vector<int16_t> out(size_t(kRate / 20) * 2);
-            platform::AudioOutput* output = CAudioDevice::Instance().Output();
+            platform::IAudioOutput* output = CAudioDevice::Instance().Output();
             EXPECT_TRUE(output && output->Pull(out.data(), kRate / 20));
             for (size_t i = 0; i < out.size(); ++i) {
                 peak = std::max(peak, std::abs(int(out[i])));

@@ -143,7 +143,7 @@ uint32_t FirstCodePoint(const std::string& text)
     return 0;
 }
 
-class CGlyphRasterizerFreeType final : public CGlyphRasterizer {
+class CGlyphRasterizerFreeType final : public IGlyphRasterizer {
 public:
     CGlyphRasterizerFreeType(FacePtr face, std::string family, bool substitute, int pixelHeight, bool bold)
         : face_(std::move(face)), family_(std::move(family)), substitute_(substitute), size_(pixelHeight), bold_(bold)
@@ -237,7 +237,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CGlyphRasterizer> CGlyphRasterizer::Create(const char* faceGbk, int pixelHeight, bool bold)
+std::unique_ptr<IGlyphRasterizer> IGlyphRasterizer::Create(const char* faceGbk, int pixelHeight, bool bold)
 {
     if (!faceGbk || pixelHeight <= 0) return nullptr;
     const std::string family = GbkToUtf8(faceGbk);

@@ -22,6 +22,9 @@ bool GlApi::Load()
     }
     ORB_GL_FUNCTIONS(ORB_GL_LOAD)
 #undef ORB_GL_LOAD
+#define ORB_GL_LOAD_OPTIONAL(type, name) name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));
+    ORB_GL_OPTIONAL_FUNCTIONS(ORB_GL_LOAD_OPTIONAL)
+#undef ORB_GL_LOAD_OPTIONAL
     return complete;
 }
 
@@ -67,25 +70,17 @@ void AddGlErrorObserver(GlErrorObserver observer)
     if (free != observers.end()) *free = observer;
 }
 
-void RemoveGlErrorObserver(GlErrorObserver observer)
-{
-    auto& observers = Observers();
-    std::replace(observers.begin(), observers.end(), observer, GlErrorObserver{nullptr});
-}
-
 bool EnableGlErrorReports()
 {
     // Core since GL 4.3 and KHR_debug; a 3.3 context may lack them.
-    auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(SDL_GL_GetProcAddress("glDebugMessageCallback"));
-    auto control = reinterpret_cast<PFNGLDEBUGMESSAGECONTROLPROC>(SDL_GL_GetProcAddress("glDebugMessageControl"));
-    if (!callback || !control || !Gl().glEnable) return false;
     GlApi& gl = Gl();
+    if (!gl.glDebugMessageCallback || !gl.glDebugMessageControl || !gl.glEnable) return false;
     gl.glGetError();  // a version query may have left GL_INVALID_ENUM behind on old drivers
     gl.glEnable(GL_DEBUG_OUTPUT);
     gl.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // reports arrive inside the failing call
-    control(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
-    control(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    callback(OnDebugMessage, nullptr);
+    gl.glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    gl.glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    gl.glDebugMessageCallback(OnDebugMessage, nullptr);
     return gl.glGetError() == GL_NO_ERROR;
 }
 

@@ -118,7 +118,7 @@ bool CGpuDevice::Impl::CreateStream()
     gl.glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
     ring = StreamRing::MappedRanges;
     if (gRequestedRing == StreamRing::Persistent && HasBufferStorage()) {
-        auto bufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(SDL_GL_GetProcAddress("glBufferStorage"));
+        auto bufferStorage = gl.glBufferStorage;
         const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
         if (bufferStorage) {
             bufferStorage(GL_ARRAY_BUFFER, GLsizeiptr(kStreamRingBytes), nullptr, flags);

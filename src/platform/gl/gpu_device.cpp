@@ -474,11 +474,7 @@ void CGpuDevice::Impl::ProbeWindowFramebuffer()
         return;  // a pbuffer keeps its creation size when the window is resized
     }
     GlApi& gl = Gl();
-    auto getAttachment = reinterpret_cast<PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC>(
-        SDL_GL_GetProcAddress("glGetFramebufferAttachmentParameteriv"));
-    if (!getAttachment) {
-        return;
-    }
+    auto getAttachment = gl.glGetFramebufferAttachmentParameteriv;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // A buffer the window lacks has no sizes to ask for (asking would be a GL error).
     auto attachment = [getAttachment](GLenum which, GLenum what) {

@@ -75,7 +75,7 @@ std::uint64_t CgroupV1Headroom()
                           ReadSmallFile("/sys/fs/cgroup/memory/memory.usage_in_bytes"));
 }
 
-class CSystemMemorySource final : public IMemorySource {
+class CAvailableMemoryLinux final : public IAvailableMemory {
 public:
     std::uint64_t AvailableBytes() override
     {
@@ -87,15 +87,15 @@ public:
 };
 
 struct Sampler {
-    IMemorySource* source = nullptr;
+    IAvailableMemory* source = nullptr;
     bool sampled = false;
     std::uint32_t sampledAtMs = 0;
     std::uint64_t bytes = kUnknown;
 };
 
-IMemorySource& SystemSource()
+IAvailableMemory& SystemSource()
 {
-    static CSystemMemorySource system;
+    static CAvailableMemoryLinux system;
     return system;
 }
 
@@ -159,7 +159,7 @@ std::uint64_t AvailableMemoryBytes()
     return sampler.bytes;
 }
 
-void SetMemorySource(IMemorySource* source)
+void SetAvailableMemory(IAvailableMemory* source)
 {
     Sampler& sampler = TheSampler();
     sampler.source = source ? source : &SystemSource();

@@ -7,7 +7,7 @@
 namespace orb::platform {
 namespace {
 
-class CSystemClock final : public IClock {
+class CClockLinux final : public IClock {
 public:
     std::uint32_t NowMs() override
     {
@@ -36,9 +36,9 @@ public:
     }
 };
 
-CSystemClock& SystemClock()
+CClockLinux& SystemClock()
 {
-    static CSystemClock clock;
+    static CClockLinux clock;
     return clock;
 }
 

@@ -1,4 +1,4 @@
-// Input source fed from SDL events: keyboard and mouse here, controllers in pad_source_sdl.cpp. Keys
+// Input source fed from SDL events: keyboard and mouse here, controllers in input_source_pads_sdl.cpp. Keys
 // held when the focus leaves are released by the key-up events SDL sends for them then.
 #include "platform/input_source.h"
 

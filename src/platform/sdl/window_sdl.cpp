@@ -471,12 +471,6 @@ void ApplySimulatedFullscreen(HWND window, bool on, int width, int height)
     ShowUnlessHidden(window);
 }
 
-bool IsSimulatedFullscreen(HWND window)
-{
-    const WindowRecord* record = FindRecord(window);
-    return record && record->bufferWidth > 0;
-}
-
 void GetBackBufferViewport(HWND window, int bufferWidth, int bufferHeight, int* x, int* y, int* width, int* height)
 {
     int ww = 0, wh = 0;

@@ -11,9 +11,9 @@ namespace orb::platform {
 
 namespace {
 
-class SdlAudioOutput final : public AudioOutput {
+class CAudioOutputSdl final : public IAudioOutput {
 public:
-    ~SdlAudioOutput() override
+    ~CAudioOutputSdl() override
     {
         Close();
         if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -49,7 +49,7 @@ public:
         want.format = bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
         want.channels = 2;
         want.samples = static_cast<Uint16>(periodFrames);
-        want.callback = &SdlAudioOutput::Callback;
+        want.callback = &CAudioOutputSdl::Callback;
         want.userdata = this;
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device_ == 0) {
@@ -73,7 +73,7 @@ public:
 private:
     static void SDLCALL Callback(void* user, Uint8* stream, int len)
     {
-        auto* self = static_cast<SdlAudioOutput*>(user);
+        auto* self = static_cast<CAudioOutputSdl*>(user);
         const unsigned frameBytes = self->bits8_ ? 2u : 4u;
         self->render_(self->user_, stream, static_cast<unsigned>(len) / frameBytes);
     }
@@ -89,9 +89,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> CreateSdlAudioOutput()
+std::unique_ptr<IAudioOutput> CreateSdlAudioOutput()
 {
-    return std::make_unique<SdlAudioOutput>();
+    return std::make_unique<CAudioOutputSdl>();
 }
 
 }  // namespace orb::platform

@@ -1,5 +1,5 @@
 // Start-up report lines, in their fixed order.
-#include "core/startup_report.h"
+#include "engine/startup_report.h"
 
 #include <string>
 

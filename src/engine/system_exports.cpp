@@ -6,8 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/engine.h"
 #include "core/export_guard.h"
+#include "engine/engine.h"
 #include "platform/launcher.h"
 
 namespace orb {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/engine_status.h"
+
 namespace orb {
 
 class CEngine {
@@ -50,8 +52,8 @@ public:
     orbMsgFunc GetState(ORB_STATE_MSG_FUN state) const;
 
     bool IsCreated() const { return created_; }
-    bool IsInitiated() const { return initiated_; }
-    bool IsHosted() const { return hosted_; }
+    bool IsInitiated() const { return IsEngineInitiated(); }
+    bool IsHosted() const { return IsEngineHosted(); }
     bool IsActive() const { return active_; }
     HWND Window() const { return hwnd_; }
     int Version() const { return states_.version; }
@@ -72,9 +74,7 @@ private:
     LRESULT HandleSysCommand(HWND hwnd, bool handled, WPARAM wParam, LPARAM lParam);
     static bool HandleInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
-    bool initiated_ = false;
     bool running_ = false;
-    bool hosted_ = false;
     bool created_ = false;
     States states_;
     bool active_ = false;

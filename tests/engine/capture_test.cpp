@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "core/capture.h"
+#include "engine/capture.h"
 #include "platform/audio_output.h"
 #include "support/message_box_recorder.h"
 

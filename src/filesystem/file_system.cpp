@@ -1,6 +1,6 @@
 // Resource lookup over packs, search paths and plain files, with the success test of each operation:
 // loading and sizing skip empty and unreadable sources, the existence test only needs the name.
-#include "resource/file_system.h"
+#include "filesystem/file_system.h"
 
 #include <cstring>
 #include <new>

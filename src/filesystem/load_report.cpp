@@ -1,8 +1,8 @@
 // Log lines for pack members the resource file system found but could not use, one per member.
-#include "resource/load_report.h"
+#include "filesystem/load_report.h"
 
 #include "core/log.h"
-#include "resource/file_system.h"
+#include "filesystem/file_system.h"
 
 namespace orb {
 namespace {

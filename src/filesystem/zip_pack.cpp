@@ -2,7 +2,7 @@
 // members are read raw, decrypted with the traditional ZIP keys and inflated here. A wrong password
 // (check byte or CRC mismatch) or damaged data is a failed read, so the lookup moves on instead of
 // returning garbage; the pack keeps which fault it was for the loaders' reports.
-#include "resource/zip_pack.h"
+#include "filesystem/zip_pack.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // Engine object: defaults, the create/initiate/start/release sequences, the window procedure and
 // the system states. Runs entirely on the game's thread.
 // Index: lifecycle · frame loop · window procedure · states.
-#include "core/engine.h"
+#include "engine/engine.h"
 
 #include <orbanix/random.h>
 
@@ -9,17 +9,17 @@
 #include <cstdio>
 
 #include "audio/audio_device.h"
-#include "core/capture.h"
 #include "core/log.h"
-#include "core/startup_report.h"
 #include "core/timer.h"
+#include "engine/capture.h"
+#include "engine/startup_report.h"
+#include "filesystem/hot_reload.h"
 #include "graphics/render_device.h"
 #include "gui/gui_manager.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "resource/hot_reload.h"
 #include "resource/res_manager_registry.h"
 #include "video/video_manager.h"
 
@@ -39,7 +39,9 @@ CEngine& CEngine::Instance()
 
 void CEngine::SetDefaults()
 {
-    initiated_ = running_ = hosted_ = created_ = active_ = false;
+    running_ = created_ = active_ = false;
+    SetEngineInitiated(false);
+    SetEngineHosted(false);
     hwnd_ = nullptr;
     states_ = States();
     CHotReload::Instance().SetEnabled(false);
@@ -99,7 +101,7 @@ void CEngine::ReleaseSubsystems()
 bool CEngine::Initiate()
 {
     // Initiating twice (or without an engine) would reopen the log and make a second window.
-    if (!created_ || initiated_) return false;
+    if (!created_ || IsEngineInitiated()) return false;
     Random_Seed(0);  // from the tick count
     CLog& log = CLog::Instance();
     log.Open();
@@ -107,29 +109,29 @@ bool CEngine::Initiate()
 
     CRenderDevice& device = CRenderDevice::Instance();
     if (hwnd_) {
-        hosted_ = true;
+        SetEngineHosted(true);
         device.SetWindowed(true);
     }
     log.Write("开始初始化 Orbanix Game Engine.");
     CCapture::Instance().Begin();  // before the window and the audio output are made
-    if (!hosted_ && !CreateEngineWindow()) return false;
+    if (!IsEngineHosted() && !CreateEngineWindow()) return false;
 
     bool ok = device.Initiate(hwnd_);
     if (ok) {
         CAudioDevice& audio = CAudioDevice::Instance();
         if (audio.settings.enabled && !audio.Initiate(hwnd_)) audio.settings.enabled = false;
-        if (!hosted_) ok = CInput::Instance().Initiate(hwnd_);
+        if (!IsEngineHosted()) ok = CInput::Instance().Initiate(hwnd_);
     }
     if (!ok) {
         ReleaseSubsystems();
         // The window and class go too, so that a later Engine_Create/System_Initiate can start again.
-        if (!hosted_) DestroyEngineWindow();
+        if (!IsEngineHosted()) DestroyEngineWindow();
         return false;
     }
     CTimer::Instance().Start();
     log.Write("Orbanix Game Engine 初始化完毕.\n");
     CCapture::Instance().LogSettings();
-    initiated_ = true;
+    SetEngineInitiated(true);
     return true;
 }
 
@@ -142,8 +144,9 @@ void CEngine::Release()
     ReleaseSubsystems();
     // A window left by an initiation whose loop never ran is destroyed here, so that nothing of
     // this engine outlives it.
-    if (hwnd_ && !hosted_) DestroyEngineWindow();
-    initiated_ = running_ = created_ = false;
+    if (hwnd_ && !IsEngineHosted()) DestroyEngineWindow();
+    running_ = created_ = false;
+    SetEngineInitiated(false);
     CLog::Instance().Write("\n结束任务.");
 }
 
@@ -151,7 +154,7 @@ void CEngine::Release()
 
 bool CEngine::Start()
 {
-    if (!initiated_) {
+    if (!IsEngineInitiated()) {
         CLog::Instance().Error("系统未初始化.");
         return false;
     }
@@ -173,7 +176,7 @@ bool CEngine::Start()
 
 void CEngine::RunTurn()
 {
-    if (!hosted_) platform::PumpWindowMessages(hwnd_);
+    if (!IsEngineHosted()) platform::PumpWindowMessages(hwnd_);
     if (!active_ && states_.pauseInactive) {
         platform::SleepMs(kInactiveSleepMs);
         return;
@@ -187,7 +190,7 @@ void CEngine::RunTurn()
         running_ = false;
         return;
     }
-    if (!hosted_) CInput::Instance().Update();
+    if (!IsEngineHosted()) CInput::Instance().Update();
 }
 
 // --- window procedure --------------------------------------------------------------------------
@@ -206,7 +209,7 @@ LRESULT CEngine::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (!handled) platform::PostQuitMessage(0);
         return 0;
     case WM_ACTIVATEAPP:
-        if (initiated_) return HandleActivation(handled, wParam);
+        if (IsEngineInitiated()) return HandleActivation(handled, wParam);
         break;
     case WM_SETCURSOR:
         if (!handled) {
@@ -290,10 +293,10 @@ void CEngine::SetState(ORB_STATE_INT state, int value)
     case ORB_SCREEN_HEIGHT: device.SetHeight(value); break;
     case ORB_SCREEN_BPP: device.SetBpp(value); break;
     case ORB_AUDIO_BITS:
-        if (!initiated_) audio.settings.bits = value;
+        if (!IsEngineInitiated()) audio.settings.bits = value;
         break;
     case ORB_AUDIO_FREQUENCY:
-        if (!initiated_) audio.settings.frequency = value;
+        if (!IsEngineInitiated()) audio.settings.frequency = value;
         break;
     default: break;  // read-only or unknown
     }
@@ -375,7 +378,7 @@ void CEngine::SetState(ORB_STATE_HWND, HWND value)
 {
     // Swapping the window under a running engine would leave it pumping and destroying the wrong
     // window, so the hand-over is taken only before initiation.
-    if (!initiated_) hwnd_ = value;
+    if (!IsEngineInitiated()) hwnd_ = value;
 }
 
 HWND CEngine::GetState(ORB_STATE_HWND) const

@@ -13,9 +13,9 @@ namespace orb::platform {
 
 namespace {
 
-class SndfileDecoder final : public CompressedWaveDecoder {
+class CCompressedWaveSndfile final : public ICompressedWave {
 public:
-    ~SndfileDecoder() override { CloseFile(); }
+    ~CCompressedWaveSndfile() override { CloseFile(); }
 
     bool Open(const void* data, size_t size) override
     {
@@ -69,8 +69,9 @@ private:
     {
         pos_ = 0;
         info_ = SF_INFO{};
-        static SF_VIRTUAL_IO io = {&SndfileDecoder::Length, &SndfileDecoder::SeekIo, &SndfileDecoder::ReadIo,
-                                   &SndfileDecoder::WriteIo, &SndfileDecoder::TellIo};
+        static SF_VIRTUAL_IO io = {&CCompressedWaveSndfile::Length, &CCompressedWaveSndfile::SeekIo,
+                                   &CCompressedWaveSndfile::ReadIo, &CCompressedWaveSndfile::WriteIo,
+                                   &CCompressedWaveSndfile::TellIo};
         file_ = sf_open_virtual(&io, SFM_READ, &info_, this);
         return file_ != nullptr;
     }
@@ -80,10 +81,13 @@ private:
         file_ = nullptr;
     }
 
-    static sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<SndfileDecoder*>(user)->size_); }
+    static sf_count_t Length(void* user)
+    {
+        return static_cast<sf_count_t>(static_cast<CCompressedWaveSndfile*>(user)->size_);
+    }
     static sf_count_t SeekIo(sf_count_t offset, int whence, void* user)
     {
-        auto* self = static_cast<SndfileDecoder*>(user);
+        auto* self = static_cast<CCompressedWaveSndfile*>(user);
         sf_count_t base = 0;
         if (whence == SEEK_CUR) base = static_cast<sf_count_t>(self->pos_);
         if (whence == SEEK_END) base = static_cast<sf_count_t>(self->size_);
@@ -96,7 +100,7 @@ private:
     }
     static sf_count_t ReadIo(void* out, sf_count_t count, void* user)
     {
-        auto* self = static_cast<SndfileDecoder*>(user);
+        auto* self = static_cast<CCompressedWaveSndfile*>(user);
         if (count <= 0 || self->pos_ >= self->size_) return 0;
         const size_t n = std::min(static_cast<size_t>(count), self->size_ - self->pos_);
         std::copy(self->data_ + self->pos_, self->data_ + self->pos_ + n, static_cast<unsigned char*>(out));
@@ -104,7 +108,10 @@ private:
         return static_cast<sf_count_t>(n);
     }
     static sf_count_t WriteIo(const void*, sf_count_t, void*) { return 0; }
-    static sf_count_t TellIo(void* user) { return static_cast<sf_count_t>(static_cast<SndfileDecoder*>(user)->pos_); }
+    static sf_count_t TellIo(void* user)
+    {
+        return static_cast<sf_count_t>(static_cast<CCompressedWaveSndfile*>(user)->pos_);
+    }
 
     const unsigned char* data_ = nullptr;
     size_t size_ = 0;
@@ -117,9 +124,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CompressedWaveDecoder> CreateCompressedWaveDecoder()
+std::unique_ptr<ICompressedWave> CreateCompressedWave()
 {
-    return std::make_unique<SndfileDecoder>();
+    return std::make_unique<CCompressedWaveSndfile>();
 }
 
 }  // namespace orb::platform

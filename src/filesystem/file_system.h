@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "resource/zip_pack.h"
+#include "filesystem/zip_pack.h"
 
 namespace orb {
 

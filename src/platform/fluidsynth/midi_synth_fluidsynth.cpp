@@ -74,9 +74,9 @@ void SilenceFluidLog()
     (void)once;
 }
 
-class FluidMidiRenderer final : public MidiRenderer {
+class CMidiSynthFluidSynth final : public IMidiSynth {
 public:
-    ~FluidMidiRenderer() override
+    ~CMidiSynthFluidSynth() override
     {
         DeletePlayer();
         if (synth_) delete_fluid_synth(synth_);
@@ -172,9 +172,9 @@ const char* MidiSoundFontPath()
     return "";
 }
 
-std::unique_ptr<MidiRenderer> CreateMidiRenderer()
+std::unique_ptr<IMidiSynth> CreateMidiSynth()
 {
-    return std::make_unique<FluidMidiRenderer>();
+    return std::make_unique<CMidiSynthFluidSynth>();
 }
 
 }  // namespace orb::platform

@@ -2,7 +2,7 @@
 #include <orbanix/resource.h>
 
 #include "core/export_guard.h"
-#include "resource/file_system.h"
+#include "filesystem/file_system.h"
 
 namespace orb {
 

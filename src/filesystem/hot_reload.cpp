@@ -1,14 +1,14 @@
 // Reloading resources whose plain files change: registrations by owner, the per-frame collection of
 // changes, the wait for a stable file, the reload with its log line and the game's reload handler.
-#include "resource/hot_reload.h"
+#include "filesystem/hot_reload.h"
 
 #include <algorithm>
 
 #include "core/export_guard.h"
 #include "core/log.h"
+#include "filesystem/file_system.h"
 #include "platform/clock.h"
 #include "platform/plain_file.h"
-#include "resource/file_system.h"
 
 namespace orb {
 

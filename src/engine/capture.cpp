@@ -1,7 +1,7 @@
 // Capture mode (see capture.h): reads its settings, keeps the run headless, pulls the mixer's output
 // into a WAV file and saves snapshots. Uses the render device for snapshots and the audio device's
 // pull output for sound.
-#include "core/capture.h"
+#include "engine/capture.h"
 
 #include <orbanix/graph.h>
 
@@ -162,7 +162,7 @@ void CCapture::Snapshot(const char* baseName) const
 
 void CCapture::PullSound()
 {
-    platform::AudioOutput* output = CAudioDevice::Instance().Output();
+    platform::IAudioOutput* output = CAudioDevice::Instance().Output();
     const CMixer& mixer = CMixer::Instance();
     if (!output || !mixer.IsOpen()) return;
     if (!wav_ && !settings_.wavFile.empty()) OpenWav();

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "resource/file_system.h"
+#include "filesystem/file_system.h"
 #include "support/message_box_recorder.h"
 
 namespace orb {

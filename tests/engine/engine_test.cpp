@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
 #include "core/log.h"
 #include "core/timer.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "support/activation_filter.h"
