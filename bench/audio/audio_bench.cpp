@@ -210,7 +210,7 @@ public:
     }
 
 private:
-    std::unique_ptr<orb::platform::AudioOutput> output_;
+    std::unique_ptr<orb::platform::IAudioOutput> output_;
     std::vector<std::string> files_;
     std::vector<std::unique_ptr<orb::CSoundBuffer>> sounds_;
     std::vector<int16_t> out_ = std::vector<int16_t>(kPeriod * 2);

@@ -249,7 +249,7 @@ uint64_t Fnv1a(const void* data, size_t size)
 /// Sounds of every layout at many rates, pitches, volumes and pans, looping or ending, loud enough
 /// to saturate; two ring voices (one with a late refill); a stream voice. 6000 frames in periods of
 /// 700, so that periods and mixing chunks end at different places.
-uint64_t BusySceneChecksum(platform::AudioOutput& output, int bits)
+uint64_t BusySceneChecksum(platform::IAudioOutput& output, int bits)
 {
     const struct {
         unsigned rate, channels, bits, frames;
