@@ -1,5 +1,5 @@
 // orbGuiEditBox: one line of GBK text with a caret. Every edit keeps the caret on a character boundary
-// (a byte of 0x80 or more starts a two-byte character) and never cuts a character in two. While
+// (a GBK lead byte, 0x81..0xFE, starts a two-byte character) and never cuts a character in two. While
 // focused, the input method's candidate window is placed at the caret.
 #include <orbanix/font.h>
 #include <orbanix/graph.h>

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "gui/gui_math.h"
+#include "platform/text_encoding.h"
 
 namespace orb {
 
@@ -151,7 +152,7 @@ private:
         for (;;) {
             const unsigned char c = *p;
             if (c == 0 || c == '#') break;
-            const bool wide = c >= 0x80;
+            const bool wide = platform::IsGbkLeadByte(c);
             const int64_t a = wide ? full : half;
             if (limit == 0) {
                 if (pen + a > widest) widest = pen + a;
@@ -169,7 +170,7 @@ private:
 
     const unsigned char* Character(const unsigned char* p)
     {
-        const bool full = *p >= 0x80;
+        const bool full = platform::IsGbkLeadByte(*p);
         const int64_t a = full ? fullAdvance_ : halfAdvance_;
         if (lineWidth_ == 0) {
             if (penX_ + a > maxWidth_) maxWidth_ = penX_ + a;
