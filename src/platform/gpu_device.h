@@ -28,10 +28,15 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 24, "the vertex layout is fixed");
 
-/// Quads per draw of the shared 16-bit index table (2000 vertices, 3000 indices).
+/// Quads per draw of the shared 16-bit index table (2000 vertices, 3000 indices); the renderer's
+/// batch holds as many.
 constexpr int kQuadsPerDraw = 500;
-/// Texture units one batch draw may spread its quads over (GL 3.3 guarantees 16 to fragment programs).
-constexpr int kMaxBatchUnits = 16;
+static_assert(kQuadsPerDraw * 4 <= 65536, "the index table's entries are 16-bit");
+/// Texture units a program may sample: the samplers s0 … s15 of a pixel shader (GL 3.3 guarantees 16
+/// to fragment programs).
+constexpr int kTextureUnits = 16;
+/// Texture units one batch draw may spread its quads over: all of them.
+constexpr int kMaxBatchUnits = kTextureUnits;
 
 /// How vertices reach GL: a ring mapped range by range (GL 3.3), or one persistently mapped ring
 /// (GL 4.4 buffer storage, where the driver has it; otherwise the mapped ranges).
