@@ -390,10 +390,10 @@ void CRichText::Layout(const char* t)
 bool CRichText::CopySprite(int id, orbSprite* sprite)
 {
     if (!sprite || sprites.count(id)) return false;
-    orbSprite* clone = sprite->Clone();
-    if (!clone) return false;
-    sprites[id] = clone;
-    return true;
+    orbSprite*& slot = sprites[id];  // made first: nothing is left to free when it cannot be
+    slot = sprite->Clone();
+    if (!slot) sprites.erase(id);
+    return sprites.count(id) != 0;
 }
 
 void CRichText::RemoveSprite(int id)
@@ -407,10 +407,10 @@ void CRichText::RemoveSprite(int id)
 bool CRichText::CopyAnimation(int id, orbAnimation* anim)
 {
     if (!anim || animations.count(id)) return false;
-    orbAnimation* clone = anim->Clone();
-    if (!clone) return false;
-    animations[id] = clone;
-    return true;
+    orbAnimation*& slot = animations[id];  // made first: nothing is left to free when it cannot be
+    slot = anim->Clone();
+    if (!slot) animations.erase(id);
+    return animations.count(id) != 0;
 }
 
 void CRichText::RemoveAnimation(int id)
