@@ -8,6 +8,7 @@
 #include "core/object_ref.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
+#include "platform/text_encoding.h"
 #include "resource/hot_reload.h"
 #include "resource/load_report.h"
 #include "resource/resource_file.h"
@@ -70,8 +71,7 @@ std::string SourceEcho(const char* source)
     }
     size_t end = 0;
     while (end < kSourceEchoBytes) {
-        const unsigned char c = static_cast<unsigned char>(source[end]);
-        const size_t step = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+        const size_t step = platform::IsGbkLeadByte(source[end]) ? 2 : 1;
         if (end + step > kSourceEchoBytes) break;
         end += step;
     }

@@ -7,6 +7,7 @@
 #include <orbanix/fsm.h>
 #include <orbanix/gui_widgets.h>
 #include <orbanix/process.h>
+#include <orbanix/renderobj.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -101,6 +102,8 @@ TEST_F(MethodGuardTest, AllocationFailureIsAResultAndALogLine)
     orbGuiButton button(4, {0, 0, 100, 20});
     orbFsmManager fsm;
     orbProcessManager processes;
+    orbRenderObj parent;
+    auto* child = new orbRenderObj();  // the parent deletes its children
     list.AddItem("first");
     edit.SetText("ab");
     edit.caretPos = 2;
@@ -154,6 +157,12 @@ TEST_F(MethodGuardTest, AllocationFailureIsAResultAndALogLine)
              process->Release();
              return clean;
          }},
+        {"orbRenderObj::AddChild",
+         [&] {
+             FailNextAllocation();
+             parent.AddChild(child);
+             return parent.GetChildNum() == 0 && !parent.GetChild(0);
+         }},
     };
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(c.method);
@@ -167,6 +176,8 @@ TEST_F(MethodGuardTest, AllocationFailureIsAResultAndALogLine)
     EXPECT_EQ(list.AddItem(kLongText), 1);
     edit.SetText("xyz");
     EXPECT_STREQ(edit.GetText(), "xyz");
+    parent.AddChild(child);
+    EXPECT_EQ(parent.GetChild(0), child);
 }
 
 }  // namespace
