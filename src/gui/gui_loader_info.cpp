@@ -248,42 +248,51 @@ void orbGuiWindowInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager*)
     static_cast<orbGuiWindow*>(ctrl)->navMode = navMode;
 }
 
+namespace {
+
+// The texture and the part of it that images and tile images read and apply alike.
+template <class Info>
+void ReadTexturePart(const orbXmlNode& node, Info& info)
+{
+    info.texName = ReadString(node, "TexName");
+    info.texX = node.GetFloat("TexX");
+    info.texY = node.GetFloat("TexY");
+    info.texW = node.GetFloat("TexW");
+    info.texH = node.GetFloat("TexH");
+}
+
+template <class Control, class Info>
+Control* ApplyTexturePart(orbGuiControl* ctrl, orbResManager* manager, const Info& info)
+{
+    auto* control = static_cast<Control*>(ctrl);
+    const CRef<orbTexture> texture = FetchTexture(manager, info.texName);
+    control->SetTexture(texture.Get());
+    control->SetTextureRect(info.texX, info.texY, info.texW, info.texH);
+    return control;
+}
+
+}  // namespace
+
 void orbGuiImageInfo::ReadProperties(const orbXmlNode& node)
 {
-    texName = ReadString(node, "TexName");
-    texX = node.GetFloat("TexX");
-    texY = node.GetFloat("TexY");
-    texW = node.GetFloat("TexW");
-    texH = node.GetFloat("TexH");
+    ReadTexturePart(node, *this);
     isExtend = node.GetBool("IsExtend");
 }
 
 void orbGuiImageInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
 {
-    auto* image = static_cast<orbGuiImage*>(ctrl);
-    const CRef<orbTexture> texture = FetchTexture(manager, texName);
-    image->SetTexture(texture.Get());
-    image->SetTextureRect(texX, texY, texW, texH);
-    image->SetExtend(isExtend);
+    ApplyTexturePart<orbGuiImage>(ctrl, manager, *this)->SetExtend(isExtend);
 }
 
 void orbGuiTileImageInfo::ReadProperties(const orbXmlNode& node)
 {
-    texName = ReadString(node, "TexName");
-    texX = node.GetFloat("TexX");
-    texY = node.GetFloat("TexY");
-    texW = node.GetFloat("TexW");
-    texH = node.GetFloat("TexH");
+    ReadTexturePart(node, *this);
     cornerWidth = node.GetUInt("CornerWidth");
 }
 
 void orbGuiTileImageInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
 {
-    auto* tile = static_cast<orbGuiTileImage*>(ctrl);
-    const CRef<orbTexture> texture = FetchTexture(manager, texName);
-    tile->SetTexture(texture.Get());
-    tile->SetTextureRect(texX, texY, texW, texH);
-    tile->SetCornerWidth(cornerWidth);
+    ApplyTexturePart<orbGuiTileImage>(ctrl, manager, *this)->SetCornerWidth(cornerWidth);
 }
 
 void orbGuiTextInfo::ReadProperties(const orbXmlNode& node)
