@@ -139,6 +139,7 @@ const Program* CGpuDevice::CurrentProgram() const
     return impl_->cache.program;
 }
 
+// ---- Uniforms and units ----
 int CGpuDevice::UniformLocation(const Program* program, const char* name) const
 {
     return impl_->OwnsProgram(program) ? Gl().glGetUniformLocation(program->name, name) : -1;
