@@ -9,8 +9,10 @@
 #include <orbanix/process.h>
 #include <orbanix/renderobj.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -24,29 +26,39 @@ namespace {
 // Allocations that succeed before the failing one; -1: none fails.
 std::atomic<long> gAllocationsBeforeFailure{-1};
 
-}  // namespace
-
-// GCC takes the free below for a delete of what malloc returned; the replaced pair is malloc/free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
+// True when the armed allocation is this one.
+bool TakeArmedFailure()
 {
     long left = gAllocationsBeforeFailure.load();
     while (left >= 0 && !gAllocationsBeforeFailure.compare_exchange_weak(left, left - 1)) {
     }
-    if (left == 0) throw std::bad_alloc();
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
+    return left == 0;
 }
-void operator delete(void* block) noexcept
+
+using NewFunction = void* (*)(std::size_t);
+
+// The operator new this one stands in front of (the C++ library's, or a sanitizer's): every block
+// still comes from it, so the matching delete needs no replacing.
+NewFunction NextNew(const char* symbol)
 {
-    std::free(block);
+    return reinterpret_cast<NewFunction>(dlsym(RTLD_NEXT, symbol));
 }
-void operator delete(void* block, std::size_t) noexcept
+
+}  // namespace
+
+void* operator new(std::size_t size)
 {
-    std::free(block);
+    if (TakeArmedFailure()) throw std::bad_alloc();
+    static const NewFunction next = NextNew("_Znwm");
+    return next(size);
 }
-#pragma GCC diagnostic pop
+// The array form too: a sanitizer's runtime supplies its own, which would not reach the one above.
+void* operator new[](std::size_t size)
+{
+    if (TakeArmedFailure()) throw std::bad_alloc();
+    static const NewFunction next = NextNew("_Znam");
+    return next(size);
+}
 
 namespace orb::test {
 namespace {
