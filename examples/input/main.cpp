@@ -58,11 +58,12 @@ void ReadInput()
     const int key = orb::Input_GetKey();
     if (key > 0) gLastKey = key;
     if (key == orb::VK_BACK && !gTyped.empty()) {
-        // A byte of 0x80 or more starts a two-byte GBK character: remove both bytes.
+        // A lead byte (0x81..0xFE) starts a two-byte GBK character: remove both bytes.
         size_t cut = 0;
         for (size_t i = 0; i < gTyped.size();) {
             cut = i;
-            i += static_cast<unsigned char>(gTyped[i]) >= 0x80 ? 2 : 1;
+            const unsigned char b = static_cast<unsigned char>(gTyped[i]);
+            i += b >= 0x81 && b <= 0xFE ? 2 : 1;
         }
         gTyped.erase(cut);
     }

@@ -10,6 +10,7 @@
 #include "gui/gui_lifetime.h"
 #include "gui/gui_manager.h"
 #include "platform/clipboard.h"
+#include "platform/text_encoding.h"
 
 namespace orb {
 namespace {
@@ -19,12 +20,12 @@ constexpr unsigned kOutputColor = 0xFF80F080;
 constexpr int kKeyEnter = 13, kKeyUp = 38, kKeyDown = 40;  // virtual-key codes
 constexpr int kScanLeftCtrl = 29, kScanV = 47;             // keyboard scan codes
 
-// Start of the character that holds byte `at`, walking from the start (a byte of 0x80 or more
-// starts a two-byte character).
+// Start of the character that holds byte `at`, walking from the start (a GBK lead byte starts a
+// two-byte character).
 std::size_t CharBoundaryAtOrAfter(const std::string& text, std::size_t at)
 {
     std::size_t i = 0;
-    while (i < at && i < text.size()) i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+    while (i < at && i < text.size()) i += platform::IsGbkLeadByte(text[i]) ? 2 : 1;
     return i < text.size() ? i : text.size();
 }
 

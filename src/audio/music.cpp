@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/audio_bytes.h"
 #include "audio/audio_device.h"
 #include "audio/midi_reader.h"
 #include "audio/mixer.h"
@@ -185,24 +186,15 @@ void StopAllMusic()
 
 namespace {
 
-void FreeCopy(void* data)
-{
-    std::free(data);
-}
-void FreeResource(void* data)
-{
-    Resource_Free(data);
-}
-
 // Under ORB_HOT_RELOAD a music loaded from a file takes the file's new data when it changes.
 void WatchMusicFile(orbMusicImp* music, const char* name)
 {
     const std::string file = name;
     CHotReload::Instance().Watch(music, name, ORB_RELOAD_MUSIC, [music, file](std::string* why) {
-        unsigned long size = 0;
-        void* data = Resource_Load(file.c_str(), &size);
         auto* fresh = new orbMusicImp();
-        const bool loaded = fresh->Load(data, static_cast<unsigned>(size), &FreeResource);
+        const bool loaded = LoadFromMemoryOrResource(file.c_str(), 0, [&](void* data, unsigned size, auto freeData) {
+            return fresh->Load(data, size, freeData);
+        });
         if (loaded) music->TakeOver(*fresh);
         fresh->Release();  // with the old player when loaded
         if (!loaded) *why = "无法读取或解码文件";
@@ -226,16 +218,9 @@ orbMusic* Music_Load(const char* name, unsigned long size)
         [&]() -> orbMusic* {
             if (!IsEngineInitiated() || !CAudioDevice::Instance().IsPlayable()) return nullptr;
             auto* music = new orbMusicImp();
-            bool loaded = false;
-            if (size != 0) {
-                void* copy = (name && size <= 0xFFFFFFFFul) ? std::malloc(size) : nullptr;
-                if (copy) std::memcpy(copy, name, size);
-                loaded = music->Load(copy, static_cast<unsigned>(size), &FreeCopy);
-            } else if (name) {
-                unsigned long fileSize = 0;
-                void* file = Resource_Load(name, &fileSize);
-                loaded = music->Load(file, static_cast<unsigned>(fileSize), &FreeResource);
-            }
+            const bool loaded = LoadFromMemoryOrResource(name, size, [&](void* data, unsigned bytes, auto freeData) {
+                return music->Load(data, bytes, freeData);
+            });
             if (!loaded) {
                 music->Release();
                 ReportMusicFailure(name, size);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/audio_bytes.h"
 #include "audio/audio_device.h"
 #include "audio/sound_imp.h"
 #include "core/engine_status.h"
@@ -178,24 +179,15 @@ void orbSoundImp::SetPitch(float pitch)
 
 namespace {
 
-void FreeCopy(void* data)
-{
-    std::free(data);
-}
-void FreeResource(void* data)
-{
-    Resource_Free(data);
-}
-
 // Under ORB_HOT_RELOAD a sound loaded from a file takes the file's new data when it changes.
 void WatchSoundFile(orbSoundImp* sound, const char* name, bool stream)
 {
     const std::string file = name;
     CHotReload::Instance().Watch(sound, name, ORB_RELOAD_SOUND, [sound, file, stream](std::string* why) {
-        unsigned long size = 0;
-        void* data = Resource_Load(file.c_str(), &size);
         auto* fresh = new orbSoundImp();
-        const bool loaded = data && fresh->Load(data, static_cast<unsigned>(size), stream, &FreeResource);
+        const bool loaded = LoadFromMemoryOrResource(file.c_str(), 0, [&](void* data, unsigned size, auto freeData) {
+            return fresh->Load(data, size, stream, freeData);
+        });
         if (loaded) sound->TakeOver(*fresh);
         fresh->Release();  // with the old buffers when loaded
         if (!loaded) *why = "无法读取或解码文件";
@@ -219,16 +211,9 @@ orbSound* Sound_Load(const char* name, bool stream, unsigned long size)
         [&]() -> orbSound* {
             if (!IsEngineInitiated() || !CAudioDevice::Instance().IsPlayable()) return nullptr;
             auto* sound = new orbSoundImp();
-            bool loaded = false;
-            if (size != 0) {
-                void* copy = (name && size <= 0xFFFFFFFFul) ? std::malloc(size) : nullptr;
-                if (copy) std::memcpy(copy, name, size);
-                loaded = copy && sound->Load(copy, static_cast<unsigned>(size), stream, &FreeCopy);
-            } else if (name) {
-                unsigned long fileSize = 0;
-                void* file = Resource_Load(name, &fileSize);
-                loaded = file && sound->Load(file, static_cast<unsigned>(fileSize), stream, &FreeResource);
-            }
+            const bool loaded = LoadFromMemoryOrResource(name, size, [&](void* data, unsigned bytes, auto freeData) {
+                return sound->Load(data, bytes, stream, freeData);
+            });
             if (!loaded) {
                 sound->Release();
                 ReportSoundFailure(name, size);

@@ -1,9 +1,11 @@
-// Sound buffer: creation, the ring refills and the play state.
+// Sound buffer: creation (a static buffer decodes its whole PCM here; a streaming one starts its
+// CStream, sound_stream.cpp), duplicates of static buffers, and the play state both kinds share.
 #include "audio/sound_buffer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+
+#include "audio/sound_stream.h"
 
 #include "audio/audio_units.h"
 #include "audio/mixer.h"
@@ -14,8 +16,6 @@ namespace {
 
 constexpr unsigned kMinRate = 100;
 constexpr unsigned kMaxRate = 200000;
-/// Longest a worker sleeps without a wake-up: bounds the cost of a wake-up it missed.
-constexpr auto kWorkerTick = std::chrono::milliseconds(20);
 
 bool Playable(const WaveFormat& f)
 {
@@ -36,7 +36,7 @@ CSoundBuffer::~CSoundBuffer()
 unsigned CSoundBuffer::BufferSize() const
 {
     if (!created_) return 0;
-    return streaming_ ? halfSize_ * 2 : halfSize_;
+    return stream_ ? halfSize_ * 2 : halfSize_;
 }
 
 bool CSoundBuffer::Create(const void* data, unsigned size, bool streaming)
@@ -51,31 +51,33 @@ bool CSoundBuffer::Create(std::unique_ptr<CWaveReader> reader, bool streaming)
     if (!reader) return false;
     format_ = reader->format;
     if (!Playable(format_)) return false;  // a buffer the device would refuse
-    streaming_ = streaming;
     baseFrequency_ = frequency_ = format_.samplesPerSec;
     volumeUnits_ = panUnits_ = 0;
+    return streaming ? CreateStreaming(std::move(reader)) : CreateStatic(std::move(reader));
+}
+
+bool CSoundBuffer::CreateStreaming(std::unique_ptr<CWaveReader> reader)
+{
+    // One second per half; a header's bytes-per-second claim is not trusted.
+    halfSize_ = format_.samplesPerSec * format_.blockAlign;
+    stream_ = std::make_unique<CStream>(*this, std::move(reader), halfSize_);
     CMixer& mixer = CMixer::Instance();
-    if (streaming) {
-        // One second per half; a header's bytes-per-second claim is not trusted.
-        halfSize_ = format_.samplesPerSec * format_.blockAlign;
-        pcm_ = std::make_shared<std::vector<uint8_t>>(size_t(halfSize_) * 2, format_.bitsPerSample == 8 ? 0x80 : 0);
-        reader_ = std::move(reader);
-        {
-            std::lock_guard<std::mutex> device(mixer.DeviceLock());
-            voice_.SetRing(pcm_->data(), halfSize_ / format_.blockAlign, format_.channels, format_.bitsPerSample, this);
-            voice_.SetRate(frequency_, unsigned(mixer.Frequency()));
-            ApplyGainsLocked();
-        }
-        quit_ = false;
-        thread_ = std::thread(&CSoundBuffer::ThreadLoop, this);
-        std::lock_guard<std::mutex> hold(lock_);
-        created_ = true;
-        writeOffset_ = 0;
-        Fill();
-        return true;
+    {
+        std::lock_guard<std::mutex> device(mixer.DeviceLock());
+        stream_->AttachRingLocked();
+        voice_.SetRate(frequency_, unsigned(mixer.Frequency()));
+        ApplyGainsLocked();
     }
-    // Static: decode everything now. The PCM grows as it is decoded, so a header claiming more
-    // than the data holds costs nothing.
+    std::lock_guard<std::mutex> hold(lock_);
+    created_ = true;
+    stream_->FillFirst();
+    return true;
+}
+
+bool CSoundBuffer::CreateStatic(std::unique_ptr<CWaveReader> reader)
+{
+    // Decode everything now. The PCM grows as it is decoded, so a header claiming more than the
+    // data holds costs nothing.
     const unsigned claimed = reader->GetSize();
     auto pcm = std::make_shared<std::vector<uint8_t>>();
     pcm->reserve(std::min<unsigned>(claimed, 1u << 24));
@@ -91,6 +93,7 @@ bool CSoundBuffer::Create(std::unique_ptr<CWaveReader> reader, bool streaming)
     halfSize_ = static_cast<unsigned>(pcm->size());
     pcm_ = std::move(pcm);
     // The static buffer owns its PCM: the reader (and the file data it points into) is not kept.
+    CMixer& mixer = CMixer::Instance();
     {
         std::lock_guard<std::mutex> device(mixer.DeviceLock());
         voice_.SetSound(pcm_->data(), halfSize_ / format_.blockAlign, format_.channels, format_.bitsPerSample);
@@ -104,13 +107,12 @@ bool CSoundBuffer::Create(std::unique_ptr<CWaveReader> reader, bool streaming)
 bool CSoundBuffer::Duplicate(const CSoundBuffer& source)
 {
     Destroy();
-    if (!source.created_ || source.streaming_) return false;
+    if (!source.created_ || source.stream_) return false;
     format_ = source.format_;
     pcm_ = source.pcm_;
     halfSize_ = source.halfSize_;
     baseFrequency_ = frequency_ = source.baseFrequency_;
     volumeUnits_ = panUnits_ = 0;
-    streaming_ = false;
     CMixer& mixer = CMixer::Instance();
     {
         std::lock_guard<std::mutex> device(mixer.DeviceLock());
@@ -127,33 +129,20 @@ bool CSoundBuffer::Duplicate(const CSoundBuffer& source)
 bool CSoundBuffer::StartLocked(bool loop, bool fromReader)
 {
     CMixer& mixer = CMixer::Instance();
-    if (streaming_) {
+    if (stream_) {
         StopVoice();
-        pending_ = 0;   // notifications of an earlier playback are void,
-        ++generation_;  // also those the worker has taken but not handled yet
-        reader_->loopCount = loop ? -1 : 0;
-        reader_->loopStart = 0;
-        if (!fromReader) reader_->Seek(0);
-        ended_ = stopNext_ = false;
-        writeOffset_ = 0;
-        {
-            std::lock_guard<std::mutex> device(mixer.DeviceLock());
-            voice_.SetRingHalfReady(0, false);
-            voice_.SetRingHalfReady(1, false);
-            voice_.SetFrame(0);
-        }
-        Fill();
+        stream_->Restart(loop, fromReader);
     }
     std::lock_guard<std::mutex> device(mixer.DeviceLock());
     if (!mixer.AttachLocked(&voice_)) return false;
-    if (!streaming_) voice_.SetFrame(0);
+    if (!stream_) voice_.SetFrame(0);
     voice_.SetRate(frequency_, unsigned(mixer.Frequency()));
     voice_.ResetPlayed();
     voice_.Start(loop);
     playing_ = true;
     paused_ = false;
     loop_ = loop;
-    if (streaming_) OnRingNotification(0);  // the play position is at the ring's start
+    if (stream_) stream_->Started();  // the play position is at the ring's start
     return true;
 }
 
@@ -166,7 +155,7 @@ bool CSoundBuffer::Play(bool loop)
 
 bool CSoundBuffer::PlayFromReader(bool loop)
 {
-    if (!created_ || !streaming_ || !CMixer::Instance().IsOpen()) return false;
+    if (!created_ || !stream_ || !CMixer::Instance().IsOpen()) return false;
     std::lock_guard<std::mutex> hold(lock_);
     return StartLocked(loop, true);
 }
@@ -191,9 +180,15 @@ void CSoundBuffer::Stop()
     std::lock_guard<std::mutex> hold(lock_);
     if (!playing_) return;
     StopVoice();
-    pending_ = 0;
+    if (stream_) stream_->DropPending();
+    EndPlaybackLocked();
+}
+
+void CSoundBuffer::EndPlaybackLocked()
+{
     playing_ = false;
-    paused_ = ended_ = stopNext_ = false;
+    paused_ = false;
+    if (stream_) stream_->ForgetEnd();
 }
 
 void CSoundBuffer::Pause()
@@ -201,7 +196,7 @@ void CSoundBuffer::Pause()
     if (!created_) return;
     std::lock_guard<std::mutex> hold(lock_);
     if (!playing_ || paused_) return;
-    if (!streaming_ && !IsPlaying()) return;  // a finished static sound has nothing to pause
+    if (!stream_ && !IsPlaying()) return;  // a finished static sound has nothing to pause
     StopVoice();
     paused_ = true;
 }
@@ -215,16 +210,16 @@ void CSoundBuffer::Resume()
     std::lock_guard<std::mutex> device(mixer.DeviceLock());
     paused_ = false;
     // A static sound that ran to its end while paused stays finished.
-    if (!streaming_ && !loop_ && voice_.Frame() >= halfSize_ / format_.blockAlign) return;
+    if (!stream_ && !loop_ && voice_.Frame() >= halfSize_ / format_.blockAlign) return;
     if (!mixer.AttachLocked(&voice_)) return;
     voice_.SetRate(frequency_, unsigned(mixer.Frequency()));
-    voice_.Start(streaming_ || loop_);
+    voice_.Start(stream_ || loop_);
 }
 
 bool CSoundBuffer::IsPlaying() const
 {
     if (!created_) return false;
-    if (streaming_) return playing_;
+    if (stream_) return playing_;
     std::lock_guard<std::mutex> device(CMixer::Instance().DeviceLock());
     return voice_.IsPlaying();
 }
@@ -269,14 +264,7 @@ void CSoundBuffer::ApplyGainsLocked()
 
 void CSoundBuffer::Destroy()
 {
-    if (thread_.joinable()) {
-        quit_ = true;
-        {
-            std::lock_guard<std::mutex> wake(wakeLock_);
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
+    if (stream_) stream_->Quit();
     {
         std::lock_guard<std::mutex> device(CMixer::Instance().DeviceLock());
         voice_.Stop();
@@ -284,113 +272,29 @@ void CSoundBuffer::Destroy()
         voice_.SetSound(nullptr, 0, 1, 16);
     }
     std::lock_guard<std::mutex> hold(lock_);
-    playing_ = false;
-    paused_ = ended_ = stopNext_ = false;
+    EndPlaybackLocked();
     created_ = false;
-    reader_.reset();
     pcm_.reset();
-    pending_ = 0;
+    stream_.reset();  // its worker has ended; the voice no longer points into its ring
 }
 
-// --- streaming -----------------------------------------------------------------------------------
+// --- streaming ----------------------------------------------------------------------------------
 
-void CSoundBuffer::OnRingNotification(int notification)
+CWaveReader* CSoundBuffer::Reader()
 {
-    pending_.fetch_or(1u << notification);
-    wake_.notify_one();  // without the wake lock: the worker's timed wait covers a missed wake-up
-}
-
-void CSoundBuffer::ThreadLoop()
-{
-    for (;;) {
-        unsigned bits = 0;
-        unsigned generation = 0;
-        {
-            std::unique_lock<std::mutex> wait(wakeLock_);
-            wake_.wait_for(wait, kWorkerTick, [this] { return quit_.load() || pending_.load() != 0; });
-            if (quit_) return;
-            busy_ = true;
-            generation = generation_.load();
-            bits = pending_.exchange(0);
-        }
-        if (bits) {
-            std::lock_guard<std::mutex> hold(lock_);
-            if (generation != generation_.load()) bits = 0;  // taken before a restart: void
-            for (int n = 0; n < 2; ++n) {
-                if (bits & (1u << n)) HandleNotification(n);
-            }
-        }
-        busy_ = false;
-    }
-}
-
-void CSoundBuffer::HandleNotification(int notification)
-{
-    if (!created_ || !playing_) return;  // a pending refill is still done while paused
-    if (!stopNext_) {
-        stopNext_ = ended_;
-        writeOffset_ = notification == 0 ? halfSize_ : 0;
-        Fill();
-        return;
-    }
-    StopVoice();
-    playing_ = false;
-    paused_ = ended_ = stopNext_ = false;
-}
-
-void CSoundBuffer::Fill()
-{
-    uint8_t* part = pcm_->data() + writeOffset_;
-    const int half = writeOffset_ == 0 ? 0 : 1;
-    {
-        // The mixer never reads a half while it is written.
-        std::lock_guard<std::mutex> device(CMixer::Instance().DeviceLock());
-        voice_.SetRingHalfReady(half, false);
-    }
-    if (ended_) {
-        std::memset(part, format_.bitsPerSample == 8 ? 0x80 : 0, halfSize_);
-    } else {
-        ended_ = ReadInto(part, halfSize_);
-    }
-    fillOrder_.push_back(writeOffset_);
-    if (fillOrder_.size() > 64) fillOrder_.erase(fillOrder_.begin());
-    std::lock_guard<std::mutex> device(CMixer::Instance().DeviceLock());
-    voice_.SetRingHalfReady(half, true);  // the device lock also publishes the written bytes
-}
-
-bool CSoundBuffer::ReadInto(uint8_t* part, unsigned length)
-{
-    unsigned done = 0;
-    bool rewoundEmpty = false;
-    while (done < length) {
-        unsigned got = 0;
-        reader_->Read(part + done, length - done, &got);
-        if (got > 0) {
-            done += got;
-            rewoundEmpty = false;
-            continue;
-        }
-        if (reader_->loopCount == 0 || rewoundEmpty) {
-            std::memset(part + done, format_.bitsPerSample == 8 ? 0x80 : 0, length - done);
-            return true;
-        }
-        if (reader_->loopCount != -1) --reader_->loopCount;
-        reader_->Seek(reader_->GetLoopStart());
-        rewoundEmpty = true;  // a rewind that yields nothing ends the data
-    }
-    return false;
+    return stream_ ? stream_->Reader() : nullptr;
 }
 
 void CSoundBuffer::WaitRefills() const
 {
-    while (pending_.load() != 0 || busy_.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (stream_) stream_->WaitRefills();
     std::lock_guard<std::mutex> hold(lock_);
 }
 
 std::vector<unsigned> CSoundBuffer::FillOrder() const
 {
     std::lock_guard<std::mutex> hold(lock_);
-    return fillOrder_;
+    return stream_ ? stream_->FillOrder() : std::vector<unsigned>{};
 }
 
 }  // namespace orb

@@ -1,19 +1,18 @@
 // One playable instance of a sound: static (the whole PCM decoded at creation, shareable with
-// duplicates) or streaming (a two-second ring, one second per half, refilled by a worker thread of
-// its own whenever playback enters a half). Volume and pan are kept in hundredths of a decibel,
-// pitch as a rate in Hz, as the mixer plays them.
+// duplicates) or streaming (the ring and its refill worker, CStream in sound_stream.cpp). This class
+// holds what both share: the mixer voice, the play state, volume and pan in hundredths of a decibel
+// and pitch as a rate in Hz, as the mixer plays them.
 //
-// Locking: `lock_` (one per buffer) guards the streaming state and the reader; the worker holds it
-// while it decodes. The device lock guards the voice the mixer reads; it is taken inside `lock_`
-// and never held while decoding. Every operation is called from the engine thread.
+// Locking: `lock_` (one per buffer) guards the play state and the stream's ring and reader; the
+// stream's worker holds it while it decodes. The device lock guards the voice the mixer reads; it is
+// taken inside `lock_` and never held while decoding. Every operation is called from the engine
+// thread.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "audio/pcm_voice.h"
@@ -21,10 +20,10 @@
 
 namespace orb {
 
-class CSoundBuffer : private CRingListener {
+class CSoundBuffer {
 public:
     CSoundBuffer();
-    ~CSoundBuffer() override;
+    ~CSoundBuffer();
     CSoundBuffer(const CSoundBuffer&) = delete;
     CSoundBuffer& operator=(const CSoundBuffer&) = delete;
 
@@ -47,7 +46,7 @@ public:
     void Destroy();
 
     bool IsCreated() const { return created_; }
-    bool IsStreaming() const { return streaming_; }
+    bool IsStreaming() const { return stream_ != nullptr; }
     bool IsPaused() const { return paused_; }
     /// Streaming: one second of PCM; static: the whole PCM size.
     unsigned HalfSize() const { return halfSize_; }
@@ -60,8 +59,8 @@ public:
     /// Source frames the mixer has played since the last Play (or ResetPlayed).
     uint64_t PlayedFrames() const;
     /// Streaming: the reader, for callers that hold no lock and run no refill concurrently
-    /// (music positions it while the buffer is stopped).
-    CWaveReader* Reader() { return reader_.get(); }
+    /// (music positions it while the buffer is stopped); null for a static buffer.
+    CWaveReader* Reader();
     /// Plays a streaming buffer from the reader's current position (music resumes this way).
     bool PlayFromReader(bool loop);
     /// Waits until no refill is pending or running (tests make streaming deterministic with it).
@@ -70,42 +69,30 @@ public:
     std::vector<unsigned> FillOrder() const;
 
 private:
-    void OnRingNotification(int notification) override;
-    void ThreadLoop();
-    void HandleNotification(int notification);
-    void Fill();
-    bool ReadInto(uint8_t* part, unsigned length);
+    class CStream;  // the streaming half: ring, reader and refill worker
+
+    bool CreateStatic(std::unique_ptr<CWaveReader> reader);
+    bool CreateStreaming(std::unique_ptr<CWaveReader> reader);
     void ApplyGainsLocked();
     bool StartLocked(bool loop, bool fromReader);
     void StopVoice();
+    /// Playback is over (the voice stops): the play flags go back to rest.
+    void EndPlaybackLocked();
 
     bool created_ = false;
     std::atomic<bool> playing_{false};
     bool paused_ = false;
-    bool ended_ = false;
-    bool stopNext_ = false;
-    bool streaming_ = false;
     bool loop_ = false;
     unsigned baseFrequency_ = 0;
     unsigned frequency_ = 0;
-    unsigned writeOffset_ = 0;
     unsigned halfSize_ = 0;
     int volumeUnits_ = 0;
     int panUnits_ = 0;
     WaveFormat format_{};
-    std::unique_ptr<CWaveReader> reader_;
-    std::shared_ptr<std::vector<uint8_t>> pcm_;  // static: the sound (shared); streaming: the ring
+    std::shared_ptr<std::vector<uint8_t>> pcm_;  // static: the sound, shared with duplicates
     CPcmVoice voice_;
-
     mutable std::mutex lock_;
-    std::thread thread_;
-    std::mutex wakeLock_;
-    std::condition_variable wake_;
-    std::atomic<unsigned> pending_{0};     // notifications not yet handled (bit per notification)
-    std::atomic<unsigned> generation_{0};  // advanced by every start: older notifications are void
-    std::atomic<bool> busy_{false};
-    std::atomic<bool> quit_{false};
-    std::vector<unsigned> fillOrder_;  // guarded by lock_
+    std::unique_ptr<CStream> stream_;  // streaming buffers only
 };
 
 }  // namespace orb

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "core/export_guard.h"
+
 namespace orb {
 
 // std::string compares like memcmp, so the table is in byte-wise name order.
@@ -18,10 +20,12 @@ orbFsmManager::~orbFsmManager()
 
 bool orbFsmManager::AddState(const char* name, orbFsmState* state)
 {
-    if (!name || !state || state->manager) return false;
-    if (!states_->emplace(name, state).second) return false;
-    state->manager = this;
-    return true;
+    return GuardExport("orbFsmManager::AddState", [&] {
+        if (!name || !state || state->manager) return false;
+        if (!states_->emplace(name, state).second) return false;
+        state->manager = this;
+        return true;
+    });
 }
 
 orbFsmState* orbFsmManager::GetState(const char* name)

@@ -4,6 +4,7 @@
 // visited by the walk in progress.
 #include <orbanix/process.h>
 
+#include "core/export_guard.h"
 #include "core/object_ref.h"
 
 #include <algorithm>
@@ -97,6 +98,13 @@ void orbProcessManager::Detach(orbProcess* p)
 void orbProcessManager::Attach(orbProcess* p)
 {
     if (!p) return;
+    // Room first: once the process is detached from its old manager nothing below can fail.
+    if (!GuardExport("orbProcessManager::Attach", [&] {
+            state_->list.reserve(state_->list.size() + 1);
+            return true;
+        })) {
+        return;
+    }
     p->AddRef();  // taken first, so detaching from the old manager cannot delete it on the way
     if (p->IsAttached() && p->manager) p->manager->Detach(p);
     state_->list.push_back(p);
@@ -150,7 +158,7 @@ bool orbProcessManager::SendMsg(int msg, void* data, int type)
 
 void orbProcessManager::PostMsg(int msg, void* data, int type)
 {
-    state_->queue.push_back({msg, data, type});
+    GuardExport("orbProcessManager::PostMsg", [&] { state_->queue.push_back({msg, data, type}); });
 }
 
 void orbProcessManager::ClearProcessList()

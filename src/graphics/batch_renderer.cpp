@@ -41,8 +41,6 @@ orbTexture* const kUnknown = reinterpret_cast<orbTexture*>(&gUnknownTag);
 
 }  // namespace
 
-static_assert(CBatchRenderer::kMaxUnits == gpu::kMaxBatchUnits, "the batch spreads over the device's units");
-
 CBatchRenderer::CBatchRenderer(CRenderDevice& owner, const bool& linearFilter)
     : owner_(owner), linearFilter_(linearFilter), lastTexture_(kUnknown)
 {

@@ -9,6 +9,8 @@
 // one-draw-per-texture behaviour; pixels are the same either way.
 #pragma once
 
+#include "platform/gpu_device.h"
+
 #include <orbanix/graph.h>
 
 #include <cstdint>
@@ -16,17 +18,15 @@
 
 namespace orb {
 
-namespace gpu {
-class CGpuDevice;
-}
 class CRenderDevice;
 
 class CBatchRenderer {
 public:
-    static constexpr int kMaxVertices = 2000;
-    static constexpr int kMaxQuads = kMaxVertices / 4;
+    /// A full batch of quads is one draw of the device's index table.
+    static constexpr int kMaxQuads = gpu::kQuadsPerDraw;
+    static constexpr int kMaxVertices = kMaxQuads * 4;
     static constexpr int kMaxLines = kMaxVertices / 2;
-    static constexpr int kMaxUnits = 16;
+    static constexpr int kMaxUnits = gpu::kMaxBatchUnits;
 
     /// `linearFilter` is ORB_LINEAR_FILTER, read at every quad.
     CBatchRenderer(CRenderDevice& owner, const bool& linearFilter);

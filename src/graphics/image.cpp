@@ -4,8 +4,10 @@
 #include "graphics/image_imp.h"
 
 #include "core/engine_status.h"
+#include "core/export_guard.h"
 #include "core/log.h"
 #include "filesystem/load_report.h"
+#include "filesystem/resource_file.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
 #include "platform/image_codec.h"
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include "core/export_guard.h"
 
 namespace orb {
 
@@ -28,21 +29,6 @@ int TileCount(int size, int limit)
 {
     return size > limit ? (size + limit - 1) / limit : 1;
 }
-
-// A file read through the resource file system, freed when it goes out of scope.
-class CResourceFile {
-public:
-    explicit CResourceFile(const char* name) { data_ = Resource_Load(name, &size_); }
-    ~CResourceFile() { Resource_Free(data_); }
-    CResourceFile(const CResourceFile&) = delete;
-    CResourceFile& operator=(const CResourceFile&) = delete;
-    const void* Data() const { return data_; }
-    size_t Size() const { return size_; }
-
-private:
-    void* data_ = nullptr;
-    unsigned long size_ = 0;
-};
 
 }  // namespace
 

@@ -8,8 +8,10 @@
 #include "core/object_ref.h"
 #include "filesystem/hot_reload.h"
 #include "filesystem/load_report.h"
+#include "filesystem/resource_file.h"
 #include "graphics/render_device.h"
 #include "graphics/texture_imp.h"
+#include "platform/text_encoding.h"
 
 #include <orbanix/resource.h>
 
@@ -36,22 +38,18 @@ int VersionNumber(const PIXEL_SHADER_VERSION& version)
     std::memcpy(&number, &version, sizeof number);
     return number;
 }
-constexpr int kSamplerUnits = 16;
 
 // Under ORB_HOT_RELOAD, a shader loaded from a file is recompiled when the file changes.
 void WatchShaderFile(orbShaderImp* shader, const char* file, const char* function, int version)
 {
     const std::string name = file, entry = function;
     CHotReload::Instance().Watch(shader, file, ORB_RELOAD_SHADER, [=](std::string* why) {
-        unsigned long size = 0;
-        void* text = Resource_Load(name.c_str(), &size);
-        if (!text) {
+        const CResourceFile text(name.c_str());
+        if (!text.Data()) {
             *why = "无法读取文件";
             return false;
         }
-        const bool ok = shader->Recompile(static_cast<const char*>(text), size, entry.c_str(), version, why);
-        Resource_Free(text);
-        return ok;
+        return shader->Recompile(static_cast<const char*>(text.Data()), text.Size(), entry.c_str(), version, why);
     });
 }
 
@@ -73,8 +71,7 @@ std::string SourceEcho(const char* source)
     }
     size_t end = 0;
     while (end < kSourceEchoBytes) {
-        const unsigned char c = static_cast<unsigned char>(source[end]);
-        const size_t step = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+        const size_t step = platform::IsGbkLeadByte(source[end]) ? 2 : 1;
         if (end + step > kSourceEchoBytes) break;
         end += step;
     }
@@ -90,7 +87,7 @@ orbShaderImp* orbShaderImp::Compile(const char* source, size_t length, const cha
         return nullptr;
     }
     for (const platform::ShaderConstant& constant : translated.constants) {
-        if (constant.kind == platform::ShaderConstant::Kind::Sampler && constant.unit >= kSamplerUnits) {
+        if (constant.kind == platform::ShaderConstant::Kind::Sampler && constant.unit >= gpu::kTextureUnits) {
             *errors = "error: sampler '" + constant.name + "' uses a register above s15\n";
             return nullptr;
         }
@@ -285,17 +282,15 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
             if (!IsEngineInitiated() || !file || !function || !ShaderProfile(number)) {
                 return nullptr;
             }
-            unsigned long size = 0;
-            void* text = Resource_Load(file, &size);
-            if (!text) {
+            const CResourceFile text(file);
+            if (!text.Data()) {
                 CLog::Instance().Error("载入Shader文件[%s]失败!", file);
                 ReportPackMemberFaults(file);
                 return nullptr;
             }
             std::string errors;
             orbShaderImp* shader =
-                orbShaderImp::Compile(static_cast<const char*>(text), size, function, number, &errors);
-            Resource_Free(text);
+                orbShaderImp::Compile(static_cast<const char*>(text.Data()), text.Size(), function, number, &errors);
             if (!shader) {
                 CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file, function, errors.c_str());
                 return nullptr;

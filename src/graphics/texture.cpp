@@ -3,16 +3,17 @@
 #include "graphics/texture_imp.h"
 
 #include "core/engine_status.h"
+#include "core/export_guard.h"
 #include "core/log.h"
 #include "filesystem/hot_reload.h"
 #include "filesystem/load_report.h"
+#include "filesystem/resource_file.h"
 #include "graphics/render_device.h"
 #include "platform/image_codec.h"
 
 #include <orbanix/resource.h>
 
 #include <algorithm>
-#include "core/export_guard.h"
 
 namespace orb {
 
@@ -28,22 +29,6 @@ std::vector<orbTextureImp*>& RenderTargets()
     static std::vector<orbTextureImp*> targets;
     return targets;
 }
-
-// A whole file read through the resource file system, freed on destruction.
-class CResourceBuffer {
-public:
-    explicit CResourceBuffer(const char* name) : data_(Resource_Load(name, &size_)) {}
-    ~CResourceBuffer() { Resource_Free(data_); }
-    CResourceBuffer(const CResourceBuffer&) = delete;
-    CResourceBuffer& operator=(const CResourceBuffer&) = delete;
-
-    const void* Data() const { return data_; }
-    size_t Size() const { return size_; }
-
-private:
-    unsigned long size_ = 0;
-    void* data_ = nullptr;
-};
 
 gpu::PixelFormat FromLayout(image::PixelLayout layout)
 {
@@ -61,7 +46,7 @@ void WatchTextureFile(orbTextureImp* texture, const char* name, unsigned colorKe
 {
     const std::string file = name;
     CHotReload::Instance().Watch(texture, name, ORB_RELOAD_TEXTURE, [texture, file, colorKey](std::string* why) {
-        CResourceBuffer buffer(file.c_str());
+        CResourceFile buffer(file.c_str());
         if (!buffer.Data()) {
             *why = "无法读取文件";
             return false;
@@ -397,7 +382,7 @@ orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size
             }
             orbTextureImp* texture = nullptr;
             if (size == 0) {
-                CResourceBuffer file(name);
+                CResourceFile file(name);
                 if (file.Data()) {
                     texture = orbTextureImp::CreateFromFile(file.Data(), file.Size(), colorKey);
                 }

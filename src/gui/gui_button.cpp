@@ -3,6 +3,7 @@
 #include <orbanix/gui_widgets.h>
 #include <orbanix/sprite.h>
 
+#include "core/export_guard.h"
 #include "gui/gui_math.h"
 #include "gui/gui_support.h"
 
@@ -151,7 +152,7 @@ bool orbGuiButton::GetState()
 
 void orbGuiButton::SetText(const char* t)
 {
-    AssignText(text, t);
+    GuardExport("orbGuiButton::SetText", [&] { AssignText(text, t); });
 }
 const char* orbGuiButton::GetText()
 {

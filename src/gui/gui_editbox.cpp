@@ -1,5 +1,5 @@
 // orbGuiEditBox: one line of GBK text with a caret. Every edit keeps the caret on a character boundary
-// (a byte of 0x80 or more starts a two-byte character) and never cuts a character in two. While
+// (a GBK lead byte, 0x81..0xFE, starts a two-byte character) and never cuts a character in two. While
 // focused, the input method's candidate window is placed at the caret.
 #include <orbanix/font.h>
 #include <orbanix/graph.h>
@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "core/export_guard.h"
 #include "gui/gui_math.h"
 #include "gui/gui_support.h"
 #include "platform/text_input.h"
@@ -88,16 +89,18 @@ void orbGuiEditBox::Replace(unsigned int at, unsigned int erase, const char* ins
 
 void orbGuiEditBox::SetText(const char* t)
 {
-    if (!t) t = "";
-    const std::size_t n = std::strlen(t);
-    const unsigned bytes = CutAtCharBoundary(t, n > 0xFFFFFFFEu ? 0xFFFFFFFEu : unsigned(n), maxChars);
-    char* copy = new char[bytes + 1];
-    std::memcpy(copy, t, bytes);
-    copy[bytes] = 0;
-    delete[] text;
-    text = copy;
-    length_ = bytes;
-    caretPos = length_ ? CharStartAt(text, length_, length_ - 1) : 0;
+    GuardExport("orbGuiEditBox::SetText", [&] {
+        if (!t) t = "";
+        const std::size_t n = std::strlen(t);
+        const unsigned bytes = CutAtCharBoundary(t, n > 0xFFFFFFFEu ? 0xFFFFFFFEu : unsigned(n), maxChars);
+        char* copy = new char[bytes + 1];
+        std::memcpy(copy, t, bytes);
+        copy[bytes] = 0;
+        delete[] text;
+        text = copy;
+        length_ = bytes;
+        caretPos = length_ ? CharStartAt(text, length_, length_ - 1) : 0;
+    });
 }
 
 const char* orbGuiEditBox::GetText()
@@ -115,7 +118,8 @@ bool orbGuiEditBox::IsEmpty()
 
 void orbGuiEditBox::Clear()
 {
-    Replace(0, length_, "", 0);
+    text[0] = 0;  // in place: nothing to allocate
+    length_ = 0;
     caretPos = 0;
 }
 
@@ -123,9 +127,10 @@ void orbGuiEditBox::SetMaxCharNum(unsigned int bytes)
 {
     maxChars = bytes;
     if (length_ > maxChars) {
-        char* current = DuplicateText(text);
-        SetText(current);
-        delete[] current;
+        // Cut in place: the terminator moves back to the last whole character (no allocation).
+        length_ = CutAtCharBoundary(text, length_, maxChars);
+        text[length_] = 0;
+        caretPos = length_ ? CharStartAt(text, length_, length_ - 1) : 0;
     }
 }
 
@@ -166,42 +171,44 @@ bool orbGuiEditBox::OnMouseLButton(bool)
 
 bool orbGuiEditBox::OnKeyClick(int key, const char* typed)
 {
-    caretTime = 0.5f;
-    caretPos = CharStartAt(text, length_, caretPos);  // the field is public: keep it on a boundary
-    // Size of the character before the caret: walk from the start by characters.
-    unsigned before = 0;
-    for (unsigned i = 0; i < caretPos;) {
-        before = CharSizeAt(text, length_, i);
-        i += before;
-    }
-    switch (key) {
-    case VK_BACK:
-        if (caretPos > 0) {
-            caretPos -= before;
-            Replace(caretPos, before, "", 0);
+    GuardExport("orbGuiEditBox::OnKeyClick", [&] {
+        caretTime = 0.5f;
+        caretPos = CharStartAt(text, length_, caretPos);  // the field is public: keep it on a boundary
+        // Size of the character before the caret: walk from the start by characters.
+        unsigned before = 0;
+        for (unsigned i = 0; i < caretPos;) {
+            before = CharSizeAt(text, length_, i);
+            i += before;
         }
-        break;
-    case VK_DELETE:
-        if (caretPos < length_) Replace(caretPos, CharSizeAt(text, length_, caretPos), "", 0);
-        break;
-    case VK_LEFT:
-        if (caretPos > 0) caretPos -= before;
-        break;
-    case VK_RIGHT:
-        if (caretPos < length_) caretPos += CharSizeAt(text, length_, caretPos);
-        break;
-    default: break;
-    }
-    if (typed && typed[0]) {
-        const std::size_t n = std::strlen(typed);
-        unsigned room = length_ < maxChars ? maxChars - length_ : 0;
-        unsigned bytes =
-            n <= room ? unsigned(n) : CutAtCharBoundary(typed, unsigned(n > 0xFFFFFFFEu ? 0xFFFFFFFEu : n), room);
-        if (bytes > 0) {
-            Replace(caretPos, 0, typed, bytes);
-            caretPos += bytes;
+        switch (key) {
+        case VK_BACK:
+            if (caretPos > 0) {
+                Replace(caretPos - before, before, "", 0);
+                caretPos -= before;
+            }
+            break;
+        case VK_DELETE:
+            if (caretPos < length_) Replace(caretPos, CharSizeAt(text, length_, caretPos), "", 0);
+            break;
+        case VK_LEFT:
+            if (caretPos > 0) caretPos -= before;
+            break;
+        case VK_RIGHT:
+            if (caretPos < length_) caretPos += CharSizeAt(text, length_, caretPos);
+            break;
+        default: break;
         }
-    }
+        if (typed && typed[0]) {
+            const std::size_t n = std::strlen(typed);
+            unsigned room = length_ < maxChars ? maxChars - length_ : 0;
+            unsigned bytes =
+                n <= room ? unsigned(n) : CutAtCharBoundary(typed, unsigned(n > 0xFFFFFFFEu ? 0xFFFFFFFEu : n), room);
+            if (bytes > 0) {
+                Replace(caretPos, 0, typed, bytes);
+                caretPos += bytes;
+            }
+        }
+    });
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/export_guard.h"
 #include "gui/gui_math.h"
 #include "gui/gui_support.h"
 
@@ -104,8 +105,12 @@ float orbGuiListBox::RowHeight()
 
 int orbGuiListBox::AddItem(const char* text)
 {
-    items->items.push_back({text ? text : "", nullptr});
-    return int(items->items.size()) - 1;
+    int index = -1;
+    GuardExport("orbGuiListBox::AddItem", [&] {
+        items->items.push_back({text ? text : "", nullptr});
+        index = int(items->items.size()) - 1;
+    });
+    return index;
 }
 
 bool orbGuiListBox::DeleteItem(int index)

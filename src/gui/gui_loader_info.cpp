@@ -2,7 +2,7 @@
 // entries, a window's nested definitions) and applying a definition to a built control with the
 // textures and fonts of a resource manager.
 //
-// [Custom info] [Resources] [Reading] [Applying] [Classes by type]
+// [Control types] [Custom info] [Resources] [Reading] [Applying] [Classes by type]
 #include "gui/gui_loader_info.h"
 
 #include <orbanix/font.h>
@@ -24,6 +24,52 @@ namespace {
 
 constexpr char kCustomInfoTag[] = "CustomInfo";
 constexpr char kChildTag[] = "ChildCtrl";
+
+// ---- The control types ----
+// One row per GUI type of an editor file: its definition class, the control class it builds, and
+// the test that a control a factory made is of that class (a subclass counts).
+struct ControlKind {
+    int type;
+    std::unique_ptr<orbGuiControlInfo> (*newDefinition)();
+    orbGuiControl* (*newControl)(int id, const orbGuiLayout& layout);
+    bool (*isOfType)(orbGuiControl* ctrl);
+};
+
+template <class Control, class Info>
+struct KindOf {
+    static std::unique_ptr<orbGuiControlInfo> NewDefinition() { return std::make_unique<Info>(); }
+    static orbGuiControl* NewControl(int id, const orbGuiLayout& layout) { return new Control(id, layout); }
+    static bool IsOfType(orbGuiControl* ctrl) { return dynamic_cast<Control*>(ctrl) != nullptr; }
+};
+
+template <class Control, class Info>
+constexpr ControlKind Kind(int type)
+{
+    return {type, &KindOf<Control, Info>::NewDefinition, &KindOf<Control, Info>::NewControl,
+            &KindOf<Control, Info>::IsOfType};
+}
+
+constexpr ControlKind kControlKinds[] = {
+    Kind<orbGuiControl, orbGuiControlInfo>(ORB_GUI_CONTROL),
+    Kind<orbGuiWindow, orbGuiWindowInfo>(ORB_GUI_WINDOW),
+    Kind<orbGuiImage, orbGuiImageInfo>(ORB_GUI_IMAGE),
+    Kind<orbGuiTileImage, orbGuiTileImageInfo>(ORB_GUI_TILEIMAGE),
+    Kind<orbGuiText, orbGuiTextInfo>(ORB_GUI_TEXT),
+    Kind<orbGuiButton, orbGuiButtonInfo>(ORB_GUI_BUTTON),
+    Kind<orbGuiSlider, orbGuiSliderInfo>(ORB_GUI_SLIDER),
+    Kind<orbGuiListBox, orbGuiListBoxInfo>(ORB_GUI_LISTBOX),
+    Kind<orbGuiEditBox, orbGuiEditBoxInfo>(ORB_GUI_EDITBOX),
+    Kind<orbGuiRichText, orbGuiRichTextInfo>(ORB_GUI_RICHTEXT),
+};
+
+/// The row of GUI type `type`; null for a number that names no type.
+const ControlKind* FindControlKind(int type)
+{
+    for (const ControlKind& kind : kControlKinds) {
+        if (kind.type == type) return &kind;
+    }
+    return nullptr;
+}
 
 std::string ReadString(const orbXmlNode& node, const char* attribute)
 {
@@ -84,23 +130,6 @@ void orbGuiFontInfo::Read(const orbXmlNode& node)
 
 namespace {
 
-std::unique_ptr<orbGuiControlInfo> NewDefinition(int type)
-{
-    switch (type) {
-    case ORB_GUI_CONTROL: return std::make_unique<orbGuiControlInfo>();
-    case ORB_GUI_WINDOW: return std::make_unique<orbGuiWindowInfo>();
-    case ORB_GUI_IMAGE: return std::make_unique<orbGuiImageInfo>();
-    case ORB_GUI_TILEIMAGE: return std::make_unique<orbGuiTileImageInfo>();
-    case ORB_GUI_TEXT: return std::make_unique<orbGuiTextInfo>();
-    case ORB_GUI_BUTTON: return std::make_unique<orbGuiButtonInfo>();
-    case ORB_GUI_SLIDER: return std::make_unique<orbGuiSliderInfo>();
-    case ORB_GUI_LISTBOX: return std::make_unique<orbGuiListBoxInfo>();
-    case ORB_GUI_EDITBOX: return std::make_unique<orbGuiEditBoxInfo>();
-    case ORB_GUI_RICHTEXT: return std::make_unique<orbGuiRichTextInfo>();
-    default: return nullptr;
-    }
-}
-
 bool IsTag(const orbXmlNode& node, const char* tag)
 {
     return IsXmlElement(node) && std::strcmp(node.GetName(), tag) == 0;
@@ -140,7 +169,8 @@ void ReportDroppedChild(const orbXmlNode& window, const orbXmlNode& child, const
 std::unique_ptr<orbGuiControlInfo> ReadGuiDefinition(const orbXmlNode& node, const char* file, int depth)
 {
     if (!IsXmlElement(node) || depth > ORB_GUI_MAX_NESTING) return nullptr;
-    std::unique_ptr<orbGuiControlInfo> info = NewDefinition(node.GetInt("GuiType"));
+    const ControlKind* kind = FindControlKind(node.GetInt("GuiType"));
+    std::unique_ptr<orbGuiControlInfo> info = kind ? kind->newDefinition() : nullptr;
     if (!info) return nullptr;
     info->ReadProperties(node);
     info->layout.x = node.GetFloat("PosX");
@@ -196,36 +226,14 @@ void orbGuiControlInfo::Apply(orbGuiControl* ctrl, orbResManager* manager)
 
 bool IsControlOfType(orbGuiControl* ctrl, int type)
 {
-    switch (type) {
-    case ORB_GUI_CONTROL: return ctrl != nullptr;
-    case ORB_GUI_WINDOW: return dynamic_cast<orbGuiWindow*>(ctrl) != nullptr;
-    case ORB_GUI_IMAGE: return dynamic_cast<orbGuiImage*>(ctrl) != nullptr;
-    case ORB_GUI_TILEIMAGE: return dynamic_cast<orbGuiTileImage*>(ctrl) != nullptr;
-    case ORB_GUI_TEXT: return dynamic_cast<orbGuiText*>(ctrl) != nullptr;
-    case ORB_GUI_BUTTON: return dynamic_cast<orbGuiButton*>(ctrl) != nullptr;
-    case ORB_GUI_SLIDER: return dynamic_cast<orbGuiSlider*>(ctrl) != nullptr;
-    case ORB_GUI_LISTBOX: return dynamic_cast<orbGuiListBox*>(ctrl) != nullptr;
-    case ORB_GUI_EDITBOX: return dynamic_cast<orbGuiEditBox*>(ctrl) != nullptr;
-    case ORB_GUI_RICHTEXT: return dynamic_cast<orbGuiRichText*>(ctrl) != nullptr;
-    default: return false;
-    }
+    const ControlKind* kind = FindControlKind(type);
+    return kind && kind->isOfType(ctrl);
 }
 
 orbGuiControl* NewGuiControl(int type, int id, const orbGuiLayout& layout)
 {
-    switch (type) {
-    case ORB_GUI_CONTROL: return new orbGuiControl(id, layout);
-    case ORB_GUI_WINDOW: return new orbGuiWindow(id, layout);
-    case ORB_GUI_IMAGE: return new orbGuiImage(id, layout);
-    case ORB_GUI_TILEIMAGE: return new orbGuiTileImage(id, layout);
-    case ORB_GUI_TEXT: return new orbGuiText(id, layout);
-    case ORB_GUI_BUTTON: return new orbGuiButton(id, layout);
-    case ORB_GUI_SLIDER: return new orbGuiSlider(id, layout);
-    case ORB_GUI_LISTBOX: return new orbGuiListBox(id, layout);
-    case ORB_GUI_EDITBOX: return new orbGuiEditBox(id, layout);
-    case ORB_GUI_RICHTEXT: return new orbGuiRichText(id, layout);
-    default: return nullptr;
-    }
+    const ControlKind* kind = FindControlKind(type);
+    return kind ? kind->newControl(id, layout) : nullptr;
 }
 
 // --- [Classes by type] ------------------------------------------------------------------------------
@@ -240,42 +248,51 @@ void orbGuiWindowInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager*)
     static_cast<orbGuiWindow*>(ctrl)->navMode = navMode;
 }
 
+namespace {
+
+// The texture and the part of it that images and tile images read and apply alike.
+template <class Info>
+void ReadTexturePart(const orbXmlNode& node, Info& info)
+{
+    info.texName = ReadString(node, "TexName");
+    info.texX = node.GetFloat("TexX");
+    info.texY = node.GetFloat("TexY");
+    info.texW = node.GetFloat("TexW");
+    info.texH = node.GetFloat("TexH");
+}
+
+template <class Control, class Info>
+Control* ApplyTexturePart(orbGuiControl* ctrl, orbResManager* manager, const Info& info)
+{
+    auto* control = static_cast<Control*>(ctrl);
+    const CRef<orbTexture> texture = FetchTexture(manager, info.texName);
+    control->SetTexture(texture.Get());
+    control->SetTextureRect(info.texX, info.texY, info.texW, info.texH);
+    return control;
+}
+
+}  // namespace
+
 void orbGuiImageInfo::ReadProperties(const orbXmlNode& node)
 {
-    texName = ReadString(node, "TexName");
-    texX = node.GetFloat("TexX");
-    texY = node.GetFloat("TexY");
-    texW = node.GetFloat("TexW");
-    texH = node.GetFloat("TexH");
+    ReadTexturePart(node, *this);
     isExtend = node.GetBool("IsExtend");
 }
 
 void orbGuiImageInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
 {
-    auto* image = static_cast<orbGuiImage*>(ctrl);
-    const CRef<orbTexture> texture = FetchTexture(manager, texName);
-    image->SetTexture(texture.Get());
-    image->SetTextureRect(texX, texY, texW, texH);
-    image->SetExtend(isExtend);
+    ApplyTexturePart<orbGuiImage>(ctrl, manager, *this)->SetExtend(isExtend);
 }
 
 void orbGuiTileImageInfo::ReadProperties(const orbXmlNode& node)
 {
-    texName = ReadString(node, "TexName");
-    texX = node.GetFloat("TexX");
-    texY = node.GetFloat("TexY");
-    texW = node.GetFloat("TexW");
-    texH = node.GetFloat("TexH");
+    ReadTexturePart(node, *this);
     cornerWidth = node.GetUInt("CornerWidth");
 }
 
 void orbGuiTileImageInfo::ApplyProperties(orbGuiControl* ctrl, orbResManager* manager)
 {
-    auto* tile = static_cast<orbGuiTileImage*>(ctrl);
-    const CRef<orbTexture> texture = FetchTexture(manager, texName);
-    tile->SetTexture(texture.Get());
-    tile->SetTextureRect(texX, texY, texW, texH);
-    tile->SetCornerWidth(cornerWidth);
+    ApplyTexturePart<orbGuiTileImage>(ctrl, manager, *this)->SetCornerWidth(cornerWidth);
 }
 
 void orbGuiTextInfo::ReadProperties(const orbXmlNode& node)

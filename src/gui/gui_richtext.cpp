@@ -1,6 +1,7 @@
 // orbGuiRichText: the control around a CRichText (layout engine in rich_text.cpp).
 #include <orbanix/gui_richtext.h>
 
+#include "core/export_guard.h"
 #include "gui/gui_math.h"
 #include "gui/rich_text.h"
 
@@ -44,7 +45,7 @@ void orbGuiRichText::OnUpdate(float dt)
 
 void orbGuiRichText::CopyFont(orbFont* font)
 {
-    richText->CopyFont(font);
+    GuardExport("orbGuiRichText::CopyFont", [&] { richText->CopyFont(font); });
 }
 
 orbFont* orbGuiRichText::GetFont()
@@ -54,7 +55,7 @@ orbFont* orbGuiRichText::GetFont()
 
 void orbGuiRichText::SetText(const char* text)
 {
-    richText->SetText(text);
+    GuardExport("orbGuiRichText::SetText", [&] { richText->SetText(text); });
 }
 
 const char* orbGuiRichText::GetText()
@@ -64,7 +65,7 @@ const char* orbGuiRichText::GetText()
 
 void orbGuiRichText::SetTextWidth(unsigned short width)
 {
-    richText->SetLineWidth(width);
+    GuardExport("orbGuiRichText::SetTextWidth", [&] { richText->SetLineWidth(width); });
 }
 
 unsigned short orbGuiRichText::GetTextWidth()
@@ -79,7 +80,7 @@ unsigned short orbGuiRichText::GetTextHeigth()
 
 bool orbGuiRichText::CopySprite(unsigned short id_, orbSprite* sprite)
 {
-    return richText->CopySprite(id_, sprite);
+    return GuardExport("orbGuiRichText::CopySprite", [&] { return richText->CopySprite(id_, sprite); });
 }
 
 void orbGuiRichText::RemoveSprite(unsigned short id_)
@@ -89,7 +90,7 @@ void orbGuiRichText::RemoveSprite(unsigned short id_)
 
 bool orbGuiRichText::CopyAnimation(unsigned short id_, orbAnimation* anim)
 {
-    return richText->CopyAnimation(id_, anim);
+    return GuardExport("orbGuiRichText::CopyAnimation", [&] { return richText->CopyAnimation(id_, anim); });
 }
 
 void orbGuiRichText::RemoveAnimation(unsigned short id_)

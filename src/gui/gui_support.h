@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/object_ref.h"
+#include "platform/text_encoding.h"
 
 #include <cstddef>
 #include <cstring>
@@ -12,10 +13,10 @@ namespace orb {
 class orbSprite;
 class orbFont;
 
-/// A byte of 0x80 or more starts a two-byte character (the font's rule).
+/// A GBK lead byte starts a two-byte character (the font's rule).
 inline bool StartsDoubleByte(char c)
 {
-    return static_cast<unsigned char>(c) >= 0x80;
+    return platform::IsGbkLeadByte(c);
 }
 
 /// Size of the character at byte `i` of a text of `len` bytes: 2 for a lead byte followed by a byte,

@@ -2,6 +2,7 @@
 #include <orbanix/font.h>
 #include <orbanix/gui_widgets.h>
 
+#include "core/export_guard.h"
 #include "gui/gui_math.h"
 #include "gui/gui_support.h"
 
@@ -68,7 +69,7 @@ void orbGuiText::OnRender()
 
 void orbGuiText::SetText(const char* t)
 {
-    AssignText(text, t);
+    GuardExport("orbGuiText::SetText", [&] { AssignText(text, t); });
 }
 const char* orbGuiText::GetText()
 {

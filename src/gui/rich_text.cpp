@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "gui/gui_math.h"
+#include "platform/text_encoding.h"
 
 namespace orb {
 
@@ -151,7 +152,7 @@ private:
         for (;;) {
             const unsigned char c = *p;
             if (c == 0 || c == '#') break;
-            const bool wide = c >= 0x80;
+            const bool wide = platform::IsGbkLeadByte(c);
             const int64_t a = wide ? full : half;
             if (limit == 0) {
                 if (pen + a > widest) widest = pen + a;
@@ -169,7 +170,7 @@ private:
 
     const unsigned char* Character(const unsigned char* p)
     {
-        const bool full = *p >= 0x80;
+        const bool full = platform::IsGbkLeadByte(*p);
         const int64_t a = full ? fullAdvance_ : halfAdvance_;
         if (lineWidth_ == 0) {
             if (penX_ + a > maxWidth_) maxWidth_ = penX_ + a;
@@ -389,10 +390,10 @@ void CRichText::Layout(const char* t)
 bool CRichText::CopySprite(int id, orbSprite* sprite)
 {
     if (!sprite || sprites.count(id)) return false;
-    orbSprite* clone = sprite->Clone();
-    if (!clone) return false;
-    sprites[id] = clone;
-    return true;
+    orbSprite*& slot = sprites[id];  // made first: nothing is left to free when it cannot be
+    slot = sprite->Clone();
+    if (!slot) sprites.erase(id);
+    return sprites.count(id) != 0;
 }
 
 void CRichText::RemoveSprite(int id)
@@ -406,10 +407,10 @@ void CRichText::RemoveSprite(int id)
 bool CRichText::CopyAnimation(int id, orbAnimation* anim)
 {
     if (!anim || animations.count(id)) return false;
-    orbAnimation* clone = anim->Clone();
-    if (!clone) return false;
-    animations[id] = clone;
-    return true;
+    orbAnimation*& slot = animations[id];  // made first: nothing is left to free when it cannot be
+    slot = anim->Clone();
+    if (!slot) animations.erase(id);
+    return animations.count(id) != 0;
 }
 
 void CRichText::RemoveAnimation(int id)

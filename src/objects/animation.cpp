@@ -1,11 +1,11 @@
 // Animations: frame layout across the texture's rows, the play modes (forward, reverse, ping-pong,
 // loop) stepped one frame per update, and pass-through of drawing to the owned sprite.
+#include "core/export_guard.h"
 #include "objects/object_refs.h"
 #include "objects/sprite_imp.h"
 
 #include <orbanix/animation.h>
 #include <orbanix/texture.h>
-#include "core/export_guard.h"
 
 namespace orb {
 

@@ -2,10 +2,12 @@
 // their drop shadow), a second the outlines of an outline font. Lines are aligned, wrapped by
 // character at a width, spaced, limited to a number of characters and clipped to a rectangle; each
 // glyph is scaled and rotated about its own top-left corner.
+#include "core/export_guard.h"
 #include "core/log.h"
 #include "objects/font_handler.h"
 #include "objects/object_refs.h"
 #include "objects/sprite_imp.h"
+#include "platform/text_encoding.h"
 
 #include <orbanix/font.h>
 #include <orbanix/texture.h>
@@ -14,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include "core/export_guard.h"
 
 namespace orb {
 
@@ -22,17 +23,12 @@ namespace {
 
 constexpr size_t kPrintfStep = 10240;
 
-bool IsLeadByte(unsigned char b)
-{
-    return b >= 0x80;
-}
-
 // The character starting at `text[i]`: its 16-bit code and its length in bytes (a lone lead byte at the
 // end counts as a double-byte character with a zero second byte).
 uint16_t CharacterAt(const char* text, size_t i, size_t length, size_t* bytes)
 {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (!IsLeadByte(lead)) {
+    if (!platform::IsGbkLeadByte(lead)) {
         *bytes = 1;
         return lead;
     }
@@ -150,7 +146,7 @@ float orbFontImp::LineOffset(const char* line) const
     const float full = FullAdvance();
     float width = 0.0f;
     for (const char* p = line; *p && *p != '\n'; ++p) {
-        if (IsLeadByte(static_cast<unsigned char>(*p))) {
+        if (platform::IsGbkLeadByte(static_cast<unsigned char>(*p))) {
             width += full;
             if (!p[1]) break;
             ++p;

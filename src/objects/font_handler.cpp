@@ -147,7 +147,7 @@ int CFontHandler::GetCell(uint16_t code)
 bool CFontHandler::Rasterize(int index, uint16_t code)
 {
     const unsigned char lead = code & 0xFF, trail = code >> 8;
-    const bool doubleByte = lead >= 0x80;
+    const bool doubleByte = platform::IsGbkLeadByte(lead);
     const int w = doubleByte ? size_ : size_ / 2, h = size_;
     const int x = int(CellX(index)), y = int(CellY(index));
 

@@ -1,5 +1,6 @@
 // Distortion meshes: a grid of vertices over a texture rectangle, displaced per vertex relative to
 // its node, the top-left corner or the centre, and drawn cell by cell through the batch renderer.
+#include "core/export_guard.h"
 #include "graphics/render_device.h"
 #include "objects/object_refs.h"
 
@@ -10,7 +11,6 @@
 #include <new>
 #include <stdexcept>
 #include <vector>
-#include "core/export_guard.h"
 #include "core/log.h"
 
 namespace orb {

@@ -2,6 +2,7 @@
 // acceleration, emission with its random draws in a fixed order (so a seeded generator reproduces a
 // system), drawing through a sprite or a listener. A dying particle's slot takes the last live
 // particle's whole record, id included, so an id stays with its particle while it lives.
+#include "core/export_guard.h"
 #include "objects/object_refs.h"
 #include "platform/available_memory.h"
 
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <new>
 #include <vector>
-#include "core/export_guard.h"
 #include "core/log.h"
 
 namespace orb {

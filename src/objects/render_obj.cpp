@@ -11,6 +11,8 @@
 #include <deque>
 #include <vector>
 
+#include "core/export_guard.h"
+
 namespace orb {
 
 struct orbRenderObj::Walk {
@@ -304,8 +306,10 @@ void orbRenderObj::AddChild(orbRenderObj* obj)
     for (orbRenderObj* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
         if (ancestor == obj) return;  // would make a cycle
     }
-    obj->parent_ = this;
-    Walk::Append(this, obj);
+    GuardExport("orbRenderObj::AddChild", [&] {
+        Walk::Append(this, obj);  // grows the list first: a failure leaves both nodes as they were
+        obj->parent_ = this;
+    });
 }
 
 void orbRenderObj::DelChild(orbRenderObj* obj)

@@ -2,6 +2,7 @@
 // hot-spot placement, rotation and scaling, and hand-over of the quad to the batch renderer.
 #include "objects/sprite_imp.h"
 
+#include "core/export_guard.h"
 #include "graphics/render_device.h"
 #include "objects/object_refs.h"
 
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <utility>
-#include "core/export_guard.h"
 
 namespace orb {
 

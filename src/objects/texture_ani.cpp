@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include "core/export_guard.h"
 
 namespace orb {
 namespace {
@@ -49,12 +52,14 @@ orbTextureAni::~orbTextureAni()
 void orbTextureAni::SetImageFile(const char* file, const char* ext)
 {
     if (!file || !ext) return;
-    char* newFile = CopyText(file);
-    char* newExt = CopyText(ext);
-    delete[] imageFile_;
-    delete[] imageExt_;
-    imageFile_ = newFile;
-    imageExt_ = newExt;
+    GuardExport("orbTextureAni::SetImageFile", [&] {
+        std::unique_ptr<char[]> newFile(CopyText(file));
+        char* newExt = CopyText(ext);
+        delete[] imageFile_;
+        delete[] imageExt_;
+        imageFile_ = newFile.release();
+        imageExt_ = newExt;
+    });
 }
 
 void orbTextureAni::SetTextureLoader(orbResManager* loader)
@@ -137,8 +142,10 @@ void orbTextureAni::Update(float delta)
     } else {
         ++frame_;
     }
-    const std::string file = std::string(imageFile_) + std::to_string(frame_) + imageExt_;
-    LoadTexture(file.c_str());
+    GuardExport("orbTextureAni::Update", [&] {
+        const std::string file = std::string(imageFile_) + std::to_string(frame_) + imageExt_;
+        LoadTexture(file.c_str());
+    });
     timer_ = frameTime_;
 }
 

@@ -28,10 +28,15 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 24, "the vertex layout is fixed");
 
-/// Quads per draw of the shared 16-bit index table (2000 vertices, 3000 indices).
+/// Quads per draw of the shared 16-bit index table (2000 vertices, 3000 indices); the renderer's
+/// batch holds as many.
 constexpr int kQuadsPerDraw = 500;
-/// Texture units one batch draw may spread its quads over (GL 3.3 guarantees 16 to fragment programs).
-constexpr int kMaxBatchUnits = 16;
+static_assert(kQuadsPerDraw * 4 <= 65536, "the index table's entries are 16-bit");
+/// Texture units a program may sample: the samplers s0 … s15 of a pixel shader (GL 3.3 guarantees 16
+/// to fragment programs).
+constexpr int kTextureUnits = 16;
+/// Texture units one batch draw may spread its quads over: all of them.
+constexpr int kMaxBatchUnits = kTextureUnits;
 
 /// How vertices reach GL: a ring mapped range by range (GL 3.3), or one persistently mapped ring
 /// (GL 4.4 buffer storage, where the driver has it; otherwise the mapped ranges).
@@ -193,12 +198,9 @@ public:
     void SetLinearFilter(bool linear);
     /// Draws with `program` from now on; null (or a program of an earlier device) is the engine's own.
     void SetProgram(const Program* program);
-    const Program* CurrentProgram() const;
     /// Binds a texture (null: none) and point or linear filtering to a texture unit. Unit 0 is the
     /// unit SetTexture and SetLinearFilter cache.
     void BindTextureUnit(int unit, const Texture* texture, bool linear);
-    /// Re-sends every state after code outside the device (a video upload, a 3D pass) touched GL.
-    void InvalidateStateCache();
 
     // ---- Drawing ----
     /// Draws `count` primitives from `vertices` (2, 3 or 4 vertices each). Quads go through the
@@ -255,7 +257,6 @@ public:
     /// Fills a whole render target with one colour.
     void FillRenderTarget(Texture* target, uint32_t color);
     int BackBufferWidth() const;
-    int BackBufferHeight() const;
     bool HasS3tc() const;
 
     // ---- State hand-over to a 3D renderer ----

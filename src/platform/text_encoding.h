@@ -7,12 +7,16 @@
 
 namespace orb::platform {
 
-/// True for a byte that starts a GBK double-byte character; the byte after it is part of the same
-/// character even when its value is an ASCII one such as '\\' or ']'.
-inline bool IsGbkLeadByte(char c)
+/// True for a byte that starts a GBK double-byte character (0x81..0xFE); the byte after it is part of
+/// the same character even when its value is an ASCII one such as '\\' or ']'. 0x80 and 0xFF are
+/// characters of one byte. The one rule for every subsystem that walks GBK text.
+constexpr bool IsGbkLeadByte(unsigned char b)
 {
-    const auto b = static_cast<unsigned char>(c);
     return b >= 0x81 && b <= 0xFE;
+}
+constexpr bool IsGbkLeadByte(char c)
+{
+    return IsGbkLeadByte(static_cast<unsigned char>(c));
 }
 
 /// GBK bytes to UTF-8. A byte sequence GBK does not define becomes '?'.

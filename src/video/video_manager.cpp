@@ -85,7 +85,8 @@ void orbVideoManager::Release()
         if (texture) texture->Release();
         texture = nullptr;
     }
-    playing_ = paused_ = hasPicture_ = false;
+    playing_ = hasPicture_ = false;
+    clock_ = CMovieClock{};
     showIndex_ = 0;
 }
 
@@ -134,26 +135,9 @@ bool orbVideoManager::Load(const char* file)
 double orbVideoManager::ClockSeconds()
 {
     if (!playing_) return 0;
-    const uint32_t now = paused_ ? pauseBeganMs_ : platform::TickCountMs();
-    const double tickSeconds = double(uint32_t(now - startMs_ - pausedMs_)) / 1000.0;
-    if (!sound_) return tickSeconds;
-    // The sound the mixer has played. While the voice has nothing queued (before the first sound, after
-    // the track ends, or when the file stores pictures far ahead of their sound) the tick clock carries
-    // the time on, so pictures never wait for sound that is not coming; the clock never runs backwards.
-    double seconds = sound_->PlayedSeconds() + starvedSeconds_;
-    if (!paused_ && sound_->IsStarved()) {
-        if (!isStarving_) {
-            isStarving_ = true;
-            starveBeganSeconds_ = tickSeconds;
-        }
-        seconds += tickSeconds - starveBeganSeconds_;
-    } else if (isStarving_ && !paused_) {
-        isStarving_ = false;
-        starvedSeconds_ += tickSeconds - starveBeganSeconds_;
-        seconds = sound_->PlayedSeconds() + starvedSeconds_;
-    }
-    lastSeconds_ = std::max(lastSeconds_, seconds);
-    return lastSeconds_;
+    const uint32_t now = platform::TickCountMs();
+    if (!sound_) return clock_.Seconds(now);
+    return clock_.Seconds(now, {sound_->PlayedSeconds(), sound_->IsStarved()});
 }
 
 bool orbVideoManager::HasEnded(double seconds) const
@@ -175,26 +159,21 @@ void orbVideoManager::Play()
         sound_->Attach();
     }
     playing_ = true;
-    paused_ = hasPicture_ = false;
-    startMs_ = platform::TickCountMs();
-    pausedMs_ = 0;
-    lastSeconds_ = starvedSeconds_ = starveBeganSeconds_ = 0;
-    isStarving_ = false;
+    hasPicture_ = false;
+    clock_.Start(platform::TickCountMs());
 }
 
 void orbVideoManager::Pause()
 {
     if (!stream_ || !playing_) return;
-    const uint32_t now = platform::TickCountMs();
-    if (paused_) {
-        pausedMs_ += uint32_t(now - pauseBeganMs_);
+    if (clock_.IsPaused()) {
+        clock_.Resume(platform::TickCountMs());
         if (sound_) sound_->Attach();
     } else {
         ClockSeconds();  // settles the sound clock before it stands still
-        pauseBeganMs_ = now;
+        clock_.Pause(platform::TickCountMs());
         if (sound_) sound_->Detach();
     }
-    paused_ = !paused_;
 }
 
 bool orbVideoManager::IsPlaying()
@@ -244,7 +223,7 @@ void orbVideoManager::ShowDuePicture(double seconds)
 void orbVideoManager::Render(float x, float y, float w, float h)
 {
     if (!IsPlaying()) return;
-    if (!paused_) ShowDuePicture(ClockSeconds());
+    if (!clock_.IsPaused()) ShowDuePicture(ClockSeconds());
     if (!hasPicture_) return;  // nothing decoded yet: an empty texture would draw a black box
     orbTextureImp* texture = textures_[showIndex_];
     const float u = float(texture->GetWidth(true)) / float(texture->GetWidth(false));

@@ -5,6 +5,7 @@
 // engine core resets the player at creation and releases it with the engine.
 #pragma once
 
+#include "video/movie_clock.h"
 #include "video/movie_sound.h"
 #include "video/movie_stream.h"
 
@@ -36,7 +37,7 @@ public:
 
     // ---- Inspection for tests and benchmarks ----
     bool IsLoaded() const { return loaded_; }
-    bool IsPaused() const { return paused_; }
+    bool IsPaused() const { return clock_.IsPaused(); }
     /// The texture drawn now (null before the first picture), and the other one.
     orbTextureImp* ShownTexture() const { return hasPicture_ ? textures_[showIndex_] : nullptr; }
     /// The volume in hundredths of a decibel, -7000 to 0, as the sound track gets it.
@@ -55,23 +56,13 @@ private:
 
     bool loaded_ = false;
     bool playing_ = false;
-    bool paused_ = false;
     std::unique_ptr<CMovieSound> sound_;  // declared before the stream: the decode thread writes into it
     std::unique_ptr<CMovieStream> stream_;
     orbTextureImp* textures_[2] = {nullptr, nullptr};
     int showIndex_ = 0;
     bool hasPicture_ = false;  // a picture reached textures_[showIndex_] since Play
     int volumeHundredthsDb_ = 0;
-
-    // Playback clock in engine ticks: time since Play minus the time spent paused.
-    uint32_t startMs_ = 0;
-    uint32_t pausedMs_ = 0;
-    uint32_t pauseBeganMs_ = 0;
-    // Sound clock: played seconds plus the time the voice had nothing to play (see ClockSeconds).
-    double lastSeconds_ = 0;
-    double starvedSeconds_ = 0;
-    double starveBeganSeconds_ = 0;
-    bool isStarving_ = false;
+    CMovieClock clock_;  // pauses too
 };
 
 }  // namespace orb

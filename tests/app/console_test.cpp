@@ -20,6 +20,13 @@ bool IsBand(uint32_t rgb)
     return (rgb & 0xFFFF00) == 0 && (rgb & 0xFF) >= 0x7E && (rgb & 0xFF) <= 0x81;
 }
 
+// The GBK rule, written out here so that the test does not borrow the engine's.
+bool IsGbkLead(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x81 && b <= 0xFE;
+}
+
 uint32_t BandProbe()
 {
     return BackBufferRgb()[100 * 640 + 600];
@@ -173,6 +180,25 @@ TEST_F(AppTest, OutputIsCappedAtACharacterBoundary)
                                                          for (int i = 0; i < 300000; ++i) s += "\xB0\xA1";
                                                          return s;
                                                      }()},
+        // 0xFF is a character of one byte: the cut must not take it as the lead of the next byte.
+        {"one huge line of 0xFF and two-byte characters",
+         [] {
+             std::string s;
+             for (int i = 0; i < 200000; ++i) s += "\xFF\xB0\xA1";
+             return s;
+         }()},
+        {"the same one byte further on",
+         [] {
+             std::string s = "a";
+             for (int i = 0; i < 200000; ++i) s += "\xFF\xB0\xA1";
+             return s;
+         }()},
+        {"the same two bytes further on",
+         [] {
+             std::string s = "ab";
+             for (int i = 0; i < 200000; ++i) s += "\xFF\xB0\xA1";
+             return s;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,10 +209,14 @@ TEST_F(AppTest, OutputIsCappedAtACharacterBoundary)
         EXPECT_LE(out.size(), orbConsole::kMaxOutputBytes);
         EXPECT_GE(out.size(), orbConsole::kMaxOutputBytes - 1);
         EXPECT_EQ(out.back(), '\n');
-        // Walking by characters from the start ends exactly at the line break.
+        // What is kept is the end of the line, starting on one of its characters.
+        const std::string kept = out.substr(0, out.size() - 1);
+        ASSERT_GE(c.text.size(), kept.size());
+        const size_t from = c.text.size() - kept.size();
+        EXPECT_EQ(c.text.compare(from, std::string::npos, kept), 0);
         size_t i = 0;
-        while (i < out.size() - 1) i += static_cast<unsigned char>(out[i]) >= 0x80 ? 2 : 1;
-        EXPECT_EQ(i, out.size() - 1);
+        while (i < from) i += IsGbkLead(c.text[i]) ? 2 : 1;
+        EXPECT_EQ(i, from) << "the cut splits a character";
     }
 }
 

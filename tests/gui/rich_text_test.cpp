@@ -201,6 +201,9 @@ TEST_F(RichTextTest, CodesAtTheEndOfTheTextStopThere)
         {"lone lead byte: one full-width character", 0, "a\xD6", {"T 0,0 w24 'a\xD6'"}, 24, 16},
         {"a lead byte takes the # of a code as its second byte", 0, "\xD6#n", {"T 0,0 w24 '\xD6#n'"}, 24, 16},
         {"a line break alone makes two lines", 0, "#n", {}, 0, 32},
+        // 0x80 and 0xFF are not GBK lead bytes: each is a half-width character and the # after it
+        // starts a code.
+        {"0x80 and 0xFF are one-byte characters", 0, "\x80#n\xFF", {"T 0,0 w8 '\x80'", "T 0,16 w8 '\xFF'"}, 8, 32},
     };
     orbGuiRichText rt(1, {0, 0, 200, 100});
     rt.CopyFont(font);

@@ -60,6 +60,10 @@ TEST_F(TextWidgetsTest, EditBoxKeysEditAtTheCaretByCharacters)
         {"delete a two-byte character", "中a", 100, 0, VK_DELETE, "", "a", 0},
         {"delete a lone lead byte at the end", "a\x81", 100, 1, VK_DELETE, "", "a", 1},
         {"right over a lone lead byte moves by one", "a\x81", 100, 1, VK_RIGHT, "", "a\x81", 2},
+        // 0x80 and 0xFF are not GBK lead bytes: each is a character of one byte.
+        {"backspace after 0xFF removes one byte", "\x80\xFF", 100, 2, VK_BACK, "", "\x80", 1},
+        {"right over 0x80 moves by one", "\x80xy", 100, 0, VK_RIGHT, "", "\x80xy", 1},
+        {"delete 0xFF keeps the character after it", "\xFF中", 100, 0, VK_DELETE, "", "中", 0},
         {"backspace at the start", "ab", 100, 0, VK_BACK, "", "ab", 0},
         {"delete at the end", "ab", 100, 2, VK_DELETE, "", "ab", 2},
         {"only whole characters fit", "abc", 5, 3, 0xE5, "中文", "abc中", 5},

@@ -257,9 +257,14 @@ TEST_F(FontTest, MeasuringTexts)
         int count;
         float width, height;
     } cases[] = {
-        {"a\nbbb", 0, 0, 0, 4, 24, 32},    {"中文", 0, 2, 0, 2, 36, 16},   {"a\nb", 0, 0, 5, 2, 8, 37},
-        {"abcdefgh", 40, 0, 0, 8, 48, 32}, {"ab\xB0", 0, 0, 0, 3, 32, 16},  // a lone lead byte at the end is a
-                                                                            // double-byte character
+        {"a\nbbb", 0, 0, 0, 4, 24, 32},
+        {"中文", 0, 2, 0, 2, 36, 16},
+        {"a\nb", 0, 0, 5, 2, 8, 37},
+        {"abcdefgh", 40, 0, 0, 8, 48, 32},
+        {"ab\xB0", 0, 0, 0, 3, 32, 16},  // a lone lead byte at the end is a
+                                         // double-byte character
+        {"\x80xy", 0, 0, 0, 3, 24, 16},  // 0x80 and 0xFF are characters of one byte, not lead bytes
+        {"\xFF\xB0\xA1", 0, 0, 0, 2, 24, 16},
     };
     for (const auto& c : cases) {
         font->SetLineWidth(c.lineWidth);
@@ -270,7 +275,10 @@ TEST_F(FontTest, MeasuringTexts)
         EXPECT_FLOAT_EQ(w, c.width) << c.text;
         EXPECT_FLOAT_EQ(h, c.height) << c.text;
     }
-    Frame([&] { font->Print(0, 0, "ab\xB0"); });  // the lone lead byte is read with a zero second byte
+    Frame([&] {
+        font->Print(0, 0, "ab\xB0");     // the lone lead byte is read with a zero second byte
+        font->Print(0, 20, "\x80\xFF");  // one-byte characters no face has a glyph for
+    });
     float w = -1;
     EXPECT_EQ(font->GetTextSize("", &w, nullptr), 0);
     EXPECT_FLOAT_EQ(w, -1) << "outputs untouched";

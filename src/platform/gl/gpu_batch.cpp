@@ -22,6 +22,7 @@ namespace {
 StreamRing gRequestedRing = kDefaultStreamRing;
 
 constexpr int kUnitProgramSizes[4] = {2, 4, 8, 16};
+static_assert(kUnitProgramSizes[3] == kMaxBatchUnits, "the widest program samples every batch unit");
 constexpr size_t kSegmentBytes = kStreamBytes / 4;
 
 const char* const kUnitVertexShader = R"(#version 330 core

@@ -1,6 +1,9 @@
-// OpenGL 3.3 core implementation of the GPU device (see gpu_device.h): adapter and display, device
-// lifetime and present, targets and transforms, the state cache, drawing through the streamed
-// vertex ring. Textures, read-backs and the state hand-over are in gpu_textures.cpp.
+// OpenGL 3.3 core implementation of the GPU device (see gpu_device.h), its device and state half:
+// the adapter probe and display modes, creating, resetting and destroying the context with the
+// engine's own programs, index table, samplers and white texture, render targets and transforms, the
+// state cache, drawing through the streamed vertex ring (gpu_batch.cpp), and statistics. The back
+// buffer and present are in gpu_present.cpp, pixel-shader programs in gpu_programs.cpp, textures,
+// read-backs and the state hand-over in gpu_textures.cpp. Uses SDL for the context and windows.
 // Sections: shaders and constants, adapter and display, lifetime, targets and transforms, states,
 // drawing, statistics.
 #include "platform/gpu_device.h"
@@ -11,7 +14,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace orb::gpu {
@@ -20,7 +22,6 @@ namespace orb::gpu {
 namespace {
 
 constexpr int kIndexCount = kQuadsPerDraw * 6;
-constexpr int kTextureUnits = 16;  // the samplers s0 … s15 of a pixel shader
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -53,27 +54,6 @@ void main() {
 }
 )";
 
-// Present: one triangle covering the window samples the back buffer (top row first) upside down into
-// the window. A draw rather than a framebuffer blit, so that it is skipped like every other pixel
-// work when rasterisation is discarded.
-const char* const kPresentVertexShader = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(corner, 0.0, 1.0);
-    vUv = vec2((corner.x + 1.0) * 0.5, 1.0 - (corner.y + 1.0) * 0.5);
-}
-)";
-
-const char* const kPresentFragmentShader = R"(#version 330 core
-uniform sampler2D uTex;
-in vec2 vUv;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(texture(uTex, vUv).rgb, 1.0);
-}
-)";
-
 void Identity(float m[16])
 {
     std::memset(m, 0, 16 * sizeof(float));
@@ -92,69 +72,6 @@ void Multiply(const float a[16], const float b[16], float out[16])
             out[r * 4 + c] = sum;
         }
     }
-}
-
-GLuint CompileShader(GLenum kind, const char* source, std::string* errors)
-{
-    GlApi& gl = Gl();
-    GLuint shader = gl.glCreateShader(kind);
-    gl.glShaderSource(shader, 1, &source, nullptr);
-    gl.glCompileShader(shader);
-    GLint ok = 0;
-    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        if (errors) {
-            *errors += log;
-        } else {
-            std::fprintf(stderr, "orbanix: shader compile failed: %s\n", log);
-        }
-        gl.glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* errors = nullptr)
-{
-    GlApi& gl = Gl();
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexSource, errors);
-    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragmentSource, errors) : 0;
-    if (!vs || !fs) {
-        gl.glDeleteShader(vs);
-        gl.glDeleteShader(fs);
-        return 0;
-    }
-    GLuint program = gl.glCreateProgram();
-    gl.glAttachShader(program, vs);
-    gl.glAttachShader(program, fs);
-    gl.glBindAttribLocation(program, 0, "aPos");
-    gl.glBindAttribLocation(program, 1, "aColor");
-    gl.glBindAttribLocation(program, 2, "aUv");
-    gl.glLinkProgram(program);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
-    GLint ok = 0;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        if (errors) {
-            char log[1024] = {};
-            gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            *errors += log;
-        }
-        gl.glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-void SetCoreProfileAttributes()
-{
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 bool HasExtension(const char* wanted)
@@ -181,6 +98,14 @@ CGpuDevice::CGpuDevice() : impl_(std::make_unique<Impl>()) {}
 CGpuDevice::~CGpuDevice()
 {
     Destroy();
+}
+
+void SetCoreProfileAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 // ---- Adapter and display ----
@@ -276,8 +201,7 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
         EnableGlErrorReports();
     }
     d.program = loaded ? LinkProgram(kVertexShader, kFragmentShader) : 0;
-    d.presentProgram = d.program ? LinkProgram(kPresentVertexShader, kPresentFragmentShader) : 0;
-    if (!d.presentProgram) {
+    if (!d.program || !d.CreatePresentProgram()) {
         Destroy();
         return false;
     }
@@ -391,10 +315,6 @@ int CGpuDevice::BackBufferWidth() const
 {
     return impl_->settings.width;
 }
-int CGpuDevice::BackBufferHeight() const
-{
-    return impl_->settings.height;
-}
 bool CGpuDevice::HasS3tc() const
 {
     return impl_->caps.hasS3tc;
@@ -415,378 +335,6 @@ bool CGpuDevice::Reset(const PresentSettings& settings)
     d.cache.known = false;
     d.ApplyCachedStates();
     d.level = CooperativeLevel::Ok;
-    return true;
-}
-
-// The back buffer starts opaque black, in the window when it fits there.
-bool CGpuDevice::Impl::CreateBackBuffer()
-{
-    backInWindow = WindowCanHoldBackBuffer() && WindowFramebufferIs(settings.width, settings.height);
-    if (!backInWindow) {
-        const bool complete = CreateOffscreenBackBuffer();
-        cache.known = false;
-        BindFramebuffer(backFramebuffer, settings.width, settings.height);
-        return complete;
-    }
-    cache.known = false;
-    BindFramebuffer(0, settings.width, settings.height);
-    GlApi& gl = Gl();
-    gl.glDisable(GL_SCISSOR_TEST);
-    gl.glClearColor(0, 0, 0, 1);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
-    return true;
-}
-
-bool CGpuDevice::Impl::CreateOffscreenBackBuffer()
-{
-    GlApi& gl = Gl();
-    gl.glGenTextures(1, &backColor);
-    gl.glBindTexture(GL_TEXTURE_2D, backColor);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, settings.width, settings.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    gl.glGenFramebuffers(1, &backFramebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
-    if (settings.depthBits > 0) {
-        const bool stencil = settings.depthBits > 16;
-        gl.glGenRenderbuffers(1, &backDepth);
-        gl.glBindRenderbuffer(GL_RENDERBUFFER, backDepth);
-        gl.glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, settings.width,
-                                 settings.height);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                     GL_RENDERBUFFER, backDepth);
-    }
-    const bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl.glBindTexture(GL_TEXTURE_2D, cache.texture ? cache.texture : whiteTexture);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer);
-    return complete;
-}
-
-// What the window's framebuffer is, and whether the driver keeps a presented picture in the back
-// buffer: a few near-black frames are presented and read back. Copy swaps (software GL under X)
-// keep it; flipping swaps do not, and the back buffer then stays off-screen.
-void CGpuDevice::Impl::ProbeWindowFramebuffer()
-{
-    windowFramebufferFits = false;
-    windowDepthBits = 0;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!window || !driver || std::strcmp(driver, "offscreen") == 0) {
-        return;  // a pbuffer keeps its creation size when the window is resized
-    }
-    GlApi& gl = Gl();
-    auto getAttachment = gl.glGetFramebufferAttachmentParameteriv;
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // A buffer the window lacks has no sizes to ask for (asking would be a GL error).
-    auto attachment = [getAttachment](GLenum which, GLenum what) {
-        GLint type = GL_NONE, value = 0;
-        getAttachment(GL_FRAMEBUFFER, which, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        if (type != GL_NONE) {
-            getAttachment(GL_FRAMEBUFFER, which, what, &value);
-        }
-        return value;
-    };
-    const bool rgb8 = attachment(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
-                      attachment(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
-                      attachment(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
-                      attachment(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 0;
-    windowDepthBits = attachment(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
-    if (!rgb8 || width < 1 || height < 1) {
-        return;
-    }
-    gl.glViewport(0, 0, width, height);
-    gl.glDisable(GL_SCISSOR_TEST);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    for (uint32_t color : {0xFF010203u, 0xFF030102u, 0xFF000000u}) {
-        gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, 1);
-        gl.glClear(GL_COLOR_BUFFER_BIT);
-        SDL_GL_SwapWindow(window);
-        uint32_t corners[2] = {};
-        gl.glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &corners[0]);
-        gl.glReadPixels(width - 1, height - 1, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &corners[1]);
-        if (corners[0] != color || corners[1] != color) {
-            return;
-        }
-    }
-    windowFramebufferFits = true;
-}
-
-bool CGpuDevice::Impl::WindowCanHoldBackBuffer() const
-{
-    // A 3D renderer's depth-stencil back buffer stays off-screen, where it has always been. So does
-    // the back buffer of a full-screen window (real or simulated): the window system may flip such a
-    // window's buffers at the swap instead of copying them, which the windowed probe cannot tell.
-    if (!windowAllowed || !windowFramebufferFits || !window || window == keeperWindow || settings.depthBits > 16 ||
-        settings.depthBits > windowDepthBits || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
-        return false;
-    }
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
-    return width == settings.width && height == settings.height;
-}
-
-// Moves the back buffer between the window and an off-screen framebuffer, copying its picture (the
-// window's rows run bottom up, so the copy turns it over).
-void CGpuDevice::Impl::MoveBackBuffer(bool intoWindow)
-{
-    GlApi& gl = Gl();
-    const int width = settings.width, height = settings.height;
-    const bool bound = currentFramebuffer == backFramebuffer;
-    gl.glDisable(GL_SCISSOR_TEST);
-    if (intoWindow) {
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer);
-        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        ORB_GL_CHECK(gl.glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST));
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.glDeleteFramebuffers(1, &backFramebuffer);
-        gl.glDeleteTextures(1, &backColor);
-        gl.glDeleteRenderbuffers(1, &backDepth);
-        backFramebuffer = backColor = backDepth = 0;
-        backInWindow = true;
-    } else {
-        // A resized window's new size reaches GL only at the next swap: until then the picture is
-        // where it was drawn.
-        int windowWidth = 0, windowHeight = 0;
-        SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
-        if (WindowFramebufferIs(width, height)) {
-            windowHeight = height;
-        }
-        backInWindow = false;
-        CreateOffscreenBackBuffer();
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer);
-        ORB_GL_CHECK(gl.glBlitFramebuffer(0, windowHeight - height, width, windowHeight, 0, height, width, 0,
-                                          GL_COLOR_BUFFER_BIT, GL_NEAREST));
-    }
-    if (bound) {
-        currentFramebuffer = backFramebuffer;
-    }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, currentFramebuffer);
-    ApplyViewport();
-    ApplyDepthTest();
-    MatrixChanged();
-}
-
-// After a resize the window system may hand GL the new buffer size only at the next swap: reads
-// just inside and just outside the corner tell the size GL draws into (reads outside the buffer
-// leave the destination untouched; the window's pixels never have alpha 0).
-bool CGpuDevice::Impl::WindowFramebufferIs(int width, int height)
-{
-    GlApi& gl = Gl();
-    constexpr uint32_t kUntouched = 0x00C0FFEEu;
-    uint32_t inside = kUntouched, right = kUntouched, above = kUntouched;
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    gl.glReadPixels(width - 1, height - 1, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &inside);
-    gl.glReadPixels(width, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &right);
-    gl.glReadPixels(0, height, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &above);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, currentFramebuffer);
-    return inside != kUntouched && right == kUntouched && above == kUntouched;
-}
-
-void CGpuDevice::PlaceBackBuffer()
-{
-    Impl& d = *impl_;
-    if (!d.context) {
-        return;
-    }
-    const bool intoWindow = d.WindowCanHoldBackBuffer();
-    if (intoWindow != d.backInWindow && (!intoWindow || d.WindowFramebufferIs(d.settings.width, d.settings.height))) {
-        d.MoveBackBuffer(intoWindow);
-    }
-}
-
-bool CGpuDevice::IsBackBufferInWindow() const
-{
-    return impl_->backInWindow;
-}
-
-void CGpuDevice::AllowBackBufferInWindow(bool allow)
-{
-    impl_->windowAllowed = allow;
-    PlaceBackBuffer();
-}
-
-void CGpuDevice::CaptureWindowPresents(bool capture)
-{
-    impl_->captureWindowPresents = capture;
-}
-
-// What the bound window shows once swapped, top row first, read before the swap.
-void CGpuDevice::Impl::CaptureWindow(std::vector<uint32_t>* out, int* width, int* height)
-{
-    GlApi& gl = Gl();
-    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), width, height);
-    out->assign(size_t(*width) * size_t(*height), 0);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    gl.glReadBuffer(GL_BACK);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    for (int row = 0; row < *height; ++row) {
-        gl.glReadPixels(0, *height - 1 - row, *width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
-                        out->data() + size_t(row) * size_t(*width));
-    }
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, currentFramebuffer);
-}
-
-void CGpuDevice::Impl::DestroyBackBuffer()
-{
-    GlApi& gl = Gl();
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glDeleteFramebuffers(1, &backFramebuffer);
-    gl.glDeleteTextures(1, &backColor);
-    gl.glDeleteRenderbuffers(1, &backDepth);
-    backFramebuffer = backColor = backDepth = currentFramebuffer = 0;
-    backInWindow = false;
-}
-
-bool CGpuDevice::KeepContextWithoutWindow()
-{
-    Impl& d = *impl_;
-    if (!d.context || d.keeperWindow) {
-        return d.keeperWindow != nullptr;
-    }
-    // The keeper's framebuffer is 1x1: the back buffer goes off-screen first, with its picture.
-    if (d.backInWindow) {
-        d.MoveBackBuffer(false);
-    }
-    // Same attributes as the game's window, so the context is compatible with the keeper.
-    SetCoreProfileAttributes();
-    d.keeperWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (d.keeperWindow && SDL_GL_MakeCurrent(d.keeperWindow, d.context) != 0) {
-        SDL_DestroyWindow(d.keeperWindow);
-        d.keeperWindow = nullptr;
-    }
-    if (!d.keeperWindow) {
-        return false;
-    }
-    d.window = d.keeperWindow;
-    return true;
-}
-
-void CGpuDevice::Present()
-{
-    Impl& d = *impl_;
-    if (!d.context || d.window == d.keeperWindow) {
-        return;
-    }
-    // In the window the picture is already where it is shown; a copy swap keeps it in the back buffer.
-    if (d.backInWindow) {
-        if (d.captureWindowPresents) {
-            d.CaptureWindow(&d.presented, &d.presentedWidth, &d.presentedHeight);
-        }
-        SDL_GL_SwapWindow(d.window);
-        return;
-    }
-    GlApi& gl = Gl();
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GL_GetDrawableSize(d.window, &windowWidth, &windowHeight);
-    // Scaled with its own aspect into the window's centre (the rectangle mouse positions are mapped
-    // through), black bars around it.
-    int x = 0, y = 0, width = windowWidth, height = windowHeight;
-    platform::GetBackBufferViewport(d.window, d.settings.width, d.settings.height, &x, &y, &width, &height);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glDisable(GL_SCISSOR_TEST);
-    if (width != windowWidth || height != windowHeight) {
-        gl.glViewport(0, 0, windowWidth, windowHeight);
-        gl.glClearColor(0, 0, 0, 1);
-        gl.glClear(GL_COLOR_BUFFER_BIT);
-    }
-    gl.glViewport(x, windowHeight - y - height, width, height);
-    gl.glUseProgram(d.presentProgram);
-    gl.glBindTexture(GL_TEXTURE_2D, d.backColor);
-    gl.glBindSampler(0, d.samplers[0]);
-    gl.glDisable(GL_BLEND);
-    gl.glDisable(GL_DEPTH_TEST);
-    ORB_GL_CHECK(gl.glDrawArrays(GL_TRIANGLES, 0, 3));
-    if (d.captureWindowPresents) {
-        d.CaptureWindow(&d.presented, &d.presentedWidth, &d.presentedHeight);
-    }
-    SDL_GL_SwapWindow(d.window);
-    // Give back exactly what the present pass changed.
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
-    d.ApplyViewport();
-    gl.glUseProgram(d.CurrentProgramName());
-    gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
-    gl.glBindSampler(0, d.samplers[d.cache.linear ? 1 : 0]);
-    gl.glEnable(GL_BLEND);
-    d.ApplyDepthTest();
-}
-
-// ---- Other windows (swap chains) ----
-bool CGpuDevice::CanPresentInto(SDL_Window* window)
-{
-    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
-}
-
-unsigned CGpuDevice::WindowId(SDL_Window* window)
-{
-    return window ? SDL_GetWindowID(window) : 0;
-}
-
-// A destroyed window's pointer may already name another window: the id, never reused, decides.
-bool CGpuDevice::WindowAlive(SDL_Window* window, unsigned id)
-{
-    return window && id && SDL_GetWindowFromID(id) == window;
-}
-
-bool CGpuDevice::PresentTextureInto(const Texture* source, SDL_Window* window, int srcX, int srcY, int width,
-                                    int height, int dstX, int dstY)
-{
-    Impl& d = *impl_;
-    if (!d.Owns(source) || !source->framebuffer || !window || width < 1 || height < 1) {
-        return false;
-    }
-    if (SDL_GL_MakeCurrent(window, d.context) != 0) {
-        SDL_GL_MakeCurrent(d.window, d.context);
-        return false;
-    }
-    GlApi& gl = Gl();
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.glDrawBuffer(GL_BACK);
-
-    gl.glClearColor(0, 0, 0, 1);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
-    // Source rows are stored top first, the window's bottom first: the blit turns them over.
-    ORB_GL_CHECK(gl.glBlitFramebuffer(srcX, srcY, srcX + width, srcY + height, dstX, windowHeight - dstY, dstX + width,
-                                      windowHeight - dstY - height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
-    if (d.capturePresents) {
-        // What the window shows, read before the swap (an X window's contents cannot be read back
-        // reliably once it has been swapped).
-        d.presented.assign(size_t(windowWidth) * size_t(windowHeight), 0);
-        d.presentedWidth = windowWidth;
-        d.presentedHeight = windowHeight;
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        gl.glReadBuffer(GL_BACK);
-        for (int row = 0; row < windowHeight; ++row) {
-            gl.glReadPixels(0, windowHeight - 1 - row, windowWidth, 1, GL_BGRA, GL_UNSIGNED_BYTE,
-                            d.presented.data() + size_t(row) * size_t(windowWidth));
-        }
-    }
-    SDL_GL_SwapWindow(window);
-    SDL_GL_MakeCurrent(d.window, d.context);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
-    return true;
-}
-
-void CGpuDevice::CapturePresents(bool capture)
-{
-    impl_->capturePresents = capture;
-}
-
-bool CGpuDevice::ReadPresentedPixels(int x, int y, uint32_t* out) const
-{
-    const Impl& d = *impl_;
-    if (x < 0 || y < 0 || x >= d.presentedWidth || y >= d.presentedHeight) {
-        return false;
-    }
-    *out = d.presented[size_t(y) * size_t(d.presentedWidth) + size_t(x)];
     return true;
 }
 
@@ -949,11 +497,6 @@ void CGpuDevice::Impl::ApplyCachedStates()
     cache.known = true;
 }
 
-void CGpuDevice::InvalidateStateCache()
-{
-    impl_->ApplyCachedStates();
-}
-
 void CGpuDevice::SetTexture(const Texture* texture)
 {
     Impl& d = *impl_;
@@ -1024,173 +567,6 @@ void CGpuDevice::SetLinearFilter(bool linear)
     Gl().glBindSampler(0, d.samplers[linear ? 1 : 0]);
     d.CountState();
 }
-
-// ---- Programs ----
-std::unique_ptr<Program> CGpuDevice::CreateProgram(const char* vertexSource, const char* fragmentSource,
-                                                   std::string* errors)
-{
-    Impl& d = *impl_;
-    if (!d.context) {
-        return nullptr;
-    }
-    GlApi& gl = Gl();
-    auto result = std::make_unique<Program>();
-    result->name = LinkProgram(vertexSource, fragmentSource, errors);
-    if (!result->name) {
-        return nullptr;
-    }
-    result->matrixLocation = gl.glGetUniformLocation(result->name, "uMatrix");
-    result->generation = d.generation;
-    return result;
-}
-
-void CGpuDevice::DestroyProgram(Program* program)
-{
-    Impl& d = *impl_;
-    if (!d.OwnsProgram(program)) {
-        return;
-    }
-    if (d.cache.program == program) {
-        SetProgram(nullptr);
-    }
-    Gl().glDeleteProgram(program->name);
-    program->name = 0;
-    program->generation = 0;
-}
-
-void CGpuDevice::SetProgram(const Program* program)
-{
-    Impl& d = *impl_;
-    if (!d.OwnsProgram(program)) {
-        program = nullptr;
-    }
-    if (program == d.cache.program || !d.context) {
-        return;
-    }
-    d.cache.program = program;
-    GlApi& gl = Gl();
-    gl.glUseProgram(d.CurrentProgramName());
-    if (!program && d.colorAddStale && d.defaultBound == d.program) {
-        gl.glUniform1i(d.colorAddLocation, d.cache.colorAdd ? 1 : 0);
-        d.colorAddStale = false;
-    }
-    d.CountState();
-}
-
-bool CGpuDevice::OwnsTexture(const Texture* texture) const
-{
-    return impl_->Owns(texture);
-}
-
-bool CGpuDevice::OwnsProgram(const Program* program) const
-{
-    return impl_->OwnsProgram(program);
-}
-
-const Program* CGpuDevice::CurrentProgram() const
-{
-    return impl_->cache.program;
-}
-
-int CGpuDevice::UniformLocation(const Program* program, const char* name) const
-{
-    return impl_->OwnsProgram(program) ? Gl().glGetUniformLocation(program->name, name) : -1;
-}
-
-bool CGpuDevice::SetUniformFloats(const Program* program, int location, int components, int columns, int count,
-                                  const float* values)
-{
-    Impl& d = *impl_;
-    if (!d.OwnsProgram(program) || count < 1 || components < 1 || components > 4) {
-        return false;
-    }
-    if (columns > 1 && columns != components) {
-        return false;  // only square matrices
-    }
-    GlApi& gl = Gl();
-    gl.glUseProgram(program->name);
-    if (columns > 1) {
-        auto set = columns == 2 ? gl.glUniformMatrix2fv : columns == 3 ? gl.glUniformMatrix3fv : gl.glUniformMatrix4fv;
-        set(location, count, GL_FALSE, values);
-    } else {
-        auto set = components == 1   ? gl.glUniform1fv
-                   : components == 2 ? gl.glUniform2fv
-                   : components == 3 ? gl.glUniform3fv
-                                     : gl.glUniform4fv;
-        set(location, count, values);
-    }
-    gl.glUseProgram(d.CurrentProgramName());
-    return true;
-}
-
-bool CGpuDevice::SetUniformInts(const Program* program, int location, int components, int count, const int* values)
-{
-    Impl& d = *impl_;
-    if (!d.OwnsProgram(program) || count < 1 || components < 1 || components > 4) {
-        return false;
-    }
-    GlApi& gl = Gl();
-    gl.glUseProgram(program->name);
-    auto set = components == 1   ? gl.glUniform1iv
-               : components == 2 ? gl.glUniform2iv
-               : components == 3 ? gl.glUniform3iv
-                                 : gl.glUniform4iv;
-    set(location, count, values);
-    gl.glUseProgram(d.CurrentProgramName());
-    return true;
-}
-
-void CGpuDevice::BindTextureUnit(int unit, const Texture* texture, bool linear)
-{
-    Impl& d = *impl_;
-    if (!d.context || unit < 0 || unit >= kTextureUnits) {
-        return;
-    }
-    GLuint name = d.Owns(texture) ? texture->name : 0;
-    GlApi& gl = Gl();
-    if (unit == 0) {
-        d.cache.texture = name;
-        d.cache.linear = linear;
-    }
-    gl.glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    gl.glBindTexture(GL_TEXTURE_2D, name ? name : d.whiteTexture);
-    gl.glBindSampler(GLuint(unit), d.samplers[linear ? 1 : 0]);
-    gl.glActiveTexture(GL_TEXTURE0);
-    ++d.unitEpoch;
-    d.CountState();
-}
-
-void CGpuDevice::WarmUp(const Program* program)
-{
-    Impl& d = *impl_;
-    if (!d.OwnsProgram(program)) {
-        return;
-    }
-    GlApi& gl = Gl();
-    if (!d.scratchFramebuffer) {
-        gl.glGenTextures(1, &d.scratchColor);
-        gl.glBindTexture(GL_TEXTURE_2D, d.scratchColor);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
-        gl.glGenFramebuffers(1, &d.scratchFramebuffer);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, d.scratchFramebuffer);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.scratchColor, 0);
-    }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.scratchFramebuffer);
-    gl.glViewport(0, 0, 1, 1);
-    gl.glUseProgram(program->name);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    gl.glUniformMatrix4fv(program->matrixLocation, 1, GL_FALSE, identity);
-    program->matrixSerial = 0;
-    const Vertex corner[3] = {{-1, -1, 0.5f, 0, 0, 0}, {3, -1, 0.5f, 0, 0, 0}, {-1, 3, 0.5f, 0, 0, 0}};
-    const size_t first = d.StreamVertices(corner, 3);
-    gl.glDrawArrays(GL_TRIANGLES, GLint(first), 3);
-    gl.glUseProgram(d.CurrentProgramName());
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
-    d.ApplyViewport();
-}
-
 // ---- Drawing ----
 // Appends vertices to the streamed ring and returns the index of the first one. The ring is mapped
 // unsynchronised; it is orphaned only when it wraps, so GL never waits for a draw still in flight.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace orb::gpu {
@@ -15,6 +16,12 @@ namespace orb::gpu {
 constexpr size_t kStreamBytes = sizeof(Vertex) * 4 * kQuadsPerDraw * 80;
 static_assert(kStreamBytes % sizeof(Vertex) == 0, "the stream holds whole vertices");
 constexpr size_t kStreamRingBytes = kStreamBytes + kStreamBytes / sizeof(Vertex);
+
+/// Compiles and links a GLSL program with the vertex attributes at the engine's locations (0 aPos,
+/// 1 aColor, 2 aUv); 0 on failure, the compiler's messages appended to `errors` (null: to stderr).
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* errors = nullptr);
+/// The window and context attributes every window the device draws into is made with.
+void SetCoreProfileAttributes();
 
 // ---- State cache ----
 // What GL currently has for every state the renderer sets; `known` false forces the next set.
@@ -90,6 +97,7 @@ struct CGpuDevice::Impl {
     StateCache cache;
     DrawStats stats;
 
+    bool CreatePresentProgram();
     bool CreateBackBuffer();
     bool CreateOffscreenBackBuffer();
     void DestroyBackBuffer();

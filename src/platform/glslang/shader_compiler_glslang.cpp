@@ -2,6 +2,7 @@
 // SPIRV-Cross turns it into GLSL 3.30 with plain uniforms, and the engine writes the matching vertex
 // shader. See shader_compiler.h for what the result holds.
 #include "platform/shader_compiler.h"
+#include "platform/text_encoding.h"
 
 #include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/Public/ResourceLimits.h>
@@ -45,7 +46,7 @@ std::string PrepareSource(const char* source, size_t length)
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             text[i] = ' ';
-            if (c >= 0x81 && c <= 0xFE && i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != '\r') {
+            if (IsGbkLeadByte(c) && i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != '\r') {
                 text[++i] = ' ';
             }
         } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
