@@ -87,7 +87,6 @@ constexpr SkinRegion kSkinFrame{0, 128, 128, 48, kFrameColor};
 constexpr SkinRegion kSkinGrab{0, 176, 16, 48, kGrabColor};
 constexpr SkinRegion kSkinScrollTrack{16, 176, 16, 48, kScrollTrackColor};
 constexpr SkinRegion kSkinScrollGrab{32, 176, 16, 48, kScrollGrabColor};
-constexpr SkinRegion kSkinBackground{48, 176, 16, 16, kBackgroundColor};  // stretched over the screen
 
 class EnginePeer : public GuiPeer {
 public:
@@ -117,7 +116,6 @@ public:
         orb::SetGuiInput(&mouse_);
 
         auto* root = new orb::orbGuiWindow(0, {0, 0, float(kScreenWidth), float(kScreenHeight)});
-        root->AddCtrl(Patch({0, 0, float(kScreenWidth), float(kScreenHeight)}, kSkinBackground), false);
         for (int i = 0; i < widgets; ++i) {
             CellOf(i, widgets, &x, &y, &w, &h);
             AddWidget(root, 100 + 10 * i, i % kWidgetKinds, {x, y, w, h});
@@ -135,21 +133,19 @@ public:
                                       kSkinFrame,
                                       kSkinGrab,
                                       kSkinScrollTrack,
-                                      kSkinScrollGrab,
-                                      kSkinBackground};
+                                      kSkinScrollGrab};
         for (const SkinRegion& r : regions) {
             for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(pixels + y * kSkinSide + r.x, r.w, r.color);
         }
         skin_->Unlock();
     }
 
-    /// A static image showing a skin patch over `at` (stretched for the background).
+    /// A static image showing a skin patch at its size over `at`.
     orb::orbGuiImage* Patch(const orb::orbGuiLayout& at, const SkinRegion& region, int id = 1)
     {
         auto* image = new orb::orbGuiImage(id, at);
         image->SetTexture(skin_);
         image->SetTextureRect(float(region.x), float(region.y), float(region.w), float(region.h));
-        image->SetExtend(at.width > float(region.w) || at.height > float(region.h));
         return image;
     }
 
@@ -235,7 +231,7 @@ public:
         mouse_.frame = frame;
         orb::GUI_GetGuiManager()->Update(1.0f / 60.0f);
         orb::Graph_BeginScene();
-        orb::Graph_Clear(0xFF333333);
+        orb::Graph_Clear(kBackgroundColor);
         orb::GUI_GetGuiManager()->Render();
         orb::Graph_EndScene();
         orb::gpu::Gl().glFinish();

@@ -1,5 +1,6 @@
 // Dear ImGui drawing the benchmark's panel: one full-screen window, each widget placed in its cell, in
-// the palette of gui_peer.h with square corners and no window border (as the engine's skin draws).
+// the palette of gui_peer.h with square corners and no window border or background (as the engine's
+// skin draws; both clear the screen to the background colour).
 #include "gui_peer.h"
 
 #include <SDL.h>
@@ -37,7 +38,6 @@ void StyleAsScene(ImGuiStyle& style)
     style.GrabMinSize = kGrabWidth;
     style.ScrollbarSize = kScrollbarWidth;
     ImVec4* c = style.Colors;
-    c[ImGuiCol_WindowBg] = ToVec4(kBackgroundColor);
     c[ImGuiCol_FrameBg] = c[ImGuiCol_FrameBgHovered] = c[ImGuiCol_FrameBgActive] = ToVec4(kFrameColor);
     c[ImGuiCol_Button] = c[ImGuiCol_ButtonActive] = ToVec4(kButtonColor);
     c[ImGuiCol_ButtonHovered] = ToVec4(kButtonHoverColor);
@@ -105,7 +105,8 @@ public:
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(kScreenWidth, kScreenHeight));
-        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+        ImGui::Begin("panel", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground);
         for (int i = 0; i < count_; ++i) {
             float x, y, w, h;
             CellOf(i, count_, &x, &y, &w, &h);
@@ -162,7 +163,8 @@ public:
     {
         Build(frame);
         viewport_(0, 0, kScreenWidth, kScreenHeight);
-        clearColor_(0.2f, 0.2f, 0.2f, 1);
+        const ImVec4 back = ToVec4(kBackgroundColor);
+        clearColor_(back.x, back.y, back.z, back.w);
         clear_(kColorBufferBit);
         ImDrawData* data = ImGui::GetDrawData();
         ImGui_ImplOpenGL3_RenderDrawData(data);
