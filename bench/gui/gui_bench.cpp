@@ -334,7 +334,10 @@ int main(int argc, char** argv)
         "\nBoth sides draw the same scene: every widget's frame, caption or text, the sliders' grab and\n"
         "value, the list boxes' rows in view, selection bar and scroll bar (the engine builds the slider's\n"
         "value and the list's scroll bar from its image, text and slider widgets; ImGui is set to square\n"
-        "corners and no window border, which the engine's skin does not draw).\n"
+        "corners and no window border, which the engine's skin does not draw; a list box lower than 19\n"
+        "pixels has no scroll bar on either side, as ImGui fades it out). Both clear the screen to the\n"
+        "background colour: neither draws a full-screen background quad, whose fill would time the\n"
+        "software rasteriser rather than the GUI.\n"
         "Per frame: input routing, drawing, present and glFinish; CPU time of the process, median of the\n"
         "frames, best of %d rounds. Engine draw calls and triangles from the render device's counters\n"
         "(the clear included; texture switches count every device state change), ImGui's from ImDrawData.\n",

@@ -13,8 +13,9 @@ constexpr int kWidgetKinds = 5;  // button, slider, text, edit box, list box
 
 // The scene both sides draw, widget by widget: button = frame + caption; slider = frame + grab + value
 // text; text = label; edit box = frame + text; list box = frame + the rows that fit (the first one
-// selected, on a bar) + a scroll bar (track + grab), as its five items never fit, unless too low. Both sides take their
-// colours from this palette (0xAARRGGBB) so the pictures match.
+// selected, on a bar) + a scroll bar (track + grab), as its five items never fit, unless too low. The
+// screen is cleared to the background colour. Both sides take their colours from this palette
+// (0xAARRGGBB) so the pictures match.
 constexpr unsigned kBackgroundColor = 0xFF0F0F0F;
 constexpr unsigned kFrameColor = 0xFF233A5C;
 constexpr unsigned kButtonColor = 0xFF2F5A8C;
@@ -30,7 +31,7 @@ constexpr int kScrollbarWidth = 14;  // list box scroll bar
 // in its default style); no list box that low gets one, on either side.
 constexpr int kScrollbarMinHeight = 19;
 constexpr const char* kListItems[] = {"one", "two", "three", "four", "five"};
-constexpr int kListItemCount = 5;
+constexpr int kListItemCount = int(sizeof kListItems / sizeof kListItems[0]);
 constexpr const char* kSliderValueText = "50";  // the sliders' value, 50 of 0..100
 
 /// What one frame sent to GL.
