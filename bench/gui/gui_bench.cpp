@@ -1,10 +1,10 @@
 // GUI frame benchmark: Update + Render of a panel of N mixed widgets (button, slider, text, edit box,
 // list box; N = 100 and 1 000 by default) with the mouse moving over it, by the engine's GUI and by
-// Dear ImGui drawing the equivalent panel, in one run. Prints median process-CPU and wall time per
-// frame, draw calls and texture switches per frame, and the engine's ratio to ImGui; then the engine's
-// routing alone (manager Update without drawing) against ImGui's whole frame.
+// Dear ImGui drawing the same panel (frames, values, selection and scroll bars alike; see gui_peer.h),
+// in one run. Prints median process-CPU and wall time per frame, triangles, draw calls and texture
+// switches per frame, and the engine's ratio to ImGui.
 // Each peer's best of three rounds is kept (the machine is shared; other work only adds time).
-// Usage: gui_bench [frames=60] [widgets...]. Run under a display (xvfb-run is fine).
+// Usage: gui_bench [--engine|--imgui] [frames=60] [widgets...]. Run under a display (xvfb-run is fine).
 #include "gui_peer.h"
 
 #include <orbanix/font.h>
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "graphics/render_device.h"
@@ -74,6 +75,19 @@ public:
     const char* FetchChars() override { return ""; }
 };
 
+/// A solid patch of the engine's skin texture: where it lies and its colour.
+struct SkinRegion {
+    int x, y, w, h;
+    unsigned color;
+};
+constexpr int kSkinSide = 256;
+// The button block (normal face over the mouse-over face, each cell-sized) fills the top; the other
+// patches are drawn 1:1, so each is at least a cell large.
+constexpr SkinRegion kSkinFrame{0, 128, 128, 48, kFrameColor};
+constexpr SkinRegion kSkinGrab{0, 176, 16, 48, kGrabColor};
+constexpr SkinRegion kSkinScrollTrack{16, 176, 16, 48, kScrollTrackColor};
+constexpr SkinRegion kSkinScrollGrab{32, 176, 16, 48, kScrollGrabColor};
+
 class EnginePeer : public GuiPeer {
 public:
     ~EnginePeer() override
@@ -94,70 +108,122 @@ public:
         orb::System_SetState(orb::ORB_AUDIO, false);
         if (!created_ || !orb::System_Initiate()) return false;
         font_ = orb::Font_Create("宋体", 12);
-        skin_ = orb::Texture_Create(256, 256);
+        skin_ = orb::Texture_Create(kSkinSide, kSkinSide);
         if (!font_ || !skin_) return false;
-        unsigned* pixels = skin_->Lock(false);
-        for (int i = 0; i < 256 * 256; ++i) pixels[i] = 0xFF406080u + unsigned((i >> 3) & 0x1F);
-        skin_->Unlock();
+        float x, y, w, h;
+        CellOf(0, widgets, &x, &y, &w, &h);
+        PaintSkin(int(w), int(h));
         orb::SetGuiInput(&mouse_);
 
         auto* root = new orb::orbGuiWindow(0, {0, 0, float(kScreenWidth), float(kScreenHeight)});
-        auto* back = new orb::orbGuiTileImage(1, {0, 0, float(kScreenWidth), float(kScreenHeight)});
-        back->SetTexture(skin_);
-        back->SetCornerWidth(8);
-        back->SetTextureRect(0, 200, 48, 48);
-        root->AddCtrl(back, false);
         for (int i = 0; i < widgets; ++i) {
-            float x, y, w, h;
             CellOf(i, widgets, &x, &y, &w, &h);
-            const orb::orbGuiLayout cell{x, y, w, h};
-            orb::orbGuiControl* made = nullptr;
-            switch (i % kWidgetKinds) {
-            case 0: {
-                auto* b = new orb::orbGuiButton(100 + i, cell);
-                b->SetTexture(skin_);
-                b->SetFont(font_);
-                b->SetText("OK");
-                made = b;
-                break;
-            }
-            case 1: {
-                auto* s = new orb::orbGuiSlider(100 + i, cell);
-                s->SetTexture(skin_);
-                s->SetTextureRect(0, 160, 8, 12);
-                s->SetRange(0, 100);
-                s->SetValue(50);
-                made = s;
-                break;
-            }
-            case 2: {
-                auto* t = new orb::orbGuiText(100 + i, cell);
-                t->SetFont(font_);
-                t->SetText("label");
-                made = t;
-                break;
-            }
-            case 3: {
-                auto* e = new orb::orbGuiEditBox(100 + i, cell);
-                e->SetFont(font_);
-                e->SetText("edit");
-                made = e;
-                break;
-            }
-            default: {
-                auto* l = new orb::orbGuiListBox(100 + i, cell);
-                l->SetFont(font_);
-                for (const char* item : {"one", "two", "three", "four", "five"}) l->AddItem(item);
-                l->SetSelectedItem(0);
-                l->SetBGColor(0xFF2060A0);
-                made = l;
-                break;
-            }
-            }
-            root->AddCtrl(made, false);
+            AddWidget(root, 100 + 10 * i, i % kWidgetKinds, {x, y, w, h});
         }
         orb::GUI_GetGuiManager()->SetRootWnd(root);
         return true;
+    }
+
+    /// Paints the skin: the button faces for w x h buttons and the solid patches.
+    void PaintSkin(int w, int h)
+    {
+        unsigned* pixels = skin_->Lock(false);
+        const SkinRegion regions[] = {{0, 0, 2 * w, h, kButtonColor},
+                                      {0, h, 2 * w, h, kButtonHoverColor},
+                                      kSkinFrame,
+                                      kSkinGrab,
+                                      kSkinScrollTrack,
+                                      kSkinScrollGrab};
+        for (const SkinRegion& r : regions) {
+            for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(pixels + y * kSkinSide + r.x, r.w, r.color);
+        }
+        skin_->Unlock();
+    }
+
+    /// A static image showing a skin patch at its size over `at`.
+    orb::orbGuiImage* Patch(const orb::orbGuiLayout& at, const SkinRegion& region, int id = 1)
+    {
+        auto* image = new orb::orbGuiImage(id, at);
+        image->SetTexture(skin_);
+        image->SetTextureRect(float(region.x), float(region.y), float(region.w), float(region.h));
+        return image;
+    }
+
+    /// Adds widget `kind` with its frame and parts in `cell`; ids from `id` up.
+    void AddWidget(orb::orbGuiWindow* root, int id, int kind, const orb::orbGuiLayout& cell)
+    {
+        const float x = cell.x, y = cell.y, w = cell.width, h = cell.height;
+        switch (kind) {
+        case 0: {
+            auto* b = new orb::orbGuiButton(id, cell);
+            b->SetTexture(skin_);
+            b->SetFont(font_);
+            b->SetText("OK");
+            b->SetTextColor(kTextColor);
+            b->SetMouseOverColor(kTextColor);
+            root->AddCtrl(b, false);
+            break;
+        }
+        case 1: {
+            root->AddCtrl(Patch(cell, kSkinFrame, id + 1), false);
+            auto* s = new orb::orbGuiSlider(id, cell);
+            s->SetTexture(skin_);
+            s->SetTextureRect(float(kSkinGrab.x), float(kSkinGrab.y), kGrabWidth, h - 4);
+            s->SetRange(0, 100);
+            s->SetValue(50);
+            root->AddCtrl(s, false);
+            auto* value = new orb::orbGuiText(id + 2, {x, y + std::floor((h - 12) / 2), w, 12});
+            value->SetFont(font_);
+            value->SetMode(orb::ORB_TEXT_CENTER);
+            value->SetText(kSliderValueText);
+            value->SetTextColor(kTextColor);
+            root->AddCtrl(value, false);
+            break;
+        }
+        case 2: {
+            auto* t = new orb::orbGuiText(id, cell);
+            t->SetFont(font_);
+            t->SetText("label");
+            t->SetTextColor(kTextColor);
+            root->AddCtrl(t, false);
+            break;
+        }
+        case 3: {
+            root->AddCtrl(Patch(cell, kSkinFrame, id + 1), false);
+            auto* e = new orb::orbGuiEditBox(id, {x + 4, y, w - 8, h});
+            e->SetFont(font_);
+            e->SetText("edit");
+            e->SetTextColor(kTextColor);
+            root->AddCtrl(e, false);
+            break;
+        }
+        default: {
+            root->AddCtrl(Patch(cell, kSkinFrame, id + 1), false);
+            auto* l = new orb::orbGuiListBox(id, {x, y, w - kScrollbarWidth, h});
+            l->SetFont(font_);
+            for (const char* item : kListItems) l->AddItem(item);
+            l->SetSelectedItem(0);
+            l->SetBGColor(kSelectionColor);
+            l->SetItemColor(kTextColor);
+            l->SetHighLightColor(kTextColor);
+            root->AddCtrl(l, false);
+            if (h < kScrollbarMinHeight) break;
+            // The engine has no scroll bar widget: a track image under a vertical slider whose grab
+            // is as long as the share of the items in view.
+            const orb::orbGuiLayout bar{x + w - kScrollbarWidth, y, float(kScrollbarWidth), h};
+            root->AddCtrl(Patch(bar, kSkinScrollTrack, id + 2), false);
+            const int rows = std::max(1, l->GetNumRows());
+            auto* scroll = new orb::orbGuiSlider(id + 3, bar);
+            scroll->SetVertical(true);
+            scroll->SetTexture(skin_);
+            scroll->SetTextureRect(float(kSkinScrollGrab.x), float(kSkinScrollGrab.y), kScrollbarWidth - 4,
+                                   std::floor(h * float(rows) / kListItemCount));
+            scroll->SetRange(0, float(kListItemCount - rows));
+            scroll->SetValue(0);
+            root->AddCtrl(scroll, false);
+            break;
+        }
+        }
     }
 
     void Frame(int frame) override
@@ -165,21 +231,16 @@ public:
         mouse_.frame = frame;
         orb::GUI_GetGuiManager()->Update(1.0f / 60.0f);
         orb::Graph_BeginScene();
-        orb::Graph_Clear(0xFF333333);
+        orb::Graph_Clear(kBackgroundColor);
         orb::GUI_GetGuiManager()->Render();
         orb::Graph_EndScene();
         orb::gpu::Gl().glFinish();
         const auto& stats = orb::CRenderDevice::Instance().LastFrameStats();  // the clear included
         counts_.drawCalls = long(stats.drawCalls);
+        counts_.triangles = long(stats.primitives);  // quads only in this scene: two triangles each
         counts_.textureSwitches = long(stats.stateChanges);
     }
 
-    bool Route(int frame) override
-    {
-        mouse_.frame = frame;
-        orb::GUI_GetGuiManager()->Update(1.0f / 60.0f);
-        return true;
-    }
     FrameCounts Counts() const override { return counts_; }
 
 private:
@@ -192,9 +253,9 @@ private:
 
 struct Result {
     std::string name;
-    double cpuMs = 0, wallMs = 0, routeMs = 0;
+    double cpuMs = 0, wallMs = 0;
     FrameCounts counts;
-    bool ok = false, routes = false;
+    bool ok = false;
 };
 
 Result Measure(GuiPeer& peer, int widgets, int frames)
@@ -203,7 +264,7 @@ Result Measure(GuiPeer& peer, int widgets, int frames)
     r.name = peer.Name();
     if (!peer.Open(widgets)) return r;
     for (int i = 0; i < 5; ++i) peer.Frame(i);
-    std::vector<double> cpu, wall, route;
+    std::vector<double> cpu, wall;
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = CpuSeconds();
@@ -212,15 +273,8 @@ Result Measure(GuiPeer& peer, int widgets, int frames)
         wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     r.counts = peer.Counts();
-    for (int i = 0; i < frames * 4; ++i) {
-        const double cpuStart = CpuSeconds();
-        if (!peer.Route(i)) break;
-        route.push_back((CpuSeconds() - cpuStart) * 1e3);
-        r.routes = true;
-    }
     r.cpuMs = Median(cpu);
     r.wallMs = Median(wall);
-    r.routeMs = Median(route);
     r.ok = true;
     return r;
 }
@@ -231,9 +285,12 @@ Result Measure(GuiPeer& peer, int widgets, int frames)
 int main(int argc, char** argv)
 {
     using namespace bench;
-    const int frames = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
+    // --engine or --imgui first runs that side only (for a profiler).
+    const std::string only = argc > 1 && argv[1][0] == '-' ? argv[1] + 2 : "";
+    const int first = only.empty() ? 1 : 2;
+    const int frames = argc > first ? std::max(5, std::atoi(argv[first])) : 60;
     std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i) sizes.push_back(std::max(1, std::atoi(argv[i])));
+    for (int i = first + 1; i < argc; ++i) sizes.push_back(std::max(1, std::atoi(argv[i])));
     if (sizes.empty()) sizes = {100, 1000};
     constexpr int kRounds = 3;
     for (int widgets : sizes) {
@@ -242,43 +299,49 @@ int main(int argc, char** argv)
             int slot = 0;
             for (auto make : {MakeEnginePeer, MakeImGuiPeer}) {
                 Result r;
+                if (!only.empty() && only != (slot == 0 ? "engine" : "imgui")) {
+                    ++slot;
+                    continue;
+                }
                 {
                     std::unique_ptr<GuiPeer> peer = make();
                     r = Measure(*peer, widgets, frames);
                 }
-                if (r.ok && (!best[slot].ok || r.cpuMs < best[slot].cpuMs)) {
-                    const double route =
-                        best[slot].routes && best[slot].routeMs < r.routeMs ? best[slot].routeMs : r.routeMs;
-                    best[slot] = r;
-                    best[slot].routeMs = route;
-                }
+                if (r.ok && (!best[slot].ok || r.cpuMs < best[slot].cpuMs)) best[slot] = r;
                 if (!best[slot].ok) best[slot].name = r.name;
                 ++slot;
             }
         }
         std::printf("\n%d widgets (button, slider, text, edit box, list box in turn), %dx%d, mouse moving, no vsync\n",
                     widgets, kScreenWidth, kScreenHeight);
-        std::printf("%-20s %12s %12s %11s %17s %14s\n", "GUI", "cpu ms/frame", "wall ms", "draw calls",
-                    "texture switches", "cpu vs ImGui");
+        std::printf("%-20s %12s %12s %10s %11s %17s %14s\n", "GUI", "cpu ms/frame", "wall ms", "triangles",
+                    "draw calls", "texture switches", "cpu vs ImGui");
         const Result& imgui = best[1];
         for (const Result& r : best) {
             if (!r.ok) {
                 std::printf("%-20s %12s\n", r.name.c_str(), "unavailable");
                 continue;
             }
-            std::printf("%-20s %12.3f %12.3f %11ld %17ld", r.name.c_str(), r.cpuMs, r.wallMs, r.counts.drawCalls,
-                        r.counts.textureSwitches);
+            std::printf("%-20s %12.3f %12.3f %10ld %11ld %17ld", r.name.c_str(), r.cpuMs, r.wallMs, r.counts.triangles,
+                        r.counts.drawCalls, r.counts.textureSwitches);
             if (imgui.ok)
                 std::printf(" %13.2fx\n", r.cpuMs / imgui.cpuMs);
             else
                 std::printf(" %14s\n", "-");
         }
-        if (best[0].ok && best[0].routes && imgui.ok) {
-            std::printf("%-20s %12.3f %12s %11s %17s %13.2fx  (routing alone vs ImGui's whole frame)\n",
-                        "orbanix Update", best[0].routeMs, "-", "-", "-", best[0].routeMs / imgui.cpuMs);
-        }
-        std::printf("(engine texture switches: every device state change of the frame, textures included)\n");
     }
+    std::printf(
+        "\nBoth sides draw the same scene: every widget's frame, caption or text, the sliders' grab and\n"
+        "value, the list boxes' rows in view, selection bar and scroll bar (the engine builds the slider's\n"
+        "value and the list's scroll bar from its image, text and slider widgets; ImGui is set to square\n"
+        "corners and no window border, which the engine's skin does not draw; a list box lower than 19\n"
+        "pixels has no scroll bar on either side, as ImGui fades it out). Both clear the screen to the\n"
+        "background colour: neither draws a full-screen background quad, whose fill would time the\n"
+        "software rasteriser rather than the GUI.\n"
+        "Per frame: input routing, drawing, present and glFinish; CPU time of the process, median of the\n"
+        "frames, best of %d rounds. Engine draw calls and triangles from the render device's counters\n"
+        "(the clear included; texture switches count every device state change), ImGui's from ImDrawData.\n",
+        kRounds);
     return 0;
 }
 
