@@ -17,6 +17,7 @@
 #include "core/export_guard.h"
 #include "core/log.h"
 #include "filesystem/hot_reload.h"
+#include "filesystem/load_report.h"
 
 namespace orb {
 
@@ -204,10 +205,12 @@ void WatchMusicFile(orbMusicImp* music, const char* name)
 
 void ReportMusicFailure(const char* name, unsigned long size)
 {
-    if (size == 0)
+    if (size == 0) {
         CLog::Instance().Error("载入音乐文件[%s]失败.", name ? name : "");
-    else
+        if (name) ReportPackMemberFaults(name);  // a member of an attached pack that could not be read says why
+    } else {
         CLog::Instance().Error("载入音乐文件[%d]失败.", int(size));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/export_guard.h"
 #include "core/log.h"
 #include "filesystem/hot_reload.h"
+#include "filesystem/load_report.h"
 
 namespace orb {
 
@@ -197,10 +198,12 @@ void WatchSoundFile(orbSoundImp* sound, const char* name, bool stream)
 
 void ReportSoundFailure(const char* name, unsigned long size)
 {
-    if (size == 0)
+    if (size == 0) {
         CLog::Instance().Error("载入音效文件[%s]失败.", name ? name : "");
-    else
+        if (name) ReportPackMemberFaults(name);  // a member of an attached pack that could not be read says why
+    } else {
         CLog::Instance().Error("载入音效文件[%d]失败.", int(size));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the audio switch, and sounds that outlive the engine.
 #include <gtest/gtest.h>
 
+#include <orbanix/music.h>
+#include <orbanix/resource.h>
 #include <orbanix/sound.h>
 
 #include "audio/sound_imp.h"
@@ -50,6 +52,18 @@ TEST_F(SoundTest, LoadLinesNameTheSizeOrTheName)
     ASSERT_EQ(boxes_.Boxes().size(), 2u);
     EXPECT_EQ(boxes_.Boxes()[1].second, "Error!");
     EXPECT_TRUE(orbSoundImp::List().empty());
+}
+
+TEST_F(SoundTest, SoundsAndMusicInALockedPackSayWhyTheyFailed)
+{
+    const std::string pack = ORB_FIXTURE_DIR "/resource/secret_deflated.zip";
+    ASSERT_TRUE(Resource_AttachPack(pack.c_str(), "wrong"));
+    const std::string why = "资源包[" + pack + "]中的文件[a.png]无法解密，密码错误.\n";
+    EXPECT_EQ(Sound_Load("a.png"), nullptr);
+    EXPECT_NE(Log().find("Error:载入音效文件[a.png]失败.\n" + why), std::string::npos);
+    EXPECT_EQ(Music_Load("a.png"), nullptr);
+    EXPECT_NE(Log().find("Error:载入音乐文件[a.png]失败.\n" + why), std::string::npos);
+    Resource_RemovePack(pack.c_str());
 }
 
 TEST_F(SoundTest, QuickPlaysOverlapThroughDuplicates)
