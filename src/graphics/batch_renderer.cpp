@@ -98,6 +98,9 @@ void CBatchRenderer::Flush()
     }
     primCount_ = 0;
     usedUnits_ = 0;
+    // The fast path adds to the queue without marking a unit as sampled: the next quad, even of the
+    // last quad's texture, must take the slow path and mark its unit in the new draw.
+    lastTexture_ = kUnknown;
 }
 
 // ---- Texture units ----

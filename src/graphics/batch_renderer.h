@@ -102,8 +102,9 @@ private:
     orbShader* curShader_ = nullptr;
     orbQuad filledRect_;
 
-    // The fast path's key: the texture and filter of the last queued quad, and its unit (four
-    // copies, one per vertex). Unit 0 is curTexture_/curFilter_; units_ holds the others.
+    // The fast path's key: the texture and filter of the last quad queued in the current draw, and
+    // its unit (four copies, one per vertex); a flush unsets it. Unit 0 is curTexture_/curFilter_;
+    // units_ holds the others.
     orbTexture* lastTexture_;
     bool lastFilter_ = false;
     uint32_t lastUnitBytes_ = 0;

@@ -1,7 +1,8 @@
 // Quads from many textures in one draw: the draws a texture change costs with and without
-// multi-texture batching, and a scene of 20 textures, both filters, every blend mode, lines, filled
-// rectangles, a pixel shader and a render target that must come out pixel for pixel the same either
-// way, through either vertex ring.
+// multi-texture batching, quads that go on with a texture after a flush from outside the batch, and
+// a scene of 20 textures, both filters, every blend mode, lines, filled rectangles, a pixel shader
+// and a render target that must come out pixel for pixel the same either way, through either vertex
+// ring.
 #include "graphics_fixture.h"
 
 #include <orbanix/shader.h>
@@ -116,6 +117,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawCountTest,
                          [](const testing::TestParamInfo<DrawCountCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A draw that something outside the batch ends (a transform, a clip, a texture upload) leaves its
+// textures bound; quads that follow with the last quad's texture must still be drawn with it.
+TEST_F(MultiTextureTest, QuadsAfterAnOutsideFlushKeepTheirTexture)
+{
+    MakeTextures(2);
+    const struct {
+        const char* what;
+        std::function<void()> flush;
+    } cases[] = {
+        {"transform", [] { Graph_SetTransform(); }},
+        {"clipping", [] { Graph_SetClipping(); }},
+        {"upload to the queued texture",
+         [&] {
+             textures_[1]->Lock(false);
+             textures_[1]->Unlock();
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> pictures[2];
+        for (bool multi : {false, true}) {
+            Device().Batch().SetMultiTexture(multi);
+            ASSERT_TRUE(Graph_BeginScene());
+            Graph_Clear(0xFF000000);
+            orbQuad blank = TexturedQuad(textures_[0], 0, 0);
+            blank.tex = nullptr;  // opaque white on unit 0
+            Device().Batch().RenderQuad(blank, nullptr);
+            Device().Batch().RenderQuad(TexturedQuad(textures_[0], 40, 10), nullptr);
+            Device().Batch().RenderQuad(TexturedQuad(textures_[1], 10, 40), nullptr);
+            c.flush();
+            Device().Batch().RenderQuad(TexturedQuad(textures_[1], 40, 40), nullptr);
+            Device().Batch().RenderQuad(TexturedQuad(textures_[1], 70, 40), nullptr);
+            Graph_EndScene();
+            pictures[multi] = BackBuffer();
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << c.what;
+    }
+}
 
 // ---- The same pixels either way ----
 const char* const kTwoSamplers = R"(

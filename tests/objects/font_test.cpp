@@ -1,6 +1,7 @@
 // Fonts: the shared handler registry, page sizes, creation log lines, glyph cells (white with coverage
 // as alpha, the outline ring), least-recently-used reuse, pen positions of alignment, wrapping, spacing
-// and character limits (compared as whole pictures), measuring, clipping, and a legibility snapshot.
+// and character limits (compared as whole pictures), measuring, clipping, glyphs cached mid-scene shown
+// in their first frame, and a legibility snapshot.
 #include "objects_fixture.h"
 
 #include "objects/font_handler.h"
@@ -332,6 +333,37 @@ TEST_F(FontTest, CachedTextWithShadowAndOutlineDrawsInTwoBatches)
         EXPECT_EQ(Device().LastFrameStats().drawCalls, multi ? 1u : 2u)
             << "cached glyphs and shadows share a page; outlines follow, in the same draw when batched across textures";
     }
+    font->Release();
+}
+
+// Glyphs new to the cache are uploaded while earlier quads of the scene (and of the same page) are
+// queued: the first frame must already show them, as every later one does.
+TEST_F(FontTest, GlyphsCachedMidSceneDrawInTheirFirstFrame)
+{
+    orbFont* font = Font_Create("宋体", 12);
+    orbTexture* skin = Texture_Create(32, 32);
+    ASSERT_TRUE(font && skin);
+    skin->FillColor(0xFF406080);
+    orbSprite* patch = Sprite_Create(skin, 0, 0, 32, 32);
+    orbSprite* background = Sprite_Create(nullptr, 0, 0, 160, 120);  // opaque white
+    font->SetColor(0xFF000000, -1);
+    auto scene = [&] {
+        background->Render(0, 0);
+        patch->Render(60, 0);
+        font->Print(2, 2, "label");
+        patch->Render(60, 40);
+        font->Print(2, 30, "edit");  // "e" is cached by now, "dit" is not
+    };
+    const std::vector<uint32_t> first = Picture(scene);
+    const std::vector<uint32_t> later = Picture(scene);
+    EXPECT_TRUE(first == later);
+    const auto dark = [](uint32_t p) { return (p & 0xC0C0C0) == 0; };
+    const auto darkPixels = std::count_if(first.begin(), first.end(), dark);
+    EXPECT_GT(darkPixels, 20) << "the text shows";
+    EXPECT_LT(darkPixels, 140) << "glyph strokes (about 70 pixels), not solid 6x12 cells";
+    patch->Release();
+    background->Release();
+    skin->Release();
     font->Release();
 }
 
