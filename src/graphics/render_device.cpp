@@ -187,8 +187,8 @@ bool CRenderDevice::TestDisplayMode()
 {
     CLog& log = CLog::Instance();
     if (settings_.windowed) {
-        gpu::DisplayMode desktop;
-        if (gpu::CGpuDevice::GetDesktopMode(&desktop)) {
+        platform::DisplayMode desktop;
+        if (platform::GetDesktopMode(&desktop)) {
             displayFormat_ = desktop.format;
             log.Write("显示模式:%dx%dx%d(窗口)", settings_.width, settings_.height, settings_.bpp);
             return true;
@@ -196,13 +196,13 @@ bool CRenderDevice::TestDisplayMode()
         log.Error("显示模式:%dx%dx%d(窗口)测试失败.", settings_.width, settings_.height, settings_.bpp);
         return false;
     }
-    using gpu::DisplayFormat;
+    using platform::DisplayFormat;
     const std::vector<DisplayFormat> candidates =
         settings_.bpp == 32
             ? std::vector<DisplayFormat>{DisplayFormat::A8R8G8B8, DisplayFormat::X8R8G8B8}
             : std::vector<DisplayFormat>{DisplayFormat::A1R5G5B5, DisplayFormat::X1R5G5B5, DisplayFormat::R5G6B5};
     for (DisplayFormat format : candidates) {
-        for (const gpu::DisplayMode& mode : gpu::CGpuDevice::ListModes(format)) {
+        for (const platform::DisplayMode& mode : platform::ListModes(format)) {
             if (mode.width == settings_.width && mode.height == settings_.height) {
                 displayFormat_ = format;
                 log.Write("显示模式:%dx%dx%d(全屏)", settings_.width, settings_.height, settings_.bpp);

@@ -8,6 +8,7 @@
 #include "graphics/batch_renderer.h"
 #include "graphics/matrix.h"
 #include "platform/gpu_device.h"
+#include "platform/window.h"
 
 #include <orbanix/graph.h>
 #include <orbanix/wintypes.h>
@@ -143,7 +144,7 @@ private:
     HWND hwnd_ = nullptr;
     gpu::AdapterCaps caps_;
     int psLevel_ = PS_NONE;
-    gpu::DisplayFormat displayFormat_ = gpu::DisplayFormat::Unknown;
+    platform::DisplayFormat displayFormat_ = platform::DisplayFormat::Unknown;
     gpu::CGpuDevice gpu_;
 
     // What the current scene draws into: the device's own back buffer, a render-target texture or a

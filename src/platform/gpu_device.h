@@ -6,7 +6,7 @@
 // after the loop, a 3D renderer). Either way read-backs, snapshots and copies see the same picture, top row first, and
 // keep the last presented frame until the next scene draws. Rows are stored top row first everywhere (textures,
 // read-backs). Pixels are 32-bit 0xAARRGGBB.
-// Sections: adapter and display, device lifetime, targets and transforms, states, drawing,
+// Sections: adapter, device lifetime, targets and transforms, states, drawing,
 // textures, state hand-over, statistics.
 #pragma once
 
@@ -49,14 +49,6 @@ void SetStreamRing(StreamRing ring);
 
 enum class PixelFormat { Argb8, Xrgb8, Dxt1, Dxt3, Dxt5 };
 enum class Primitive { Lines, Triangles, Quads };
-
-/// Display-mode pixel formats a full-screen mode can be listed under.
-enum class DisplayFormat { Unknown, A8R8G8B8, X8R8G8B8, A1R5G5B5, X1R5G5B5, R5G6B5 };
-
-struct DisplayMode {
-    int width = 0, height = 0, refreshRate = 0;
-    DisplayFormat format = DisplayFormat::Unknown;
-};
 
 /// What the adapter can do, in the terms the render device asks for.
 struct AdapterCaps {
@@ -124,13 +116,9 @@ public:
     CGpuDevice(const CGpuDevice&) = delete;
     CGpuDevice& operator=(const CGpuDevice&) = delete;
 
-    // ---- Adapter and display (no device needed) ----
+    // ---- Adapter (no device needed) ----
     /// Starts the video layer and reads the adapter's capabilities through a hidden probe context.
     static bool ProbeAdapter(AdapterCaps* caps);
-    /// The desktop's current mode; false when it cannot be read.
-    static bool GetDesktopMode(DisplayMode* mode);
-    /// Full-screen modes the adapter lists for one pixel format.
-    static std::vector<DisplayMode> ListModes(DisplayFormat format);
 
     // ---- Device lifetime ----
     /// Creates the GL context in `window`, the back buffer, the vertex stream and the index table.

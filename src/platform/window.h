@@ -80,6 +80,20 @@ bool GetCursorClientPos(HWND window, int* x, int* y);
 /// Size of the desktop in pixels (0 when unknown).
 void GetScreenSize(int* width, int* height);
 
+/// Display-mode pixel formats a full-screen mode can be listed under.
+enum class DisplayFormat { Unknown, A8R8G8B8, X8R8G8B8, A1R5G5B5, X1R5G5B5, R5G6B5 };
+
+struct DisplayMode {
+    int width = 0, height = 0, refreshRate = 0;
+    DisplayFormat format = DisplayFormat::Unknown;
+};
+
+/// The desktop's current mode; false when it cannot be read or its format is unknown.
+bool GetDesktopMode(DisplayMode* mode);
+
+/// Full-screen modes the display lists for one pixel format.
+std::vector<DisplayMode> ListModes(DisplayFormat format);
+
 /// Headless runs (capture mode): windows of ours stay hidden whatever style is applied to them; they
 /// still render and can be read back. Off by default.
 void SetWindowsHidden(bool hidden);

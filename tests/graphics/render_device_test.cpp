@@ -428,8 +428,8 @@ TEST(RenderDeviceFullScreen, ModeTestPicksTheListedFormatOrFails)
     MessageBoxRecorder boxes;
     for (bool matching : {false, true}) {
         ASSERT_TRUE(Engine_Create(37));
-        gpu::DisplayMode desktop;
-        ASSERT_TRUE(gpu::CGpuDevice::GetDesktopMode(&desktop));
+        platform::DisplayMode desktop;
+        ASSERT_TRUE(platform::GetDesktopMode(&desktop));
         System_SetState(ORB_LOGFILE, logPath.c_str());
         System_SetState(ORB_FULLSCREEN, true);
         System_SetState(ORB_SCREEN_WIDTH, matching ? desktop.width : 320);

@@ -1,10 +1,10 @@
 // OpenGL 3.3 core implementation of the GPU device (see gpu_device.h), its device and state half:
-// the adapter probe and display modes, creating, resetting and destroying the context with the
+// the adapter probe, creating, resetting and destroying the context with the
 // engine's own programs, index table, samplers and white texture, render targets and transforms, the
 // state cache, drawing through the streamed vertex ring (gpu_batch.cpp), and statistics. The back
 // buffer and present are in gpu_present.cpp, pixel-shader programs in gpu_programs.cpp, textures,
 // read-backs and the state hand-over in gpu_textures.cpp. Uses SDL for the context and windows.
-// Sections: shaders and constants, adapter and display, lifetime, targets and transforms, states,
+// Sections: shaders and constants, adapter, lifetime, targets and transforms, states,
 // drawing, statistics.
 #include "platform/gpu_device.h"
 
@@ -108,7 +108,7 @@ void SetCoreProfileAttributes()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-// ---- Adapter and display ----
+// ---- Adapter ----
 bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
 {
     if (!platform::StartVideo()) {
@@ -145,41 +145,6 @@ bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
         SDL_GL_MakeCurrent(previousWindow, previousContext);
     }
     return ok;
-}
-
-static DisplayFormat FromSdlFormat(Uint32 format)
-{
-    switch (format) {
-    case SDL_PIXELFORMAT_ARGB8888: return DisplayFormat::A8R8G8B8;
-    case SDL_PIXELFORMAT_RGB888: return DisplayFormat::X8R8G8B8;
-    case SDL_PIXELFORMAT_ARGB1555: return DisplayFormat::A1R5G5B5;
-    case SDL_PIXELFORMAT_RGB555: return DisplayFormat::X1R5G5B5;
-    case SDL_PIXELFORMAT_RGB565: return DisplayFormat::R5G6B5;
-    default: return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
-    }
-}
-
-bool CGpuDevice::GetDesktopMode(DisplayMode* mode)
-{
-    SDL_DisplayMode sdlMode;
-    if (SDL_GetDesktopDisplayMode(0, &sdlMode) != 0) {
-        return false;
-    }
-    *mode = {sdlMode.w, sdlMode.h, sdlMode.refresh_rate, FromSdlFormat(sdlMode.format)};
-    return mode->format != DisplayFormat::Unknown;
-}
-
-std::vector<DisplayMode> CGpuDevice::ListModes(DisplayFormat format)
-{
-    std::vector<DisplayMode> modes;
-    int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode sdlMode;
-        if (SDL_GetDisplayMode(0, i, &sdlMode) == 0 && FromSdlFormat(sdlMode.format) == format) {
-            modes.push_back({sdlMode.w, sdlMode.h, sdlMode.refresh_rate, format});
-        }
-    }
-    return modes;
 }
 
 // ---- Device lifetime ----

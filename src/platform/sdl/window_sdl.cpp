@@ -417,6 +417,43 @@ void GetScreenSize(int* width, int* height)
 }
 
 namespace {
+DisplayFormat FromSdlFormat(Uint32 format)
+{
+    switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888: return DisplayFormat::A8R8G8B8;
+    case SDL_PIXELFORMAT_RGB888: return DisplayFormat::X8R8G8B8;
+    case SDL_PIXELFORMAT_ARGB1555: return DisplayFormat::A1R5G5B5;
+    case SDL_PIXELFORMAT_RGB555: return DisplayFormat::X1R5G5B5;
+    case SDL_PIXELFORMAT_RGB565: return DisplayFormat::R5G6B5;
+    default: return SDL_BITSPERPIXEL(format) >= 24 ? DisplayFormat::X8R8G8B8 : DisplayFormat::Unknown;
+    }
+}
+}  // namespace
+
+bool GetDesktopMode(DisplayMode* mode)
+{
+    SDL_DisplayMode sdlMode;
+    if (SDL_GetDesktopDisplayMode(0, &sdlMode) != 0) {
+        return false;
+    }
+    *mode = {sdlMode.w, sdlMode.h, sdlMode.refresh_rate, FromSdlFormat(sdlMode.format)};
+    return mode->format != DisplayFormat::Unknown;
+}
+
+std::vector<DisplayMode> ListModes(DisplayFormat format)
+{
+    std::vector<DisplayMode> modes;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode sdlMode;
+        if (SDL_GetDisplayMode(0, i, &sdlMode) == 0 && FromSdlFormat(sdlMode.format) == format) {
+            modes.push_back({sdlMode.w, sdlMode.h, sdlMode.refresh_rate, format});
+        }
+    }
+    return modes;
+}
+
+namespace {
 bool g_windowsHidden = false;
 
 void ShowUnlessHidden(SDL_Window* window)
