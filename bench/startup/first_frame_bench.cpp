@@ -81,7 +81,11 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     std::vector<Program> programs = {
-        {"engine", "Engine_Create, System_Initiate, one cleared frame", {ORB_FIRST_FRAME_ENGINE}, {}, {}},
+        {"engine",
+         "Engine_Create, System_Initiate (log, start-up report, audio device), one cleared frame",
+         {ORB_FIRST_FRAME_ENGINE},
+         {},
+         {}},
         {"engine+font+midi",
          "the same plus a bold 36 px font and a MIDI file loaded before the loop",
          {ORB_FIRST_FRAME_ENGINE, "--game", ORB_FIRST_FRAME_MIDI},

@@ -52,6 +52,13 @@ bool CFileSystem::Lookup(const char* name, TryPack tryPack, TryFile tryFile)
     }
 }
 
+bool CFileSystem::OpenMemberNotingFault(CZipPack& pack, const char* candidate, unsigned long* size)
+{
+    if (pack.OpenMember(candidate, size)) return true;
+    NoteFault(pack, candidate);
+    return false;
+}
+
 template <typename TakeBuffer, typename DropBuffer>
 unsigned long CFileSystem::ReadFirst(const char* name, TakeBuffer takeBuffer, DropBuffer dropBuffer)
 {
@@ -59,10 +66,7 @@ unsigned long CFileSystem::ReadFirst(const char* name, TakeBuffer takeBuffer, Dr
     BeginFaults(name);
     auto fromPack = [&](CZipPack& pack, const char* candidate) {
         unsigned long memberSize = 0;
-        if (!pack.OpenMember(candidate, &memberSize)) {
-            NoteFault(pack, candidate);
-            return false;
-        }
+        if (!OpenMemberNotingFault(pack, candidate, &memberSize)) return false;
         void* buffer = memberSize ? takeBuffer(memberSize) : nullptr;
         if (!buffer) {
             pack.CloseMember();
@@ -140,10 +144,7 @@ unsigned long CFileSystem::GetSize(const char* name)
     BeginFaults(name);
     auto fromPack = [&](CZipPack& pack, const char* candidate) {
         unsigned long memberSize = 0;
-        if (!pack.OpenMember(candidate, &memberSize)) {
-            NoteFault(pack, candidate);
-            return false;
-        }
+        if (!OpenMemberNotingFault(pack, candidate, &memberSize)) return false;
         pack.CloseMember();
         found = memberSize;
         return memberSize != 0;

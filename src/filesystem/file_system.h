@@ -72,6 +72,8 @@ private:
     void BeginFaults(const char* name);
     // Notes why `pack` could not give `candidate`, when it holds the member.
     void NoteFault(const CZipPack& pack, const char* candidate);
+    // Opens `candidate` in `pack`, noting the member's fault when it cannot be opened.
+    bool OpenMemberNotingFault(CZipPack& pack, const char* candidate, unsigned long* size);
 
     std::vector<std::string> paths_;
     std::vector<std::unique_ptr<CZipPack>> packs_;
