@@ -34,6 +34,9 @@ enum ORB_STATE_BOOL {
     ORB_LINEAR_FILTER = 7,   ///< force linear texture filtering (false)
     ORB_HOT_RELOAD = 8,      ///< reload resources whose plain files change while the game runs (false);
                              ///< resources loaded while it is on are followed, clearing it stops all watching
+    /// Log lines, error boxes and the start-up report in English instead of Chinese (false). Kept across
+    /// Engine_Create like ORB_DEBUG_LOG: a game that sets it first has a wrong version reported in English too.
+    ORB_ENGLISH_DIAGNOSTICS = 10,
 };
 
 /// Text states (GBK).

@@ -6,13 +6,13 @@
 #include <orbanix/font.h>
 #include <orbanix/graph.h>
 #include <orbanix/input.h>
-#include <orbanix/log.h>
 #include <orbanix/system.h>
 #include <orbanix/timer.h>
 
 #include "app/console.h"
 #include "core/crash_dump.h"
 #include "core/export_guard.h"
+#include "core/log.h"
 #include "core/object_ref.h"
 #include "engine/engine.h"
 #include "platform/message_box.h"
@@ -31,7 +31,7 @@ void Register(orbApplication* app)
         gRegistered = app;
         return;
     }
-    platform::ShowMessageBox("orbApplication被重复实例化！", "警告！");
+    platform::ShowMessageBox(DiagText(diag::ApplicationTwice), DiagText(diag::WarningCaption));
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void orbApplication::Start()
         font = Font_Create("宋体", 16, false, false);
         if (!font) {
             // Released below like any failed initiation: the engine must not stay initiated.
-            System_Log("创建字体失败!");
+            CLog::Instance().Write(diag::ApplicationFontFailed);
         } else {
             font->SetLineSpacing(4);
             console.SetFont(font);

@@ -27,20 +27,20 @@ bool CAudioDevice::Initiate(HWND hwnd)
     deviceName_[0] = '\0';
     output_ = platform::CreateAudioOutput();
     const bool started = output_->Start(deviceName_, sizeof(deviceName_));
-    log.Write("音频设备:%s", deviceName_);
-    log.Write("音频位速:%d", settings.bits);
-    log.Write("音频频率:%d", settings.frequency);
+    log.Write(diag::AudioDevice, deviceName_);
+    log.Write(diag::AudioBits, settings.bits);
+    log.Write(diag::AudioFrequency, settings.frequency);
     if (!started) {
         output_.reset();
-        log.Error("初始化DSound失败.");
+        log.Error(diag::AudioOutputFailed);
         return false;
     }
     if (!CMixer::Instance().Open(*output_, settings.frequency, settings.bits)) {
         output_.reset();
-        log.Error("初始化DSound主缓冲区失败.");
+        log.Error(diag::AudioMixerFailed);
         return false;
     }
-    log.Write("初始化音频设备成功.");
+    log.Write(diag::AudioDeviceReady);
     return true;
 }
 

@@ -198,7 +198,7 @@ void WatchMusicFile(orbMusicImp* music, const char* name)
         });
         if (loaded) music->TakeOver(*fresh);
         fresh->Release();  // with the old player when loaded
-        if (!loaded) *why = "无法读取或解码文件";
+        if (!loaded) *why = DiagText(diag::WhyCannotReadOrDecodeFile);
         return loaded;
     });
 }
@@ -206,10 +206,10 @@ void WatchMusicFile(orbMusicImp* music, const char* name)
 void ReportMusicFailure(const char* name, unsigned long size)
 {
     if (size == 0) {
-        CLog::Instance().Error("载入音乐文件[%s]失败.", name ? name : "");
+        CLog::Instance().Error(diag::LoadMusicFailed, name ? name : "");
         if (name) ReportPackMemberFaults(name);  // a member of an attached pack that could not be read says why
     } else {
-        CLog::Instance().Error("载入音乐文件[%d]失败.", int(size));
+        CLog::Instance().Error(diag::LoadMusicMemoryFailed, int(size));
     }
 }
 
@@ -231,9 +231,9 @@ orbMusic* Music_Load(const char* name, unsigned long size)
             }
             if (size == 0) WatchMusicFile(music, name);
             if (size == 0)
-                CLog::Instance().WriteVerbose("载入音乐文件[%s]成功.", name);
+                CLog::Instance().WriteVerbose(diag::LoadMusicDone, name);
             else
-                CLog::Instance().WriteVerbose("载入音乐文件[%d]成功.", int(size));
+                CLog::Instance().WriteVerbose(diag::LoadMusicMemoryDone, int(size));
             return music;
         },
         [&] { ReportMusicFailure(name, size); });

@@ -191,7 +191,7 @@ void WatchSoundFile(orbSoundImp* sound, const char* name, bool stream)
         });
         if (loaded) sound->TakeOver(*fresh);
         fresh->Release();  // with the old buffers when loaded
-        if (!loaded) *why = "无法读取或解码文件";
+        if (!loaded) *why = DiagText(diag::WhyCannotReadOrDecodeFile);
         return loaded;
     });
 }
@@ -199,10 +199,10 @@ void WatchSoundFile(orbSoundImp* sound, const char* name, bool stream)
 void ReportSoundFailure(const char* name, unsigned long size)
 {
     if (size == 0) {
-        CLog::Instance().Error("载入音效文件[%s]失败.", name ? name : "");
+        CLog::Instance().Error(diag::LoadSoundFailed, name ? name : "");
         if (name) ReportPackMemberFaults(name);  // a member of an attached pack that could not be read says why
     } else {
-        CLog::Instance().Error("载入音效文件[%d]失败.", int(size));
+        CLog::Instance().Error(diag::LoadSoundMemoryFailed, int(size));
     }
 }
 
@@ -224,9 +224,9 @@ orbSound* Sound_Load(const char* name, bool stream, unsigned long size)
             }
             if (size == 0) WatchSoundFile(sound, name, stream);
             if (size == 0)
-                CLog::Instance().WriteVerbose("载入音效文件[%s]成功.", name);
+                CLog::Instance().WriteVerbose(diag::LoadSoundDone, name);
             else
-                CLog::Instance().WriteVerbose("载入音效文件[%d]成功.", int(size));
+                CLog::Instance().WriteVerbose(diag::LoadSoundMemoryDone, int(size));
             return sound;
         },
         [&] { ReportSoundFailure(name, size); });

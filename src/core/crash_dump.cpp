@@ -18,7 +18,7 @@ MiniDumpCallback gOnDump = nullptr;
 void ShowCrashBox(const char* reason)
 {
     char text[256];
-    std::snprintf(text, sizeof(text), "应用程序遇到问题需要关闭! \n%s", reason);
+    FormatDiag(text, sizeof(text), diag::CrashBox, reason);
     platform::ShowMessageBox(text, kCaption);
 }
 
@@ -37,14 +37,14 @@ void WriteDump(const platform::CrashInfo& info)
     std::snprintf(folder, sizeof(folder), "dump/%ld",
                   static_cast<long>(static_cast<std::int32_t>(platform::CurrentTimeSeconds())));
     if (!platform::MakeFolder(folder)) {
-        ShowCrashBox("创建Dump目录失败!");
+        ShowCrashBox(DiagText(diag::CrashDumpFolderFailed));
         platform::TerminateProcess(0);
     }
     char file[300];
     std::snprintf(file, sizeof(file), "%s/minidump.dmp", folder);
     int fd = platform::CreateFileForWriting(file);
     if (fd < 0) {
-        ShowCrashBox("创建Dump文件失败!");
+        ShowCrashBox(DiagText(diag::CrashDumpFileFailed));
         platform::TerminateProcess(0);
     }
     if (platform::WriteCrashReport(fd, info)) {
@@ -54,7 +54,7 @@ void WriteDump(const platform::CrashInfo& info)
         platform::CopyFileNoOverwrite(logPath, copy);
         if (gOnDump) gOnDump(folder);
     } else {
-        ShowCrashBox("写入Dump文件失败!");
+        ShowCrashBox(DiagText(diag::CrashDumpWriteFailed));
     }
     platform::CloseFile(fd);
     platform::TerminateProcess(0);

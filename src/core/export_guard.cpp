@@ -8,7 +8,7 @@ namespace orb {
 void ReportExportFailure(const char* exportName) noexcept
 {
     try {
-        CLog::Instance().Write("[%s]调用失败.", exportName ? exportName : "");
+        CLog::Instance().Write(diag::ExportFailed, exportName ? exportName : "");
     } catch (...) {
     }
 }

@@ -56,31 +56,15 @@ void CLog::WriteV(const char* fmt, va_list args)
     if (opened_) WriteFormatted("", fmt, args);
 }
 
-void CLog::Write(const char* fmt, ...)
+void CLog::Report(Kind kind, int index, ...)
 {
+    if (!opened_ || (kind == Kind::Verbose && !verbose_)) return;
     va_list args;
-    va_start(args, fmt);
-    WriteV(fmt, args);
+    va_start(args, index);
+    // The format is a row of the table: its conversions match the row's argument types (table test).
+    WriteFormatted(kind == Kind::Error ? "Error:" : "", DiagFormat(static_cast<DiagIndex>(index)), args);
     va_end(args);
-}
-
-void CLog::WriteVerbose(const char* fmt, ...)
-{
-    if (!opened_ || !verbose_) return;
-    va_list args;
-    va_start(args, fmt);
-    WriteFormatted("", fmt, args);
-    va_end(args);
-}
-
-void CLog::Error(const char* fmt, ...)
-{
-    if (!opened_) return;
-    va_list args;
-    va_start(args, fmt);
-    WriteFormatted("Error:", fmt, args);
-    va_end(args);
-    platform::ShowMessageBox(text_, "Error!");
+    if (kind == Kind::Error) platform::ShowMessageBox(text_, "Error!");
 }
 
 const char* FormatString(const char* fmt, ...)

@@ -1,10 +1,14 @@
 // The engine's log: one GBK text file, one line per report, flushed at once so it survives a crash.
 // Three kinds of report: plain (Write), verbose (WriteVerbose, switched off by ORB_DEBUG_LOG) and
 // error (Error: written with an "Error:" prefix and shown in a message box). Silent until Open().
+// The engine's lines are rows of the diagnostics table, in the language it is set to; only the
+// game's own lines (System_Log) come as free formats.
 #pragma once
 
 #include <cstdarg>
 #include <cstdio>
+
+#include "core/diagnostics.h"
 
 namespace orb {
 
@@ -17,11 +21,26 @@ public:
     /// Closes the file and makes the log silent again, as before the first Open().
     void Close();
 
-    void Write(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    void WriteVerbose(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    void Error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    /// One line of each kind, a row of the diagnostics table with its arguments.
+    /// @{
+    template <typename... Args>
+    void Write(DiagId<Args...> id, DiagArg<Args>... args)
+    {
+        Report(Kind::Plain, static_cast<int>(id.index), args...);
+    }
+    template <typename... Args>
+    void WriteVerbose(DiagId<Args...> id, DiagArg<Args>... args)
+    {
+        Report(Kind::Verbose, static_cast<int>(id.index), args...);
+    }
+    template <typename... Args>
+    void Error(DiagId<Args...> id, DiagArg<Args>... args)
+    {
+        Report(Kind::Error, static_cast<int>(id.index), args...);
+    }
+    /// @}
 
-    /// Write with the arguments as a va_list.
+    /// A plain line of the game's own format (System_Log), the arguments as a va_list.
     void WriteV(const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
 
     void SetPath(const char* path);
@@ -30,7 +49,11 @@ public:
     bool GetVerbose() const { return verbose_; }
 
 private:
+    enum class Kind { Plain, Verbose, Error };
+
     CLog() = default;
+    /// Formats the row `index` in the current language and reports it as a line of `kind`.
+    void Report(Kind kind, int index, ...);
     void WriteLine(const char* prefix);
     /// Formats into the line buffer and writes it with `prefix`.
     void WriteFormatted(const char* prefix, const char* fmt, va_list args) __attribute__((format(printf, 3, 0)));

@@ -118,10 +118,9 @@ bool CCapture::Begin()
 void CCapture::LogSettings() const
 {
     if (!on_) return;
-    CLog::Instance().Write(
-        "Capture: %d frames (0: until the game ends), a snapshot every %d, folder \"%s\", sound \"%s\"",
-        settings_.frames, settings_.every, settings_.folder.c_str(), settings_.wavFile.c_str());
-    if (folderMissing_) CLog::Instance().Write("Capture: cannot create the folder %s", settings_.folder.c_str());
+    CLog::Instance().Write(diag::CaptureSettings, settings_.frames, settings_.every, settings_.folder.c_str(),
+                           settings_.wavFile.c_str());
+    if (folderMissing_) CLog::Instance().Write(diag::CaptureFolderFailed, settings_.folder.c_str());
 }
 
 void CCapture::End()
@@ -130,7 +129,7 @@ void CCapture::End()
     PullSound();
     Snapshot("last");
     CloseWav();
-    CLog::Instance().Write("Capture: ended after %d frames", frame_);
+    CLog::Instance().Write(diag::CaptureEnded, frame_);
     platform::SetWindowsHidden(false);
     platform::SetMessageBoxesHeadless(false);
     platform::SetAudioOutputKind(previousOutput_);
@@ -187,7 +186,7 @@ void CCapture::OpenWav()
 {
     wav_ = platform::OpenFileForWriting(settings_.wavFile.c_str());
     if (!wav_) {
-        CLog::Instance().Write("Capture: cannot write %s", settings_.wavFile.c_str());
+        CLog::Instance().Write(diag::CaptureWriteFailed, settings_.wavFile.c_str());
         settings_.wavFile.clear();
         return;
     }
@@ -213,7 +212,7 @@ void CCapture::CloseWav()
     MakeWavHeader(header, wavFrequency_, wavBits_, std::uint32_t(std::min<std::uint64_t>(wavDataBytes_, 0xFFFFFFD3u)));
     std::fseek(wav_, 0, SEEK_SET);
     std::fwrite(header, 1, sizeof header, wav_);
-    if (std::fclose(wav_) != 0) CLog::Instance().Write("Capture: cannot write %s", settings_.wavFile.c_str());
+    if (std::fclose(wav_) != 0) CLog::Instance().Write(diag::CaptureWriteFailed, settings_.wavFile.c_str());
     wav_ = nullptr;
 }
 

@@ -52,7 +52,7 @@ bool CEngine::Create(int version)
 {
     if (version != kVersion) {
         char text[1024];
-        std::snprintf(text, sizeof(text), "Orbanix引擎版本错误!\n当前版本:%d\n请求版本:%d", kVersion, version);
+        FormatDiag(text, sizeof(text), diag::VersionMismatch, kVersion, version);
         platform::ShowMessageBox(text, "Error!");
         return false;
     }
@@ -70,13 +70,13 @@ bool CEngine::Create(int version)
 bool CEngine::CreateEngineWindow()
 {
     if (!platform::RegisterWindowClass(kWindowClass, &CEngine::WindowProc)) {
-        CLog::Instance().Error("注册窗体失败.");
+        CLog::Instance().Error(diag::RegisterWindowFailed);
         return false;
     }
     hwnd_ = platform::CreateClassWindow(kWindowClass, states_.title.c_str(), 0, 0, 640, 480);
     if (!hwnd_) {
         platform::UnregisterWindowClass(kWindowClass);
-        CLog::Instance().Error("创建窗体失败.");
+        CLog::Instance().Error(diag::CreateWindowFailed);
         return false;
     }
     return true;
@@ -112,7 +112,7 @@ bool CEngine::Initiate()
         SetEngineHosted(true);
         device.SetWindowed(true);
     }
-    log.Write("开始初始化 Orbanix Game Engine.");
+    log.Write(diag::InitiateBegin);
     CCapture::Instance().Begin();  // before the window and the audio output are made
     if (!IsEngineHosted() && !CreateEngineWindow()) return false;
 
@@ -129,7 +129,7 @@ bool CEngine::Initiate()
         return false;
     }
     CTimer::Instance().Start();
-    log.Write("Orbanix Game Engine 初始化完毕.\n");
+    log.Write(diag::InitiateDone);
     CCapture::Instance().LogSettings();
     SetEngineInitiated(true);
     return true;
@@ -147,7 +147,7 @@ void CEngine::Release()
     if (hwnd_ && !IsEngineHosted()) DestroyEngineWindow();
     running_ = created_ = false;
     SetEngineInitiated(false);
-    CLog::Instance().Write("\n结束任务.");
+    CLog::Instance().Write(diag::EngineReleased);
 }
 
 // --- frame loop --------------------------------------------------------------------------------
@@ -155,11 +155,11 @@ void CEngine::Release()
 bool CEngine::Start()
 {
     if (!IsEngineInitiated()) {
-        CLog::Instance().Error("系统未初始化.");
+        CLog::Instance().Error(diag::NotInitiated);
         return false;
     }
     if (!states_.frameFunc) {
-        CLog::Instance().Error("ORB_FRAMEFUNC 函数未指定.");
+        CLog::Instance().Error(diag::NoFrameFunc);
         return false;
     }
     running_ = active_ = true;
@@ -339,6 +339,7 @@ void CEngine::SetState(ORB_STATE_BOOL state, bool value)
     case ORB_VSYNC: device.SetVSync(value); break;
     case ORB_LINEAR_FILTER: device.SetLinearFilter(value); break;
     case ORB_HOT_RELOAD: CHotReload::Instance().SetEnabled(value); break;
+    case ORB_ENGLISH_DIAGNOSTICS: SetEnglishDiagnostics(value); break;
     default: break;
     }
 }
@@ -356,6 +357,7 @@ bool CEngine::GetState(ORB_STATE_BOOL state) const
     case ORB_VSYNC: return device.IsVSync();
     case ORB_LINEAR_FILTER: return device.IsLinearFilter();
     case ORB_HOT_RELOAD: return CHotReload::Instance().IsEnabled();
+    case ORB_ENGLISH_DIAGNOSTICS: return IsEnglishDiagnostics();
     default: return false;
     }
 }

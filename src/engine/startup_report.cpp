@@ -11,24 +11,24 @@ namespace orb {
 void WriteStartupReport(int version)
 {
     CLog& log = CLog::Instance();
-    log.Write("Orbanix Game Engine %.1f", version / 10.0);
-    log.Write("版权声明: Copyright (C) Orbanix developers. All rights reserved.");
-    log.Write("主页地址: https://orbanix.org");
-    log.Write("电子邮箱: dev@orbanix.org");
+    log.Write(diag::StartupEngine, version / 10.0);
+    log.Write(diag::StartupCopyright);
+    log.Write(diag::StartupHomepage);
+    log.Write(diag::StartupEmail);
 
     platform::LocalTime now = platform::GetLocalTime();
-    log.Write("创建时间: %d-%d-%d %d:%d:%d", now.year, now.month, now.day, now.hour, now.minute, now.second);
+    log.Write(diag::StartupTime, now.year, now.month, now.day, now.hour, now.minute, now.second);
 
     // The system line names the running Linux kernel in the same number format.
     platform::OsVersion os = platform::GetOsVersion();
-    log.Write("操作系统: Linux %ld.%ld.%ld", os.major, os.minor, os.patch);
+    log.Write(diag::StartupSystem, os.major, os.minor, os.patch);
 
     std::string cpu = platform::GetProcessorName();
-    if (!cpu.empty()) log.Write("CPU信息: %s", cpu.c_str());
+    if (!cpu.empty()) log.Write(diag::StartupCpu, cpu.c_str());
 
     platform::MemoryStatus memory = platform::GetMemoryStatus();
     constexpr unsigned long long kMiB = 1048576ull;
-    log.Write("物理内存: %dM, 剩余:%dM\n", static_cast<int>(memory.totalBytes / kMiB + 1),
+    log.Write(diag::StartupMemory, static_cast<int>(memory.totalBytes / kMiB + 1),
               static_cast<int>(memory.availableBytes / kMiB + 1));
 }
 

@@ -17,14 +17,14 @@ namespace {
 const char* KindName(ORB_RELOAD_KIND kind)
 {
     switch (kind) {
-    case ORB_RELOAD_TEXTURE: return "纹理";
-    case ORB_RELOAD_RESFILE: return "资源定义文件";
-    case ORB_RELOAD_SHADER: return "像素着色器";
-    case ORB_RELOAD_SOUND: return "音效";
-    case ORB_RELOAD_MUSIC: return "音乐";
-    case ORB_RELOAD_GUIFILE: return "GUI文件";
+    case ORB_RELOAD_TEXTURE: return DiagText(diag::KindTexture);
+    case ORB_RELOAD_RESFILE: return DiagText(diag::KindResourceFile);
+    case ORB_RELOAD_SHADER: return DiagText(diag::KindShader);
+    case ORB_RELOAD_SOUND: return DiagText(diag::KindSound);
+    case ORB_RELOAD_MUSIC: return DiagText(diag::KindMusic);
+    case ORB_RELOAD_GUIFILE: return DiagText(diag::KindGuiFile);
     }
-    return "资源";
+    return DiagText(diag::KindResource);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void CHotReload::Watch(const void* owner, const char* name, ORB_RELOAD_KIND kind
     int& following = files_[path];
     if (following == 0 && !watch_->Add(path)) {
         files_.erase(path);
-        CLog::Instance().Write("无法监视文件[%s].", name);
+        CLog::Instance().Write(diag::WatchFileFailed, name);
         return;
     }
     ++following;
@@ -120,10 +120,10 @@ void CHotReload::ReloadFile(const std::string& path)
         if (!r.pack.empty()) pack = r.pack;
     }
     if (!pack.empty() && !CFileSystem::Instance().ReattachPack(pack)) {
-        CLog::Instance().Write("重新载入资源包[%s]失败: 无法打开. 保留原有资源.", pack.c_str());
+        CLog::Instance().Write(diag::ReloadPackFailed, pack.c_str());
         return;
     }
-    if (!pack.empty()) CLog::Instance().Write("重新载入资源包[%s]成功.", pack.c_str());
+    if (!pack.empty()) CLog::Instance().Write(diag::ReloadPackDone, pack.c_str());
     for (std::uint64_t id : ids) Reload(id);
 }
 
@@ -137,10 +137,10 @@ void CHotReload::Reload(std::uint64_t id)
     const ReloadFunc reload = found->reload;  // the registration may go during the call
     std::string why;
     if (!reload(&why)) {
-        CLog::Instance().Write("重新载入%s[%s]失败: %s. 保留原有资源.", KindName(kind), name.c_str(), why.c_str());
+        CLog::Instance().Write(diag::ReloadFailed, KindName(kind), name.c_str(), why.c_str());
         return;
     }
-    CLog::Instance().Write("重新载入%s[%s]成功.", KindName(kind), name.c_str());
+    CLog::Instance().Write(diag::ReloadDone, KindName(kind), name.c_str());
     if (handler_) handler_(name.c_str(), kind);
 }
 

@@ -7,15 +7,15 @@
 namespace orb {
 namespace {
 
-// The line for each fault; the pack's file name, then the member's.
-const char* FaultLine(ZipMemberFault fault)
+// The line for each fault; the pack's file name, then the member's. Null for no fault.
+const DiagId<const char*, const char*>* FaultLine(ZipMemberFault fault)
 {
     switch (fault) {
-    case ZipMemberFault::WrongPassword: return "资源包[%s]中的文件[%s]无法解密，密码错误.";
-    case ZipMemberFault::WrongPasswordOrData: return "资源包[%s]中的文件[%s]无法解密，密码错误或数据损坏.";
-    case ZipMemberFault::PasswordMissing: return "资源包[%s]中的文件[%s]已加密，但载入资源包时没有给出密码.";
-    case ZipMemberFault::PasswordNotNeeded: return "资源包[%s]中的文件[%s]没有加密，但载入资源包时给出了密码.";
-    case ZipMemberFault::Damaged: return "资源包[%s]中的文件[%s]已损坏.";
+    case ZipMemberFault::WrongPassword: return &diag::PackMemberWrongPassword;
+    case ZipMemberFault::WrongPasswordOrData: return &diag::PackMemberWrongPasswordOrData;
+    case ZipMemberFault::PasswordMissing: return &diag::PackMemberPasswordMissing;
+    case ZipMemberFault::PasswordNotNeeded: return &diag::PackMemberPasswordNotNeeded;
+    case ZipMemberFault::Damaged: return &diag::PackMemberDamaged;
     case ZipMemberFault::None: break;
     }
     return nullptr;
@@ -26,8 +26,8 @@ const char* FaultLine(ZipMemberFault fault)
 void ReportPackMemberFaults(const char* name)
 {
     for (const CPackMemberFault& found : CFileSystem::Instance().GetMemberFaults(name)) {
-        if (const char* line = FaultLine(found.fault)) {
-            CLog::Instance().Write(line, found.pack.c_str(), found.member.c_str());
+        if (const auto* line = FaultLine(found.fault)) {
+            CLog::Instance().Write(*line, found.pack.c_str(), found.member.c_str());
         }
     }
 }

@@ -179,27 +179,27 @@ orbImage* Image_Load(const char* name, unsigned colorKey, unsigned long size)
                 }
                 if (!loaded) {
                     picture->Release();
-                    log.Error("载入图像文件[%s]失败.", name ? name : "");
+                    log.Error(diag::LoadImageFailed, name ? name : "");
                     ReportPackMemberFaults(name);
                     return nullptr;
                 }
-                log.WriteVerbose("载入图像文件[%s]成功.", name);
+                log.WriteVerbose(diag::LoadImageDone, name);
                 return picture;
             }
             loaded = name && picture->Load(name, size, colorKey);
             if (!loaded) {
                 picture->Release();
-                log.Error("载入图像文件[%d]失败.", int(size));
+                log.Error(diag::LoadImageMemoryFailed, int(size));
                 return nullptr;
             }
-            log.WriteVerbose("载入图像文件[%d]成功.", int(size));
+            log.WriteVerbose(diag::LoadImageMemoryDone, int(size));
             return picture;
         },
         [&] {
             if (size == 0)
-                CLog::Instance().Error("载入图像文件[%s]失败.", name ? name : "");
+                CLog::Instance().Error(diag::LoadImageFailed, name ? name : "");
             else
-                CLog::Instance().Error("载入图像文件[%d]失败.", int(size));
+                CLog::Instance().Error(diag::LoadImageMemoryFailed, int(size));
         });
 }
 

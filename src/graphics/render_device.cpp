@@ -41,7 +41,7 @@ PIXEL_SHADER_VERSION ShaderLevel(const gpu::AdapterCaps& caps)
 // A GL error is an engine fault: it goes into the game's log, where a report can show it.
 void LogGlError(const char* message)
 {
-    CLog::Instance().Write("OpenGL错误:%s", message);
+    CLog::Instance().Write(diag::GlError, message);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ bool CRenderDevice::Create()
     view_ = projection_ = CMatrix::Identity();
     batch_.Attach(nullptr);
     if (!gpu::CGpuDevice::ProbeAdapter(&caps_)) {
-        platform::ShowMessageBox("初始化D3D接口失败.", "Error!");
+        platform::ShowMessageBox(DiagText(diag::GraphicsInterfaceFailed), "Error!");
         return false;
     }
     psLevel_ = ShaderLevel(caps_);
@@ -89,8 +89,8 @@ bool CRenderDevice::Initiate(HWND hwnd)
 {
     CLog& log = CLog::Instance();
     hwnd_ = hwnd;
-    log.Write("视频设备:%s", caps_.description.c_str());
-    log.Write("最大纹理尺寸:%dx%d", caps_.maxTextureWidth, caps_.maxTextureHeight);
+    log.Write(diag::VideoDevice, caps_.description.c_str());
+    log.Write(diag::MaxTextureSize, caps_.maxTextureWidth, caps_.maxTextureHeight);
     if (!TestDisplayMode()) {
         return false;
     }
@@ -100,7 +100,7 @@ bool CRenderDevice::Initiate(HWND hwnd)
         renderer3D_->OneTimeInit();
     }
     if (!gpu_.Create(hwnd_, MakePresentSettings())) {
-        log.Error("创建D3D设备失败[%d].", kDeviceNotAvailable);
+        log.Error(diag::CreateGraphicsDeviceFailed, kDeviceNotAvailable);
         return false;
     }
     batch_.Attach(&gpu_);
@@ -114,7 +114,7 @@ bool CRenderDevice::Initiate(HWND hwnd)
     view_ = CMatrix::Identity();
     SetProjection(settings_.width, settings_.height);
     ApplyDefaultStates();
-    log.Write("初始化视频设备成功.");
+    log.Write(diag::VideoDeviceReady);
     return true;
 }
 
@@ -190,10 +190,10 @@ bool CRenderDevice::TestDisplayMode()
         platform::DisplayMode desktop;
         if (platform::GetDesktopMode(&desktop)) {
             displayFormat_ = desktop.format;
-            log.Write("显示模式:%dx%dx%d(窗口)", settings_.width, settings_.height, settings_.bpp);
+            log.Write(diag::DisplayModeWindowed, settings_.width, settings_.height, settings_.bpp);
             return true;
         }
-        log.Error("显示模式:%dx%dx%d(窗口)测试失败.", settings_.width, settings_.height, settings_.bpp);
+        log.Error(diag::DisplayModeWindowedFailed, settings_.width, settings_.height, settings_.bpp);
         return false;
     }
     using platform::DisplayFormat;
@@ -205,12 +205,12 @@ bool CRenderDevice::TestDisplayMode()
         for (const platform::DisplayMode& mode : platform::ListModes(format)) {
             if (mode.width == settings_.width && mode.height == settings_.height) {
                 displayFormat_ = format;
-                log.Write("显示模式:%dx%dx%d(全屏)", settings_.width, settings_.height, settings_.bpp);
+                log.Write(diag::DisplayModeFullScreen, settings_.width, settings_.height, settings_.bpp);
                 return true;
             }
         }
     }
-    log.Error("显示模式:%dx%dx%d(全屏)测试失败.", settings_.width, settings_.height, settings_.bpp);
+    log.Error(diag::DisplayModeFullScreenFailed, settings_.width, settings_.height, settings_.bpp);
     return false;
 }
 
@@ -282,7 +282,7 @@ bool CRenderDevice::BeginScene(orbTexture* target)
         targetKind_ = TargetKind::Texture;
         swapTarget_ = nullptr;
         if (!gpu_.SetRenderTarget(texture->GpuTexture(), settings_.zbuffer && texture->HasDepth())) {
-            CLog::Instance().Error("渲染目标设置失败.");
+            CLog::Instance().Error(diag::SetRenderTargetFailed);
             return false;
         }
         target_ = target;
@@ -540,7 +540,7 @@ void CRenderDevice::Reset()
     orbTextureImp::OnDeviceReset();
     orbSwapChainImp::OnDeviceReset();
     windowChanged_ = resetPending_ = false;
-    CLog::Instance().WriteVerbose("重置视频设备成功.");
+    CLog::Instance().WriteVerbose(diag::DeviceResetDone);
 }
 
 bool CRenderDevice::FallBackToWindowed()

@@ -46,7 +46,7 @@ void WatchShaderFile(orbShaderImp* shader, const char* file, const char* functio
     CHotReload::Instance().Watch(shader, file, ORB_RELOAD_SHADER, [=](std::string* why) {
         const CResourceFile text(name.c_str());
         if (!text.Data()) {
-            *why = "无法读取文件";
+            *why = DiagText(diag::WhyCannotReadFile);
             return false;
         }
         return shader->Recompile(static_cast<const char*>(text.Data()), text.Size(), entry.c_str(), version, why);
@@ -267,11 +267,11 @@ orbShader* Shader_Create(const char* source, const char* function, PIXEL_SHADER_
             std::string errors;
             orbShaderImp* shader = orbShaderImp::Compile(source, std::strlen(source), function, number, &errors);
             if (!shader) {
-                CLog::Instance().Error("创建Shader失败!\n%s\n%s", SourceEcho(source).c_str(), errors.c_str());
+                CLog::Instance().Error(diag::CreateShaderFailed, SourceEcho(source).c_str(), errors.c_str());
             }
             return shader;
         },
-        [&] { CLog::Instance().Error("创建Shader失败!\n%s\n%s", source ? SourceEcho(source).c_str() : "", ""); });
+        [&] { CLog::Instance().Error(diag::CreateShaderFailed, source ? SourceEcho(source).c_str() : "", ""); });
 }
 
 orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERSION version)
@@ -284,7 +284,7 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
             }
             const CResourceFile text(file);
             if (!text.Data()) {
-                CLog::Instance().Error("载入Shader文件[%s]失败!", file);
+                CLog::Instance().Error(diag::LoadShaderFileFailed, file);
                 ReportPackMemberFaults(file);
                 return nullptr;
             }
@@ -292,14 +292,14 @@ orbShader* Shader_Load(const char* file, const char* function, PIXEL_SHADER_VERS
             orbShaderImp* shader =
                 orbShaderImp::Compile(static_cast<const char*>(text.Data()), text.Size(), function, number, &errors);
             if (!shader) {
-                CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file, function, errors.c_str());
+                CLog::Instance().Error(diag::CreateShaderFromFileFailed, file, function, errors.c_str());
                 return nullptr;
             }
             WatchShaderFile(shader, file, function, number);
             return shader;
         },
         [&] {
-            CLog::Instance().Error("创建Shader[%s]:[%s]失败!\n%s", file ? file : "", function ? function : "", "");
+            CLog::Instance().Error(diag::CreateShaderFromFileFailed, file ? file : "", function ? function : "", "");
         });
 }
 

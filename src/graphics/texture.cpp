@@ -48,7 +48,7 @@ void WatchTextureFile(orbTextureImp* texture, const char* name, unsigned colorKe
     CHotReload::Instance().Watch(texture, name, ORB_RELOAD_TEXTURE, [texture, file, colorKey](std::string* why) {
         CResourceFile buffer(file.c_str());
         if (!buffer.Data()) {
-            *why = "无法读取文件";
+            *why = DiagText(diag::WhyCannotReadFile);
             return false;
         }
         return texture->ReplaceFromFile(buffer.Data(), buffer.Size(), colorKey, why);
@@ -141,12 +141,12 @@ orbTextureImp* orbTextureImp::CreateFromFile(const void* data, size_t size, unsi
 bool orbTextureImp::ReplaceFromFile(const void* data, size_t size, unsigned colorKey, std::string* why)
 {
     if (isRenderTarget_ || isLocked_) {
-        *why = isLocked_ ? "纹理被锁定" : "渲染目标";
+        *why = DiagText(isLocked_ ? diag::WhyTextureLocked : diag::WhyRenderTarget);
         return false;
     }
     image::Image picture;
     if (!DecodeFileImage(data, size, colorKey, &picture)) {
-        *why = "无法解码图像";
+        *why = DiagText(diag::WhyCannotDecodeImage);
         return false;
     }
     CRenderDevice& device = CRenderDevice::Instance();
@@ -158,7 +158,7 @@ bool orbTextureImp::ReplaceFromFile(const void* data, size_t size, unsigned colo
         std::unique_ptr<gpu::Texture> created =
             Gpu().CreateTexture(picture.width, picture.height, format, false, false);
         if (!created) {
-            *why = "无法创建纹理";
+            *why = DiagText(diag::WhyCannotCreateTexture);
             return false;
         }
         device.Batch().ForgetTexture(this);
@@ -170,7 +170,7 @@ bool orbTextureImp::ReplaceFromFile(const void* data, size_t size, unsigned colo
     }
     shadow_.clear();  // the memory copy is read back again at the next lock
     if (!UploadImage(picture)) {
-        *why = "上传像素失败";
+        *why = DiagText(diag::WhyUploadFailed);
         return false;
     }
     return true;
@@ -340,7 +340,7 @@ void orbTextureImp::OnDeviceReset()
 {
     for (orbTextureImp* target : RenderTargets()) {
         if (!target->CreateDeviceTexture()) {
-            CLog::Instance().Error("创建纹理[%dx%d%s]失败.", target->imageWidth_, target->imageHeight_, ",target");
+            CLog::Instance().Error(diag::CreateTargetTextureFailed, target->imageWidth_, target->imageHeight_);
             continue;
         }
         if (target->lockable_) {
@@ -359,13 +359,13 @@ orbTexture* Texture_Create(int width, int height)
             }
             orbTextureImp* texture = orbTextureImp::CreateEmpty(width, height);
             if (!texture) {
-                CLog::Instance().Error("创建纹理[%dx%d]失败.", width, height);
+                CLog::Instance().Error(diag::CreateTextureFailed, width, height);
                 return nullptr;
             }
-            CLog::Instance().WriteVerbose("创建纹理[%dx%d]成功.", width, height);
+            CLog::Instance().WriteVerbose(diag::CreateTextureDone, width, height);
             return texture;
         },
-        [&] { CLog::Instance().Error("创建纹理[%dx%d]失败.", width, height); });
+        [&] { CLog::Instance().Error(diag::CreateTextureFailed, width, height); });
 }
 
 orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size)
@@ -377,7 +377,7 @@ orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size
             }
             CLog& log = CLog::Instance();
             if (!name) {
-                log.Error("载入纹理文件[%s]失败.", "");
+                log.Error(diag::LoadTextureFailed, "");
                 return nullptr;
             }
             orbTextureImp* texture = nullptr;
@@ -387,27 +387,27 @@ orbTexture* Texture_Load(const char* name, unsigned colorKey, unsigned long size
                     texture = orbTextureImp::CreateFromFile(file.Data(), file.Size(), colorKey);
                 }
                 if (!texture) {
-                    log.Error("载入纹理文件[%s]失败.", name);
+                    log.Error(diag::LoadTextureFailed, name);
                     ReportPackMemberFaults(name);
                     return nullptr;
                 }
-                log.WriteVerbose("载入纹理文件[%s]成功.", name);
+                log.WriteVerbose(diag::LoadTextureDone, name);
                 WatchTextureFile(texture, name, colorKey);
                 return texture;
             }
             texture = orbTextureImp::CreateFromFile(name, size, colorKey);
             if (!texture) {
-                log.Error("载入纹理文件[%d]失败.", int(size));
+                log.Error(diag::LoadTextureMemoryFailed, int(size));
                 return nullptr;
             }
-            log.WriteVerbose("载入纹理文件[%d]成功.", int(size));
+            log.WriteVerbose(diag::LoadTextureMemoryDone, int(size));
             return texture;
         },
         [&] {
             if (size == 0)
-                CLog::Instance().Error("载入纹理文件[%s]失败.", name ? name : "");
+                CLog::Instance().Error(diag::LoadTextureFailed, name ? name : "");
             else
-                CLog::Instance().Error("载入纹理文件[%d]失败.", int(size));
+                CLog::Instance().Error(diag::LoadTextureMemoryFailed, int(size));
         });
 }
 
@@ -420,13 +420,13 @@ orbTexture* Texture_CreateRenderTarget(int width, int height, bool zbuffer, bool
             }
             orbTextureImp* texture = orbTextureImp::CreateRenderTarget(width, height, zbuffer, lockable, alpha);
             if (!texture) {
-                CLog::Instance().Error("创建纹理[%dx%d][RenderTarget]失败.", width, height);
+                CLog::Instance().Error(diag::CreateRenderTargetFailed, width, height);
                 return nullptr;
             }
-            CLog::Instance().WriteVerbose("创建纹理[%dx%d]成功.", width, height);
+            CLog::Instance().WriteVerbose(diag::CreateTextureDone, width, height);
             return texture;
         },
-        [&] { CLog::Instance().Error("创建纹理[%dx%d][RenderTarget]失败.", width, height); });
+        [&] { CLog::Instance().Error(diag::CreateRenderTargetFailed, width, height); });
 }
 
 }  // namespace orb

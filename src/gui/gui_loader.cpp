@@ -34,8 +34,7 @@ public:
             // GetType alone could be answered by a class that is not the type's: the class is checked too,
             // since the properties are set through it.
             if (made->GetType() != type || !IsControlOfType(made, type)) {
-                CLog::Instance().Error("创建控件[%s]失败，GUI工厂返回的控件与GUI编辑器文件里的类型不一致",
-                                       info.name.c_str());
+                CLog::Instance().Error(diag::GuiFactoryTypeMismatch, info.name.c_str());
                 Discard(made);
                 return nullptr;
             }
@@ -106,7 +105,7 @@ void orbGUILoaderImp::LoadFromRoot(const orbXmlNode& root, const char* file)
         if (!IsXmlElement(node)) continue;  // the text between definitions
         std::unique_ptr<orbGuiControlInfo> info = ReadGuiDefinition(node, file);
         if (!info) {
-            CLog::Instance().Error("解释GUI节点[%s]失败.", node.GetName());
+            CLog::Instance().Error(diag::GuiNodeFailed, node.GetName());
             ReportUninterpretableDefinition(node, file);
             continue;
         }
@@ -124,7 +123,7 @@ bool orbGUILoaderImp::LoadFromFile(const char* file)
         if (!document || !document->LoadFromFile(file)) return false;
         LoadFromRoot(document->GetRootNode(), file);
         document.Reset();
-        CLog::Instance().WriteVerbose("载入GUI文件[%s]成功.", file);
+        CLog::Instance().WriteVerbose(diag::LoadGuiFileDone, file);
         // Under ORB_HOT_RELOAD the definitions follow the file; the game rebuilds its controls from
         // them in its reload handler.
         CHotReload& reload = CHotReload::Instance();
@@ -139,7 +138,7 @@ bool orbGUILoaderImp::ReloadFile(const std::string& file, std::string* why)
 {
     CRef<orbXmlDocument> document = CRef<orbXmlDocument>::Adopt(Xml_Create());
     if (!document || !document->LoadFromFile(file.c_str())) {
-        *why = "无法读取或解析文件";
+        *why = DiagText(diag::WhyCannotReadOrParseFile);
         return false;
     }
     LoadFromRoot(document->GetRootNode(), file.c_str());
@@ -151,12 +150,12 @@ orbGuiControl* orbGUILoaderImp::CreateCtrl(const char* name)
     return GuardExport("orbGuiLoader::CreateCtrl", [&]() -> orbGuiControl* {
         if (!name) return nullptr;
         if (!resManager_) {
-            CLog::Instance().Error("未设置资源管理器，创建控件[%s]失败", name);
+            CLog::Instance().Error(diag::GuiNoResManager, name);
             return nullptr;
         }
         const auto found = definitions_->find(name);
         if (found == definitions_->end()) {
-            CLog::Instance().Error("找不到控件[%s]，创建控件失败", name);
+            CLog::Instance().Error(diag::GuiControlNotFound, name);
             return nullptr;
         }
         // The factory may release the loader, change its settings or load another file while it builds:

@@ -156,11 +156,11 @@ void ReadCustomInfo(const orbXmlNode& node, orbGUICustomInfoImp& info)
 void ReportDroppedChild(const orbXmlNode& window, const orbXmlNode& child, const char* file, int depth)
 {
     if (depth > ORB_GUI_MAX_NESTING) {
-        CLog::Instance().Write("GUI文件[%s]第%d行: 窗口[%s]中的控件[%s]嵌套超过%d层，已忽略.", file, XmlLineOf(child),
-                               window.GetName(), child.GetName(), ORB_GUI_MAX_NESTING);
+        CLog::Instance().Write(diag::GuiChildTooDeep, file, XmlLineOf(child), window.GetName(), child.GetName(),
+                               ORB_GUI_MAX_NESTING);
     } else {
-        CLog::Instance().Write("GUI文件[%s]第%d行: 窗口[%s]中的控件[%s]类型错误[%d]，已忽略.", file, XmlLineOf(child),
-                               window.GetName(), child.GetName(), child.GetInt("GuiType"));
+        CLog::Instance().Write(diag::GuiChildWrongType, file, XmlLineOf(child), window.GetName(), child.GetName(),
+                               child.GetInt("GuiType"));
     }
 }
 
@@ -204,8 +204,7 @@ std::unique_ptr<orbGuiControlInfo> ReadGuiDefinition(const orbXmlNode& node, con
 
 void ReportUninterpretableDefinition(const orbXmlNode& node, const char* file)
 {
-    CLog::Instance().Write("GUI文件[%s]第%d行: 控件[%s]类型错误[%d].", file, XmlLineOf(node), node.GetName(),
-                           node.GetInt("GuiType"));
+    CLog::Instance().Write(diag::GuiWrongType, file, XmlLineOf(node), node.GetName(), node.GetInt("GuiType"));
 }
 
 // --- [Applying] -------------------------------------------------------------------------------------

@@ -64,13 +64,13 @@ bool CInput::Initiate(HWND window)
         mouseY_ = y;
     }
     if (!platform::InputSource().Attach(window)) {
-        CLog::Instance().Error("创建输入设备接口失败.");
+        CLog::Instance().Error(diag::CreateInputFailed);
         return false;
     }
     attached_ = true;
     // Keyboard and mouse work without controllers; the log says why there are none.
     const std::string& padError = platform::InputSource().PadError();
-    if (!padError.empty()) CLog::Instance().Write("游戏手柄不可用: %s", padError.c_str());
+    if (!padError.empty()) CLog::Instance().Write(diag::PadsUnavailable, padError.c_str());
     return true;
 }
 

@@ -57,8 +57,8 @@ void CInput::ReadPads()
     for (int slot = 0; slot < ORB_PAD_SLOTS; ++slot) {
         platform::PadState& pad = pads_[slot];
         source.ReadPad(slot, pad);
-        if (pad.removed) CLog::Instance().WriteVerbose("游戏手柄%d已断开.", slot);
-        if (pad.added) CLog::Instance().WriteVerbose("游戏手柄%d[%s]已连接.", slot, pad.name.c_str());
+        if (pad.removed) CLog::Instance().WriteVerbose(diag::PadRemoved, slot);
+        if (pad.added) CLog::Instance().WriteVerbose(diag::PadAdded, slot, pad.name.c_str());
     }
 }
 

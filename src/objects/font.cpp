@@ -307,20 +307,20 @@ orbFont* Font_Create(const char* name, unsigned int size, bool bold, bool border
             CRef<orbSprite> shadow = sprite(handler ? handler->GlyphTexture() : nullptr);
             CRef<orbSprite> borderSprite = sprite(handler ? handler->BorderTexture() : nullptr);
             if (!glyph || !shadow || !borderSprite) {
-                CLog::Instance().Error("创建字体[%s,%d,%s,%s]失败.", name, int(size), weight, outline);
+                CLog::Instance().Error(diag::CreateFontFailed, name, int(size), weight, outline);
                 return nullptr;
             }
             orbFontImp* font = new orbFontImp(handler, glyph.Detach(), borderSprite.Detach(), shadow.Detach());
             font->SetShadowColor(0);
             font->SetBorderColor(0);
-            CLog::Instance().WriteVerbose("创建字体[%s,%d,%s,%s]成功.", name, int(size), weight, outline);
+            CLog::Instance().WriteVerbose(diag::CreateFontDone, name, int(size), weight, outline);
             if (!handler->SubstituteFace().empty()) {
-                CLog::Instance().Write("系统没有字体[%s],使用[%s]代替.", name, handler->SubstituteFace().c_str());
+                CLog::Instance().Write(diag::FontSubstituted, name, handler->SubstituteFace().c_str());
             }
             return font;
         },
         [&] {
-            CLog::Instance().Error("创建字体[%s,%d,%s,%s]失败.", name ? name : "", int(size), bold ? ",Bold" : "Normal",
+            CLog::Instance().Error(diag::CreateFontFailed, name ? name : "", int(size), bold ? ",Bold" : "Normal",
                                    border ? "Border" : "Normal");
         });
 }

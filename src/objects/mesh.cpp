@@ -228,7 +228,7 @@ orbMesh* Mesh_Create(int cols, int rows)
         orbMeshImp* mesh = new orbMeshImp(cols, rows);
         if (!mesh->Allocate()) {
             mesh->Release();
-            CLog::Instance().Error("创建网格[%dx%d]失败.", cols, rows);
+            CLog::Instance().Error(diag::CreateMeshFailed, cols, rows);
             return nullptr;
         }
         return mesh;

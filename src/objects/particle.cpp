@@ -303,7 +303,7 @@ orbParticle* Particle_Create(const orbParticleInfo& info, orbSprite* sprite, int
         orbParticleImp* system = new orbParticleImp(info, sprite);
         if (!system->Allocate(maxCount)) {
             system->Release();
-            CLog::Instance().Error("创建粒子系统[%d]失败.", maxCount);
+            CLog::Instance().Error(diag::CreateParticleSystemFailed, maxCount);
             return nullptr;
         }
         return system;

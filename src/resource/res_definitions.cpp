@@ -136,7 +136,7 @@ ResDefSource SourceOf(int kind, const orbXmlNode& node, const char* file)
     ResDefSource source;
     source.file = file;
     source.line = XmlLineOf(node);
-    if (NamesAFile(kind) && Str(node, "FileName").empty()) source.flaw = "没有给出文件名(FileName)";
+    if (NamesAFile(kind) && Str(node, "FileName").empty()) source.flaw = DiagText(diag::FlawNoFileName);
     return source;
 }
 
@@ -157,8 +157,8 @@ void ReadResGroup(orbResManagerImp& manager, const orbXmlNode& group, const char
 {
     const int kind = group.GetInt("ResType", -1);
     if (kind < kFileTexture || kind > kString) {
-        CLog::Instance().WriteVerbose("资源类型错误[%d].", kind);
-        CLog::Instance().WriteVerbose("资源文件[%s]第%d行的资源组[%s]已跳过.", file, XmlLineOf(group),
+        CLog::Instance().WriteVerbose(diag::ResourceTypeWrong, kind);
+        CLog::Instance().WriteVerbose(diag::ResourceGroupSkipped, file, XmlLineOf(group),
                                       group.GetName() ? group.GetName() : "");
         return;
     }

@@ -37,11 +37,6 @@
 namespace orb {
 namespace {
 
-constexpr char kTypeMismatch[] = "[%s]的资源类型与返回类型不一致.";
-constexpr char kNotDefined[] = "资源[%s]不存在.";
-constexpr char kCreateFailed[] = "创建资源[%s]失败，定义在资源文件[%s]第%d行.";
-constexpr char kCreateFailedFlaw[] = "创建资源[%s]失败，定义在资源文件[%s]第%d行，%s.";
-constexpr char kReferenceFailed[] = "资源[%s]引用的资源[%s]不可用，定义在资源文件[%s]第%d行.";
 constexpr std::uint64_t kMiB = 1024u * 1024u;
 constexpr std::uint64_t kLowMemoryMiB = 32;  // available MiB (whole) + 1 below this is low
 
@@ -81,9 +76,10 @@ void ReportFailedCreation(const std::string& name, const ResDefSource& source)
 {
     if (source.file.empty()) return;  // a game's getter defined it: the creator's line names the file
     if (source.flaw) {
-        CLog::Instance().Write(kCreateFailedFlaw, name.c_str(), source.file.c_str(), source.line, source.flaw);
+        CLog::Instance().Write(diag::CreateResourceFailedFlaw, name.c_str(), source.file.c_str(), source.line,
+                               source.flaw);
     } else {
-        CLog::Instance().Write(kCreateFailed, name.c_str(), source.file.c_str(), source.line);
+        CLog::Instance().Write(diag::CreateResourceFailed, name.c_str(), source.file.c_str(), source.line);
     }
 }
 
@@ -121,7 +117,7 @@ orbRefCounter* orbResManagerImp::GetRes(const char* name, int type)
         // The type is checked before a cached entry moves back to use: a refused request must leave it
         // collectable.
         if (entry->type != type) {
-            CLog::Instance().Error(kTypeMismatch, name);
+            CLog::Instance().Error(diag::ResourceTypeMismatch, name);
             ReportFailedReference(name);
             return nullptr;
         }
@@ -134,13 +130,13 @@ orbRefCounter* orbResManagerImp::GetRes(const char* name, int type)
     if (type == ORB_RES_CUSTOM) return nullptr;
     auto defined = definitionIndex_.find(std::string_view(name));
     if (defined == definitionIndex_.end()) {
-        CLog::Instance().Error(kNotDefined, name);
+        CLog::Instance().Error(diag::ResourceNotDefined, name);
         ReportFailedReference(name);
         return nullptr;
     }
     const Definition& definition = definitions_[defined->second];
     if (definition.definition->GetType() != type) {
-        CLog::Instance().Error(kTypeMismatch, name);
+        CLog::Instance().Error(diag::ResourceTypeMismatch, name);
         ReportFailedReference(name);
         return nullptr;
     }
@@ -185,7 +181,8 @@ void orbResManagerImp::ReportFailedReference(const char* name) const
 {
     if (creating_.empty() || creating_.back().source.file.empty()) return;
     const Creation& outer = creating_.back();
-    CLog::Instance().Write(kReferenceFailed, outer.name.c_str(), name, outer.source.file.c_str(), outer.source.line);
+    CLog::Instance().Write(diag::ResourceReferenceFailed, outer.name.c_str(), name, outer.source.file.c_str(),
+                           outer.source.line);
 }
 
 void orbResManagerImp::AddEntry(orbRefCounter* object, const std::string& name, int type)
@@ -421,7 +418,7 @@ void orbResManagerImp::InsertDefinition(const char* name, std::unique_ptr<orbRes
 {
     if (!name || !definition) return;
     if (IsDefined(name)) {
-        if (!quiet) CLog::Instance().WriteVerbose("忽略重复的资源定义[%s].", name);
+        if (!quiet) CLog::Instance().WriteVerbose(diag::DuplicateResourceIgnored, name);
     } else {
         definitions_.push_back(Definition{name, std::move(definition), std::move(source)});
         definitionIndex_.emplace(std::string_view(definitions_.back().name), definitions_.size() - 1);
@@ -456,7 +453,7 @@ bool orbResManagerImp::LoadResFile(const char* file)
         ReadResGroup(*this, group, file);
     }
     document->Release();
-    CLog::Instance().WriteVerbose("载入资源文件[%s]成功.", file);
+    CLog::Instance().WriteVerbose(diag::LoadResourceFileDone, file);
     WatchResFile(file);
     return true;
 }
@@ -478,7 +475,7 @@ bool orbResManagerImp::ReloadResFile(const std::string& file, std::string* why)
     if (!document) return false;
     if (!document->LoadFromFile(file.c_str())) {
         document->Release();
-        *why = "无法读取或解析文件";
+        *why = DiagText(diag::WhyCannotReadOrParseFile);
         return false;
     }
     // The file is read into a manager of its own first, so that its definitions can then replace ours.
@@ -546,13 +543,13 @@ void orbResManagerImp::AddCustomRes(const char* name, orbRefCounter* object)
     if (!name || !object) return;
     auto found = entries_.find(std::string_view(name));
     if (found != entries_.end()) {  // a cached entry stays cached: nobody took it
-        CLog::Instance().Error("添加自定义资源失败，资源[%s]已存在", name);
+        CLog::Instance().Error(diag::CustomResourceExists, name);
         return;
     }
     // An object already handled by a manager (this one under another name, or another one) would
     // lose that manager's release handler and be freed twice.
     if (object->releaseHandler) {
-        CLog::Instance().Error("添加自定义资源失败，资源[%s]已存在", name);
+        CLog::Instance().Error(diag::CustomResourceExists, name);
         return;
     }
     AddEntry(object, name, ORB_RES_CUSTOM);

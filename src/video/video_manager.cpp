@@ -103,15 +103,15 @@ bool orbVideoManager::Load(const char* file)
     // Pictures larger than a texture can hold would draw as an empty box: such a movie fails to load.
     if (!decoder || decoder->Info().width > device.MaxTextureWidth() ||
         decoder->Info().height > device.MaxTextureHeight()) {
-        log.Error("载入视频[%s]失败.", file ? file : "");
+        log.Error(diag::LoadVideoFailed, file ? file : "");
         return false;
     }
     const uint64_t neededBytes = MovieMemoryBytes(decoder->Info(), std::size(textures_));
     const uint64_t allowedBytes = platform::AvailableMemoryBytes() / kMovieMemoryShareDivisor;
     if (neededBytes > allowedBytes) {
-        log.Error("载入视频[%s]失败.", file);
-        log.Write("视频[%s]的画面%dx%d需要%lluM内存, 超过可用内存的四分之一(%lluM).", file, decoder->Info().width,
-                  decoder->Info().height, static_cast<unsigned long long>(neededBytes >> 20),
+        log.Error(diag::LoadVideoFailed, file);
+        log.Write(diag::VideoTooLarge, file, decoder->Info().width, decoder->Info().height,
+                  static_cast<unsigned long long>(neededBytes >> 20),
                   static_cast<unsigned long long>(allowedBytes >> 20));
         return false;
     }
@@ -121,13 +121,13 @@ bool orbVideoManager::Load(const char* file)
     textures_[1] = orbTextureImp::CreateEmpty(width, height);
     if (!textures_[0] || !textures_[1] || !stream->AllocatePictures()) {
         Release();
-        log.Error("载入视频[%s]失败.", file);
+        log.Error(diag::LoadVideoFailed, file);
         return false;
     }
     if (stream->Info().hasSound && CMovieSound::IsAvailable()) sound_ = std::make_unique<CMovieSound>();
     stream_ = std::move(stream);
     loaded_ = true;
-    log.Write("载入视频[%s]成功.", file);
+    log.Write(diag::LoadVideoDone, file);
     return true;
 }
 
@@ -253,7 +253,7 @@ bool IsReady()
 bool Video_LoadFromFile(const char* file)
 {
     return GuardExport([&] { return IsReady() && orbVideoManager::Instance().Load(file); },
-                       [&] { CLog::Instance().Error("载入视频[%s]失败.", file ? file : ""); });
+                       [&] { CLog::Instance().Error(diag::LoadVideoFailed, file ? file : ""); });
 }
 
 void Video_Play()

@@ -24,10 +24,11 @@ constexpr size_t kParserPadding = 8;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // What each of TinyXML's error codes means, in the order of its codes.
-constexpr const char* kParseReasons[] = {
-    "没有错误",     "错误",         "无法打开文件",  "元素解析错误",     "无法读取元素名", "元素内容读取错误",
-    "属性读取错误", "空标签有误",   "结束标签有误",  "无法识别的内容",   "注释解析错误",   "声明解析错误",
-    "文档为空",     "文本意外结束", "CDATA解析错误", "文档只能在最顶层",
+constexpr DiagId<> kParseReasons[] = {
+    diag::XmlNoError,        diag::XmlError,           diag::XmlCannotOpenFile, diag::XmlBadElement,
+    diag::XmlBadElementName, diag::XmlBadElementValue, diag::XmlBadAttribute,   diag::XmlBadEmptyTag,
+    diag::XmlBadEndTag,      diag::XmlUnknownContent,  diag::XmlBadComment,     diag::XmlBadDeclaration,
+    diag::XmlDocumentEmpty,  diag::XmlUnexpectedEnd,   diag::XmlBadCdata,       diag::XmlDocumentNotTop,
 };
 static_assert(std::size(kParseReasons) == TiXmlBase::TIXML_ERROR_STRING_COUNT, "one reason per TinyXML code");
 
@@ -89,9 +90,9 @@ const char* SkipTag(const char* text, bool* selfClosing)
 void ReportParseError(const char* file, const XmlParseError& error)
 {
     if (error.line > 0) {
-        CLog::Instance().Write("XML文件[%s]第%d行第%d列: %s.", file, error.line, error.column, error.reason.c_str());
+        CLog::Instance().Write(diag::XmlErrorAt, file, error.line, error.column, error.reason.c_str());
     } else {
-        CLog::Instance().Write("XML文件[%s]: %s.", file, error.reason.c_str());
+        CLog::Instance().Write(diag::XmlErrorIn, file, error.reason.c_str());
     }
 }
 
@@ -152,18 +153,18 @@ bool orbXmlDocumentImp::LoadFromFile(const char* file)
     const char* shownName = file ? file : "";
     char* text = static_cast<char*>(CFileSystem::Instance().Load(file, nullptr));
     if (!text) {
-        CLog::Instance().Error("载入XML文件[%s]失败.", shownName);
+        CLog::Instance().Error(diag::LoadXmlFailed, shownName);
         ReportPackMemberFaults(file);
         return false;
     }
     const bool parsed = LoadFromMemory(text);
     CFileSystem::Free(text);
     if (!parsed) {
-        CLog::Instance().Error("解析XML文件[%s]失败.", shownName);
+        CLog::Instance().Error(diag::ParseXmlFailed, shownName);
         ReportParseError(shownName, parseError_);
         return false;
     }
-    CLog::Instance().WriteVerbose("载入XML文件[%s]成功.", shownName);
+    CLog::Instance().WriteVerbose(diag::LoadXmlDone, shownName);
     return true;
 }
 
@@ -174,12 +175,14 @@ bool orbXmlDocumentImp::LoadFromMemory(const char* text)
     document_ = TiXmlDocument();
     byteOrderMark_ = false;
     parseError_ = XmlParseError();
-    if (!text) return Refuse(0, 0, "没有文本");
+    if (!text) return Refuse(0, 0, DiagText(diag::XmlNoText));
     // TinyXML parses nested elements recursively: a document nested deeper than any real file is
     // refused before it can exhaust the stack.
     if (const char* tooDeep = FindTooDeepElement(text, kMaxNestingDepth)) {
         const XmlParseError spot = SpotOf(text, tooDeep);
-        return Refuse(spot.line, spot.column, "元素嵌套超过" + std::to_string(kMaxNestingDepth) + "层");
+        char reason[128];
+        FormatDiag(reason, sizeof(reason), diag::XmlTooDeep, kMaxNestingDepth);
+        return Refuse(spot.line, spot.column, reason);
     }
     // Spare zero bytes after the text: TinyXML's UTF-8 mode steps over a whole multi-byte sequence at
     // a time, and a lead byte just before the terminator must not carry it beyond the buffer.
@@ -191,12 +194,12 @@ bool orbXmlDocumentImp::LoadFromMemory(const char* text)
         document_.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     } catch (const std::bad_alloc&) {
         document_.Clear();
-        return Refuse(0, 0, "内存不足");
+        return Refuse(0, 0, DiagText(diag::XmlOutOfMemory));
     }
     if (document_.Error()) {
         const int code = document_.ErrorId();
         const bool known = code > 0 && code < int(std::size(kParseReasons));
-        std::string reason = known ? kParseReasons[code] : document_.ErrorDesc();
+        std::string reason = known ? DiagText(kParseReasons[code]) : document_.ErrorDesc();
         int line = document_.ErrorRow();
         int column = document_.ErrorCol();
         if (line <= 0) {

@@ -76,7 +76,7 @@ protected:
             if (chdir(dir_.c_str()) != 0) _exit(3);
             CLog::Instance().SetPath("game.log");
             CLog::Instance().Open();
-            CLog::Instance().Write("before the crash");
+            System_Log("before the crash");
             System_SetMessageBoxHandler(RecordBox);
             InstallCrashWriter(RecordDump);
             if (fault == Fault::NullWrite) {

@@ -31,12 +31,12 @@ protected:
 TEST_F(LogTest, WritesPlainVerboseAndErrorLines)
 {
     CLog& log = CLog::Instance();
-    log.Write("plain %d", 1);
-    log.WriteVerbose("verbose %s", "on");
+    log.Write(diag::AudioBits, 16);
+    log.WriteVerbose(diag::LoadTextureDone, "on.png");
     log.SetVerbose(false);
-    log.WriteVerbose("verbose off");
-    log.Error("载入XML文件[%s]失败.", "a.xml");
-    EXPECT_EQ(Contents(), "plain 1\nverbose on\nError:载入XML文件[a.xml]失败.\n");
+    log.WriteVerbose(diag::LoadTextureDone, "off.png");
+    log.Error(diag::LoadXmlFailed, "a.xml");
+    EXPECT_EQ(Contents(), "音频位速:16\n载入纹理文件[on.png]成功.\nError:载入XML文件[a.xml]失败.\n");
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].first, "载入XML文件[a.xml]失败.");
     EXPECT_EQ(boxes_.Boxes()[0].second, "Error!");
@@ -52,7 +52,7 @@ TEST_F(LogTest, SystemLogDoesNotExpandPercentTwice)
 TEST_F(LogTest, CutsLongTextAt4095Characters)
 {
     std::string longText(5000, 'x');
-    CLog::Instance().Write("%s", longText.c_str());
+    System_Log("%s", longText.c_str());
     EXPECT_EQ(Contents(), std::string(4095, 'x') + "\n");
 }
 
