@@ -64,7 +64,7 @@ void CLog::Report(Kind kind, int index, ...)
     // The format is a row of the table: its conversions match the row's argument types (table test).
     WriteFormatted(kind == Kind::Error ? "Error:" : "", DiagFormat(static_cast<DiagIndex>(index)), args);
     va_end(args);
-    if (kind == Kind::Error) platform::ShowMessageBox(text_, "Error!");
+    if (kind == Kind::Error) platform::ShowMessageBox(text_, DiagText(diag::ErrorCaption));
 }
 
 const char* FormatString(const char* fmt, ...)

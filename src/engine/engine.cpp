@@ -53,7 +53,7 @@ bool CEngine::Create(int version)
     if (version != kVersion) {
         char text[1024];
         FormatDiag(text, sizeof(text), diag::VersionMismatch, kVersion, version);
-        platform::ShowMessageBox(text, "Error!");
+        platform::ShowMessageBox(text, DiagText(diag::ErrorCaption));
         return false;
     }
     if (created_) return false;

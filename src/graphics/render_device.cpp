@@ -67,7 +67,7 @@ bool CRenderDevice::Create()
     view_ = projection_ = CMatrix::Identity();
     batch_.Attach(nullptr);
     if (!gpu::CGpuDevice::ProbeAdapter(&caps_)) {
-        platform::ShowMessageBox(DiagText(diag::GraphicsInterfaceFailed), "Error!");
+        platform::ShowMessageBox(DiagText(diag::GraphicsInterfaceFailed), DiagText(diag::ErrorCaption));
         return false;
     }
     psLevel_ = ShaderLevel(caps_);
