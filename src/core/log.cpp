@@ -8,6 +8,7 @@
 
 #include "core/export_guard.h"
 #include "platform/message_box.h"
+#include "platform/text_encoding.h"
 
 namespace orb {
 
@@ -51,6 +52,13 @@ void CLog::WriteFormatted(const char* prefix, const char* fmt, va_list args)
     WriteLine(prefix);
 }
 
+void CLog::WriteEngineLine(const char* prefix, const char* fmt, va_list args)
+{
+    if (!platform::IsApiUtf8()) return WriteFormatted(prefix, fmt, args);
+    const std::string converted = platform::GbkToUtf8(fmt);
+    WriteFormatted(prefix, converted.c_str(), args);
+}
+
 void CLog::WriteV(const char* fmt, va_list args)
 {
     if (opened_) WriteFormatted("", fmt, args);
@@ -58,9 +66,10 @@ void CLog::WriteV(const char* fmt, va_list args)
 
 void CLog::Write(const char* fmt, ...)
 {
+    if (!opened_) return;
     va_list args;
     va_start(args, fmt);
-    WriteV(fmt, args);
+    WriteEngineLine("", fmt, args);
     va_end(args);
 }
 
@@ -69,7 +78,7 @@ void CLog::WriteVerbose(const char* fmt, ...)
     if (!opened_ || !verbose_) return;
     va_list args;
     va_start(args, fmt);
-    WriteFormatted("", fmt, args);
+    WriteEngineLine("", fmt, args);
     va_end(args);
 }
 
@@ -78,9 +87,9 @@ void CLog::Error(const char* fmt, ...)
     if (!opened_) return;
     va_list args;
     va_start(args, fmt);
-    WriteFormatted("Error:", fmt, args);
+    WriteEngineLine("Error:", fmt, args);
     va_end(args);
-    platform::ShowMessageBox(text_, "Error!");
+    platform::ShowApiMessageBox(text_, "Error!");
 }
 
 const char* FormatString(const char* fmt, ...)

@@ -1,6 +1,8 @@
-// The engine's log: one GBK text file, one line per report, flushed at once so it survives a crash.
-// Three kinds of report: plain (Write), verbose (WriteVerbose, switched off by ORB_DEBUG_LOG) and
-// error (Error: written with an "Error:" prefix and shown in a message box). Silent until Open().
+// The engine's log: one text file in the API's encoding (GBK, or UTF-8 under ORB_UTF8), one line per
+// report, flushed at once so it survives a crash. Three kinds of report: plain (Write), verbose
+// (WriteVerbose, switched off by ORB_DEBUG_LOG) and error (Error: written with an "Error:" prefix and
+// shown in a message box). The engine's formats are GBK and are converted before formatting, so the
+// names a game passed in (already in the API's encoding) are kept as they are. Silent until Open().
 #pragma once
 
 #include <cstdarg>
@@ -21,7 +23,7 @@ public:
     void WriteVerbose(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void Error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
-    /// Write with the arguments as a va_list.
+    /// Write of a game's format (in the API's encoding, not converted) with the arguments as a va_list.
     void WriteV(const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
 
     void SetPath(const char* path);
@@ -32,8 +34,10 @@ public:
 private:
     CLog() = default;
     void WriteLine(const char* prefix);
-    /// Formats into the line buffer and writes it with `prefix`.
+    /// Formats into the line buffer and writes it with `prefix`; `fmt` is in the API's encoding.
     void WriteFormatted(const char* prefix, const char* fmt, va_list args) __attribute__((format(printf, 3, 0)));
+    /// WriteFormatted of one of the engine's own (GBK) formats.
+    void WriteEngineLine(const char* prefix, const char* fmt, va_list args) __attribute__((format(printf, 3, 0)));
 
     bool opened_ = false;
     char path_[512] = "orbanix.log";

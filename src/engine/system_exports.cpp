@@ -21,7 +21,7 @@ constexpr ORB_STATE_INT LastState(ORB_STATE_INT)
 }
 constexpr ORB_STATE_BOOL LastState(ORB_STATE_BOOL)
 {
-    return ORB_HOT_RELOAD;
+    return ORB_UTF8;
 }
 constexpr ORB_STATE_CHAR LastState(ORB_STATE_CHAR)
 {

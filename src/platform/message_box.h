@@ -1,6 +1,7 @@
 // Message boxes. Every box the engine shows goes through one replaceable handler so that games and
 // tests can redirect them; the default shows an SDL message box, or writes to standard error when
-// no display is available. Text and caption are GBK.
+// no display is available. The handler receives text and caption in the API's encoding (GBK, or UTF-8
+// under ORB_UTF8).
 #pragma once
 
 namespace orb::platform {
@@ -14,8 +15,11 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 /// nobody is there to close a box. A handler the game installed is still used.
 void SetMessageBoxesHeadless(bool headless);
 
-/// Shows an information/error box with an OK button through the current handler.
+/// Shows an information/error box with an OK button through the current handler; text and caption are
+/// the engine's own GBK messages.
 void ShowMessageBox(const char* text, const char* caption);
+/// ShowMessageBox of a text and caption already in the API's encoding (a log line holding a game's names).
+void ShowApiMessageBox(const char* text, const char* caption);
 
 /// Receives trace lines meant for a debugger, one whole line per call (no line end).
 using DebugOutputHandler = void (*)(const char* line);

@@ -13,6 +13,7 @@
 
 #include "filesystem/file_system.h"
 #include "support/message_box_recorder.h"
+#include "support/utf8_mode.h"
 
 namespace orb {
 namespace {
@@ -168,6 +169,21 @@ TEST_F(FileSystemTest, GbkSecondBytesWithTheValueOfABackslashStayInNames)
     fs_.AddPath(folder.c_str());
     EXPECT_EQ(fs_.GetPaths(), std::vector<std::string>{folder + "/"});
     EXPECT_EQ(Load("x.txt"), "plain:gbk");
+}
+
+TEST_F(FileSystemTest, Utf8NamesAreWalkedByUtf8Characters)
+{
+    test::Utf8Mode utf8;
+    // The last byte of "中" in UTF-8 is a GBK lead byte: walked as GBK, the backslash after it would
+    // be taken as its second byte and stay in the name.
+    for (const std::string folder : {u8"中", u8"图片é😀"}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        WriteFile(folder + u8"/文件.txt", "plain:" + folder);
+        EXPECT_EQ(Load((folder + u8"\\文件.txt").c_str()), "plain:" + folder);
+    }
+    fs_.AddPath(u8"中\\");
+    EXPECT_EQ(fs_.GetPaths(), std::vector<std::string>{u8"中\\"}) << "it ends in a separator already";
+    EXPECT_EQ(Load(u8"文件.txt"), u8"plain:中");
 }
 
 // [SECTION] success tests
