@@ -21,7 +21,7 @@ uint32_t Utf8CodePoint(const unsigned char* p, size_t n)
 
 Character DecodeUtf8(const unsigned char* p, size_t left)
 {
-    const size_t n = Utf8SequenceBytes(p, left);
+    const size_t n = Utf8SequenceBytesFast(p, left);
     if (n == 0) return {kRawBytes + p[0], 1};
     return {Utf8CodePoint(p, n), n};
 }

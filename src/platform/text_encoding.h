@@ -75,6 +75,18 @@ constexpr bool IsGbkLeadByte(char c)
 /// (a stray continuation byte, an overlong form, a surrogate, a truncated sequence, a zero byte inside).
 size_t Utf8SequenceBytes(const unsigned char* p, size_t left);
 
+/// Utf8SequenceBytes with the common two- and three-byte sequences (Latin, Chinese) checked inline:
+/// leads that need no check beyond their continuation bytes.
+inline size_t Utf8SequenceBytesFast(const unsigned char* p, size_t left)
+{
+    const unsigned char lead = p[0];
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
+        return left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 ? 3 : 0;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && (p[1] & 0xC0) == 0x80 ? 2 : 0;
+    return Utf8SequenceBytes(p, left);
+}
+
 /// One character of a text: its code point and its length in bytes (at least 1).
 struct Character {
     uint32_t codePoint;
@@ -96,7 +108,7 @@ inline CharacterSpan SpanAt(const char* p, size_t left)
     const auto lead = static_cast<unsigned char>(*p);
     if (lead < 0x80) return {1, false};
     if (!IsApiUtf8()) return {IsGbkLeadByte(lead) && left > 1 && p[1] != 0 ? 2u : 1u, IsGbkLeadByte(lead)};
-    const size_t n = Utf8SequenceBytes(reinterpret_cast<const unsigned char*>(p), left);
+    const size_t n = Utf8SequenceBytesFast(reinterpret_cast<const unsigned char*>(p), left);
     return n ? CharacterSpan{n, true} : CharacterSpan{1, false};
 }
 inline size_t CharacterBytes(const char* p, size_t left)
