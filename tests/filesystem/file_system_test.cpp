@@ -186,6 +186,21 @@ TEST_F(FileSystemTest, Utf8NamesAreWalkedByUtf8Characters)
     EXPECT_EQ(Load(u8"文件.txt"), u8"plain:中");
 }
 
+TEST_F(FileSystemTest, PackMembersNamedInGbkAreFoundByTheGamesEncoding)
+{
+    // gbk_names.zip holds 图片/中文.txt under its GBK bytes, without the archive's UTF-8 flag.
+    ASSERT_TRUE(fs_.AttachPack(Pack("gbk_names.zip").c_str(), nullptr));
+    EXPECT_EQ(Load("图片\\中文.txt"), "gbk:name") << "a GBK game names it as stored";
+    test::Utf8Mode utf8;
+    CFileSystem utf8Files;
+    ASSERT_TRUE(utf8Files.AttachPack(Pack("gbk_names.zip").c_str(), nullptr));
+    unsigned long size = 0;
+    char* data = static_cast<char*>(utf8Files.Load(u8"图片\\中文.txt", &size));
+    ASSERT_NE(data, nullptr) << "a UTF-8 game names it in UTF-8";
+    EXPECT_EQ(std::string(data, size), "gbk:name");
+    CFileSystem::Free(data);
+}
+
 // [SECTION] success tests
 
 TEST_F(FileSystemTest, EmptySourcesExistButAreNotLoaded)
