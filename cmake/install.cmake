@@ -6,6 +6,8 @@ include(CMakePackageConfigHelpers)
 
 # The target's own include directory (include/) is exported with it.
 install(TARGETS orbanix EXPORT orbanixTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# A GBK game's string literals: orbanix::gbk_literals adds the compiler flags (GCC) when linked.
+install(TARGETS orbanix_gbk_literals EXPORT orbanixTargets)
 install(DIRECTORY include/orbanix DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT orbanixTargets NAMESPACE orbanix:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/orbanix)
 
@@ -33,4 +35,5 @@ else()
     set(ORB_PC_PREFIX "\${pcfiledir}/${ORB_PC_UP}")
 endif()
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/orbanix.pc.in ${CMAKE_CURRENT_BINARY_DIR}/orbanix.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orbanix.pc DESTINATION ${ORB_PC_DIR})
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/orbanix-gbk.pc.in ${CMAKE_CURRENT_BINARY_DIR}/orbanix-gbk.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orbanix.pc ${CMAKE_CURRENT_BINARY_DIR}/orbanix-gbk.pc DESTINATION ${ORB_PC_DIR})

@@ -39,7 +39,7 @@ public:
     virtual void OnPreRender();
     /// Inside the scene.
     virtual void OnRender() = 0;
-    /// A command line entered in the console (GBK).
+    /// A command line entered in the console (GBK, or UTF-8 under ORB_UTF8).
     virtual void OnCommand(const char* command);
     /// Called by the crash writer with the dump folder (`dump/<seconds>`, relative to the working
     /// folder) after the report and the log copy are written (after EnableMiniDump). It runs inside

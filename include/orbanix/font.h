@@ -1,7 +1,8 @@
 /// @file
 /// Fonts: text drawn from system fonts rasterised glyph by glyph into a cache texture, each glyph drawn
-/// as a sprite cut from it. Text is a GBK byte string: a byte of 0x80 or more starts a double-byte,
-/// full-width character; any other byte is a half-width character. Fonts offer a one-pixel outline,
+/// as a sprite cut from it. Text is GBK (UTF-8 under ORB_UTF8): ASCII characters are half width, every
+/// other character is full width (in GBK a lead byte 0x81..0xFE starts a two-byte character); a character
+/// the face lacks is drawn from another installed face that has it. Fonts offer a one-pixel outline,
 /// a drop shadow, alignment, wrapping by character at a width, spacing, a character limit, clipping,
 /// scale, rotation and printf-style formatting.
 #ifndef ORBANIX_FONT_H
@@ -26,7 +27,7 @@ class orbFont : public orbRefCounter {
 public:
     /// A new font (one reference) on the same glyph cache with the same settings.
     virtual orbFont* Clone() = 0;
-    /// Draws GBK text with its first line at (x, y) (x as the alignment says); a line feed (`\n`) starts a new line.
+    /// Draws the text with its first line at (x, y) (x as the alignment says); a line feed (`\n`) starts a new line.
     virtual void Print(float x, float y, const char* text) = 0;
     /// Formats like printf, then Print; a null format draws nothing.
     virtual void Printf(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5))) = 0;

@@ -108,7 +108,8 @@ public:
     virtual bool OnMouseRButton(bool down);
     /// Wheel turned over the control by `delta` notches, positive away from the user. False here.
     virtual bool OnMouseWheel(int delta);
-    /// `key` is a virtual-key code; `text` the frame's typed GBK characters (may be null or empty).
+    /// `key` is a virtual-key code; `text` the frame's typed characters (GBK, or UTF-8 under ORB_UTF8; may be null or
+    /// empty).
     virtual bool OnKeyClick(int key, const char* text);
     /// A message offered by a window's SendChildMsg.
     virtual bool OnMessage(orbGuiControl* sender, int msg, void* data);

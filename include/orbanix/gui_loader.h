@@ -1,5 +1,6 @@
 /// @file
-/// GUI loader: reads a GUI editor file (XML, GBK) into named control definitions and builds a fresh
+/// GUI loader: reads a GUI editor file (XML, GBK unless its declaration names UTF-8; a UTF-8 game gets its
+/// texts in UTF-8) into named control definitions and builds a fresh
 /// tree of controls from one of them on request, fetching textures and fonts from a resource manager.
 /// A game may plug in a factory so that the loader builds the game's own control classes.
 ///

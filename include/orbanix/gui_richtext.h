@@ -1,6 +1,6 @@
 /// @file
-/// Rich text: a static GUI control showing GBK text with inline markup, laid out once whenever the
-/// text, the wrap width or the font changes, and replayed each frame as positioned segments.
+/// Rich text: a static GUI control showing text (GBK, or UTF-8 under ORB_UTF8) with inline markup, laid out once
+/// whenever the text, the wrap width or the font changes, and replayed each frame as positioned segments.
 ///
 /// Markup (codes are lower case; anything other than # is text, a raw line feed included: it takes the room
 /// of a half-width character, so break lines with `#n`):
@@ -15,7 +15,7 @@
 ///                 font's ORB_TEXT_ALIGN numbers); any other number leaves it unchanged
 ///   #sN / #aN     the sprite / animation registered under id N, set into the running text; an id not
 ///                 registered when the text is laid out takes no room
-///   # + other     both bytes dropped; a # at the very end is dropped
+///   # + other     the # and the character after it dropped; a # at the very end is dropped
 /// @endverbatim
 /// N is a run of decimal digits (none reads as 0; a number too large for an id names no picture).
 /// Without a wrap width lines are aligned within the widest line; with one, wrapping is by character.

@@ -1,6 +1,6 @@
 /// @file
 /// Ready-made GUI controls: push/toggle button with four faces and an outlined caption, image, nine-part
-/// tile image, static text and slider; a one-line GBK edit box with a blinking caret, and a list box with
+/// tile image, static text and slider; a one-line edit box with a blinking caret, and a list box with
 /// a selected row. Widgets own their sprite (made without texture; the widget's SetTexture sets it) and
 /// hold one reference to a shared font. Colours are 0xAARRGGBB. Image, tile image and text are static
 /// (the mouse passes through them); the others take the mouse.
@@ -209,7 +209,7 @@ public:
     /// alignment is restored afterwards; its line width, colour and outline colour are left as set here.
     void OnRender() override;
 
-    /// Copies the GBK text (null: empty).
+    /// Copies the text (null: empty).
     void SetText(const char* text);
     /// The text (never null).
     const char* GetText();
@@ -306,8 +306,9 @@ public:
     orbSprite* sprite;  ///< owned; draws the thumb or bar
 };
 
-/// A one-line GBK edit box: Backspace, Delete, Left, Right and typed text at the caret, at most
-/// GetMaxCharNum bytes; a byte of 0x80 or more starts a two-byte character. Never reports a key as
+/// A one-line edit box: Backspace, Delete, Left, Right and typed text at the caret, at most
+/// GetMaxCharNum bytes; they step over and delete whole characters (GBK two-byte characters, UTF-8
+/// sequences under ORB_UTF8). Never reports a key as
 /// handled. While focused it places the input method's candidate window at the caret.
 class ORB_API orbGuiEditBox : public orbGuiControl {
 public:
@@ -378,7 +379,7 @@ public:
     /// Caret colour.
     unsigned int GetCurColor();
 
-    char* text;                ///< owned, zero-terminated GBK (never null)
+    char* text;                ///< owned, zero-terminated, in the API's encoding (never null)
     orbFont* font;             ///< one reference held; may be null
     unsigned int maxChars;     ///< see SetMaxCharNum
     bool focused;              ///< the edit box has the focus

@@ -41,8 +41,8 @@ ORB_API bool Input_IsMouseDown(int button);
 /// Virtual-key code of the first key pressed this frame; 0 if the first key message was a release;
 /// -1 if none. Held keys repeat.
 ORB_API int Input_GetKey();
-/// GBK text typed this frame (at most 1021 bytes); characters arriving after this call in the same
-/// frame are dropped. The text stays valid until the next frame.
+/// Text typed this frame (GBK, or UTF-8 under ORB_UTF8; at most 1021 bytes); characters arriving after this call in the
+/// same frame are dropped. The text stays valid until the next frame.
 ORB_API const char* Input_GetChar();
 
 }  // namespace orb

@@ -58,7 +58,8 @@ ORB_API bool Input_IsPadAdded(int pad);
 /// True in the frame after the controller of slot `pad` was removed. Its held buttons report their
 /// release (Input_IsPadUp) in the same frame.
 ORB_API bool Input_IsPadRemoved(int pad);
-/// GBK name of the controller in slot `pad` ("" for an empty slot). Valid until the next frame.
+/// Name of the controller (GBK, or UTF-8 under ORB_UTF8) in slot `pad` ("" for an empty slot). Valid until the next
+/// frame.
 ORB_API const char* Input_GetPadName(int pad);
 
 /// The button (ORB_PAD_BUTTON) is held. `pad` -1 means any slot. False outside the slots and buttons.

@@ -1,7 +1,7 @@
 /// @file
 /// Resource file system: every file the engine reads by name is looked up in attached ZIP packs and
 /// search folders, with the operating system's files as fallback, and handed back whole. Silent: no
-/// log lines; failures are null, 0 or false. Names are GBK; '\' and '/' both separate folders.
+/// log lines; failures are null, 0 or false. Names are GBK (UTF-8 under ORB_UTF8); '\' and '/' both separate folders.
 #ifndef ORBANIX_RESOURCE_H
 #define ORBANIX_RESOURCE_H
 

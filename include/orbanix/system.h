@@ -34,12 +34,16 @@ enum ORB_STATE_BOOL {
     ORB_LINEAR_FILTER = 7,   ///< force linear texture filtering (false)
     ORB_HOT_RELOAD = 8,      ///< reload resources whose plain files change while the game runs (false);
                              ///< resources loaded while it is on are followed, clearing it stops all watching
+    ORB_UTF8 = 9,            ///< every text crossing the API is UTF-8 instead of GBK (false): texts passed in
+                             ///< (printing, captions, names, file names, messages) and handed back (edit box
+                             ///< text, typed text, log lines, message-box texts); set it before anything holds
+                             ///< a text. Data files keep their own encoding and reach the game converted
     /// Log lines, error boxes and the start-up report in English instead of Chinese (false). Kept across
     /// Engine_Create like ORB_DEBUG_LOG: a game that sets it first has a wrong version reported in English too.
     ORB_ENGLISH_DIAGNOSTICS = 10,
 };
 
-/// Text states (GBK).
+/// Text states (GBK, or UTF-8 under ORB_UTF8).
 enum ORB_STATE_CHAR {
     ORB_TITLE = 0,    ///< window title ("Orbanix Game Engine"); used when the window is created
     ORB_LOGFILE = 1,  ///< log file path, at most 511 characters ("orbanix.log"); opened by System_Initiate
@@ -118,7 +122,7 @@ enum ORB_RELOAD_KIND {
 };
 
 /// Called on the engine thread at the start of a frame, once per resource reloaded under ORB_HOT_RELOAD:
-/// `name` is the file name the resource was loaded by (GBK), `kind` what it is.
+/// `name` is the file name the resource was loaded by (GBK, or UTF-8 under ORB_UTF8), `kind` what it is.
 using orbReloadFunc = void (*)(const char* name, ORB_RELOAD_KIND kind);
 
 /// Installs the function told about every reload under ORB_HOT_RELOAD (null removes it). Games that

@@ -8,11 +8,11 @@
 
 namespace orb {
 
-/// Opens the movie `file` (a plain file path, GBK; `\` and `/` both separate folders) without starting
-/// it. A movie still loaded is stopped and released first. Logs "载入视频[file]成功."; on failure (no
-/// such file, not a movie, no picture stream, pictures larger than the largest texture, or pictures
-/// whose two textures and decode pool would need more than a quarter of the memory available) reports
-/// "载入视频[file]失败." and returns false. False before System_Initiate.
+/// Opens the movie `file` (a plain file path, GBK or UTF-8 under ORB_UTF8; `\` and `/` both separate folders) without
+/// starting it. A movie still loaded is stopped and released first. Logs "载入视频[file]成功."; on failure (no such
+/// file, not a movie, no picture stream, pictures larger than the largest texture, or pictures whose two textures and
+/// decode pool would need more than a quarter of the memory available) reports "载入视频[file]失败." and returns false.
+/// False before System_Initiate.
 ORB_API bool Video_LoadFromFile(const char* file);
 /// Starts the loaded movie from its beginning (also after it has ended). Nothing after Video_Stop.
 ORB_API void Video_Play();

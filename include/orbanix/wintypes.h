@@ -47,8 +47,9 @@ constexpr UINT WM_ACTIVATEAPP = 0x001C;  ///< wParam 1: the application gained t
 constexpr UINT WM_SETCURSOR = 0x0020;    ///< the mouse moved over the window; LOWORD_OF(lParam) is HTCLIENT
 /// A key went down or repeats; wParam: virtual-key code, lParam bits 16-23: scan code.
 constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;        ///< a key went up; wParam: virtual-key code
-constexpr UINT WM_CHAR = 0x0102;         ///< one byte of typed GBK text (or Backspace, Tab, Enter, Escape) in wParam
+constexpr UINT WM_KEYUP = 0x0101;  ///< a key went up; wParam: virtual-key code
+constexpr UINT WM_CHAR =
+    0x0102;  ///< one byte of typed text (GBK, or UTF-8 under ORB_UTF8) (or Backspace, Tab, Enter, Escape) in wParam
 constexpr UINT WM_SYSKEYDOWN = 0x0104;   ///< WM_KEYDOWN of Alt, F10 or a key pressed with Alt held
 constexpr UINT WM_SYSKEYUP = 0x0105;     ///< WM_KEYUP of Alt, F10 or a key released with Alt held
 constexpr UINT WM_SYSCOMMAND = 0x0112;   ///< system command; wParam SC_CLOSE when the user closes the window

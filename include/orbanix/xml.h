@@ -122,6 +122,8 @@ class ORB_API orbXmlDocument : public orbRefCounter {
 public:
     /// Loads the whole file through the resource file system (packs and search paths apply) and parses
     /// it. Reports "载入XML文件[%s]失败." or "解析XML文件[%s]失败." as errors; the document is then empty.
+    /// A file is GBK unless it starts with the UTF-8 byte-order mark or its declaration names UTF-8; under
+    /// ORB_UTF8 a GBK file's text is converted to UTF-8 (a GBK game reads every file's bytes as they are).
     virtual bool LoadFromFile(const char* file) = 0;
     /// Writes the document to the plain file `file`: CR LF line ends, four spaces per level. False when
     /// the file cannot be opened or a write fails.
@@ -129,7 +131,9 @@ public:
     /// quot and apos, bytes below 32 become "\&\#xHH;", and a character reference the text already holds in
     /// the form "\&\#x" hex digits ";" is written unchanged (so "\&\#x20AC;" in a value reaches readers as
     /// the character, the way data files rely on); any other ampersand, an incomplete "\&\#x" included,
-    /// becomes the amp reference. Other bytes (GBK text) are written as they are.
+    /// becomes the amp reference. Other bytes (text) are written as they are; under ORB_UTF8 a document
+    /// whose file is GBK (no byte-order mark, no declaration naming UTF-8) is written converted to GBK, a
+    /// character GBK lacks becoming '?'.
     virtual bool SaveToFile(const char* file) = 0;
     /// Replaces the whole content by the parse of zero-terminated `text`; on a parse error (or when
     /// memory runs out) the document is left empty and the result is false. A document whose elements

@@ -16,6 +16,7 @@
 #include "core/object_ref.h"
 #include "engine/engine.h"
 #include "platform/message_box.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 
 namespace orb {
@@ -119,7 +120,7 @@ void orbApplication::Start()
 
     orbConsole& console = orbConsole::Instance();
     if (System_Initiate()) {
-        font = Font_Create("宋体", 16, false, false);
+        font = Font_Create(platform::GbkToApi("宋体").c_str(), 16, false, false);  // OnConfig may set ORB_UTF8
         if (!font) {
             // Released below like any failed initiation: the engine must not stay initiated.
             CLog::Instance().Write(diag::ApplicationFontFailed);

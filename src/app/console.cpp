@@ -20,12 +20,11 @@ constexpr unsigned kOutputColor = 0xFF80F080;
 constexpr int kKeyEnter = 13, kKeyUp = 38, kKeyDown = 40;  // virtual-key codes
 constexpr int kScanLeftCtrl = 29, kScanV = 47;             // keyboard scan codes
 
-// Start of the character that holds byte `at`, walking from the start (a GBK lead byte starts a
-// two-byte character).
+// The first character boundary at or after byte `at`, walking from the start by characters.
 std::size_t CharBoundaryAtOrAfter(const std::string& text, std::size_t at)
 {
     std::size_t i = 0;
-    while (i < at && i < text.size()) i += platform::IsGbkLeadByte(text[i]) ? 2 : 1;
+    while (i < at && i < text.size()) i += platform::CharacterBytes(text.data() + i, text.size() - i);
     return i < text.size() ? i : text.size();
 }
 
@@ -129,7 +128,7 @@ bool orbConsole::ReadInput(float delta)
     OnUpdate(delta);
     if (Input_IsKeyPress(kScanLeftCtrl) && Input_IsKeyDown(kScanV)) {
         std::string pasted;
-        if (platform::ReadClipboardGbk(pasted)) OnKeyClick(-1, FlattenPaste(pasted).c_str());
+        if (platform::ReadClipboard(pasted)) OnKeyClick(-1, FlattenPaste(pasted).c_str());
         return false;
     }
     const int key = Input_GetKey();

@@ -3,6 +3,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
 
 namespace orb {
 namespace {
@@ -45,6 +49,18 @@ constexpr DiagEntry kTable[] = {
 
 bool gEnglish = false;
 
+// The Chinese rows in UTF-8 for games that take text as UTF-8: converted once, on first need.
+const std::vector<std::string>& Utf8ChineseRows()
+{
+    static const std::vector<std::string> rows = [] {
+        std::vector<std::string> converted;
+        converted.reserve(sizeof(kTable) / sizeof(kTable[0]));
+        for (const DiagEntry& entry : kTable) converted.push_back(platform::GbkToUtf8(entry.chinese));
+        return converted;
+    }();
+    return rows;
+}
+
 }  // namespace
 
 const DiagEntry* DiagTable()
@@ -67,10 +83,17 @@ bool IsEnglishDiagnostics()
     return gEnglish;
 }
 
+void PrepareDiagnostics()
+{
+    if (platform::IsApiUtf8()) Utf8ChineseRows();
+}
+
 const char* DiagFormat(DiagIndex index)
 {
     const DiagEntry& entry = kTable[static_cast<int>(index)];
-    return gEnglish ? entry.english : entry.chinese;
+    if (gEnglish) return entry.english;  // ASCII: the same bytes in either encoding
+    if (!platform::IsApiUtf8()) return entry.chinese;
+    return Utf8ChineseRows()[static_cast<std::size_t>(index)].c_str();
 }
 
 void FormatDiagRow(char* out, std::size_t size, int index, ...)

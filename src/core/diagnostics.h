@@ -59,7 +59,12 @@ std::size_t DiagTableSize();
 void SetEnglishDiagnostics(bool english);
 bool IsEnglishDiagnostics();
 
-/// A row's text in the current language: a format for the row's arguments.
+/// Makes the rows ready for the API's current encoding (the Chinese rows are GBK in the table and
+/// converted once for a UTF-8 game), so that a later report, the crash handler's included, allocates
+/// nothing. Called when the encoding is chosen; DiagFormat also prepares them on first need.
+void PrepareDiagnostics();
+
+/// A row's text in the current language and in the API's encoding: a format for the row's arguments.
 const char* DiagFormat(DiagIndex index);
 
 /// A row without arguments, in the current language.

@@ -8,6 +8,7 @@
 
 #include "core/export_guard.h"
 #include "platform/message_box.h"
+#include "platform/text_encoding.h"
 
 namespace orb {
 

@@ -1,8 +1,8 @@
-// The engine's log: one GBK text file, one line per report, flushed at once so it survives a crash.
-// Three kinds of report: plain (Write), verbose (WriteVerbose, switched off by ORB_DEBUG_LOG) and
-// error (Error: written with an "Error:" prefix and shown in a message box). Silent until Open().
-// The engine's lines are rows of the diagnostics table, in the language it is set to; only the
-// game's own lines (System_Log) come as free formats.
+// The engine's log: one text file in the API's encoding (GBK, or UTF-8 under ORB_UTF8), one line per
+// report, flushed at once so it survives a crash. Three kinds of report: plain (Write), verbose
+// (WriteVerbose, switched off by ORB_DEBUG_LOG) and error (Error: written with an "Error:" prefix and
+// shown in a message box). Silent until Open(). The engine's lines are rows of the diagnostics table,
+// in the language and encoding it is set to; only the game's own lines (System_Log) come as free formats.
 #pragma once
 
 #include <cstdarg>
@@ -40,7 +40,7 @@ public:
     }
     /// @}
 
-    /// A plain line of the game's own format (System_Log), the arguments as a va_list.
+    /// Write of a game's format (in the API's encoding, not converted) with the arguments as a va_list.
     void WriteV(const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
 
     void SetPath(const char* path);
@@ -55,7 +55,7 @@ private:
     /// Formats the row `index` in the current language and reports it as a line of `kind`.
     void Report(Kind kind, int index, ...);
     void WriteLine(const char* prefix);
-    /// Formats into the line buffer and writes it with `prefix`.
+    /// Formats into the line buffer and writes it with `prefix`; `fmt` is in the API's encoding.
     void WriteFormatted(const char* prefix, const char* fmt, va_list args) __attribute__((format(printf, 3, 0)));
 
     bool opened_ = false;

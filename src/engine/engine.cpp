@@ -19,6 +19,7 @@
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "resource/res_manager_registry.h"
 #include "video/video_manager.h"
@@ -44,6 +45,7 @@ void CEngine::SetDefaults()
     SetEngineHosted(false);
     hwnd_ = nullptr;
     states_ = States();
+    platform::SetApiEncoding(platform::TextEncoding::Gbk);
     CHotReload::Instance().SetEnabled(false);
     CHotReload::Instance().SetHandler(nullptr);
 }
@@ -340,6 +342,10 @@ void CEngine::SetState(ORB_STATE_BOOL state, bool value)
     case ORB_LINEAR_FILTER: device.SetLinearFilter(value); break;
     case ORB_HOT_RELOAD: CHotReload::Instance().SetEnabled(value); break;
     case ORB_ENGLISH_DIAGNOSTICS: SetEnglishDiagnostics(value); break;
+    case ORB_UTF8:
+        platform::SetApiEncoding(value ? platform::TextEncoding::Utf8 : platform::TextEncoding::Gbk);
+        PrepareDiagnostics();
+        break;
     default: break;
     }
 }
@@ -358,6 +364,7 @@ bool CEngine::GetState(ORB_STATE_BOOL state) const
     case ORB_LINEAR_FILTER: return device.IsLinearFilter();
     case ORB_HOT_RELOAD: return CHotReload::Instance().IsEnabled();
     case ORB_ENGLISH_DIAGNOSTICS: return IsEnglishDiagnostics();
+    case ORB_UTF8: return platform::IsApiUtf8();
     default: return false;
     }
 }

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "platform/plain_file.h"
+#include "platform/text_encoding.h"
 
 namespace orb {
 namespace {
@@ -39,6 +40,15 @@ std::string FoldCase(const char* name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return key;
+}
+
+// A member's name as a UTF-8 game asks for it: names without the archive's UTF-8 flag are GBK (as
+// Chinese Windows tools write them). A GBK game's names are looked up as stored.
+std::string MemberNameForApi(const char* name, const unz_file_info64& info)
+{
+    constexpr unsigned long kUtf8NameFlag = 1u << 11;
+    if (!platform::IsApiUtf8() || (info.flag & kUtf8NameFlag)) return name;
+    return platform::GbkToUtf8(name);
 }
 
 }  // namespace
@@ -102,13 +112,15 @@ bool CZipPack::BuildIndex()
     if (result == UNZ_END_OF_LIST_OF_FILE) return true;  // an empty archive
     while (result == UNZ_OK) {
         char name[kMaxMemberName + 1] = {};
+        unz_file_info64 info;
         unz64_file_pos position;
-        if (unzGetCurrentFileInfo64(archive_, nullptr, name, kMaxMemberName, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        if (unzGetCurrentFileInfo64(archive_, &info, name, kMaxMemberName, nullptr, 0, nullptr, 0) != UNZ_OK ||
             unzGetFilePos64(archive_, &position) != UNZ_OK) {
             return false;
         }
         name[kMaxMemberName] = '\0';
-        if (std::strlen(name) < kMaxMemberName) index_.emplace(FoldCase(name), position);
+        if (std::strlen(name) < kMaxMemberName)
+            index_.emplace(FoldCase(MemberNameForApi(name, info).c_str()), position);
         result = unzGoToNextFile(archive_);
     }
     return result == UNZ_END_OF_LIST_OF_FILE;

@@ -218,7 +218,7 @@ void orbGuiEditBox::OnRender()
     const float h = font->GetFontSize(false);
     const float step = h + float(font->GetCharSpacing());
     float x = rect.x1;
-    if (center) x = rect.x1 + GetWidth() / 2 - step * float(length_) * 0.25f;
+    if (center) x = rect.x1 + GetWidth() / 2 - step * float(ColumnsOf(text, length_)) * 0.25f;
     const float y = rect.y1 + (GetHeight() - h) / 2;
     if (length_) {
         const int align = font->GetAlign();
@@ -229,7 +229,7 @@ void orbGuiEditBox::OnRender()
         font->SetAlign(align);
     }
     if (focused) {
-        const float caretX = x + 1 + step * float(caretPos) * 0.5f;
+        const float caretX = x + 1 + step * float(ColumnsOf(text, caretPos)) * 0.5f;
         platform::SetTextInputRect(SaturateToInt(caretX), SaturateToInt(y), 1, SaturateToInt(h));
         if (caretTime > 0.5f) Graph_RenderLine(caretX, y, caretX, y + h, caretColor, 0.5f);
         if (caretTime > 1.0f) caretTime = 0;

@@ -22,6 +22,17 @@ unsigned CutAtCharBoundary(const char* text, unsigned len, unsigned limit)
     return i;
 }
 
+unsigned ColumnsOf(const char* text, unsigned bytes)
+{
+    unsigned columns = 0;
+    for (unsigned i = 0; i < bytes;) {
+        const platform::CharacterSpan c = platform::SpanAt(text + i, bytes - i);
+        columns += c.wide && c.bytes > 1 ? 2 : 1;
+        i += unsigned(c.bytes);
+    }
+    return columns;
+}
+
 unsigned CharStartAt(const char* text, unsigned len, unsigned pos)
 {
     if (pos >= len) return len;

@@ -1,4 +1,4 @@
-// Helpers shared by the widgets: owned GBK strings, the double-byte rule, the widget's sprite made on
+// Helpers shared by the widgets: owned strings (in the API's encoding), character sizes, the widget's sprite made on
 // first use (controls may be built before System_Initiate), font references and the render target size.
 #pragma once
 
@@ -13,18 +13,16 @@ namespace orb {
 class orbSprite;
 class orbFont;
 
-/// A GBK lead byte starts a two-byte character (the font's rule).
-inline bool StartsDoubleByte(char c)
-{
-    return platform::IsGbkLeadByte(c);
-}
-
-/// Size of the character at byte `i` of a text of `len` bytes: 2 for a lead byte followed by a byte,
-/// else 1 (a lone lead byte at the end counts as one).
+/// Size in bytes of the character at byte `i` of a text of `len` bytes (the font's walk: a GBK lead
+/// byte and the byte after it, a UTF-8 sequence; a lone lead byte at the end counts as one).
 inline unsigned CharSizeAt(const char* text, unsigned len, unsigned i)
 {
-    return (StartsDoubleByte(text[i]) && i + 1 < len) ? 2u : 1u;
+    return unsigned(platform::CharacterBytes(text + i, len - i));
 }
+
+/// Width of the first `bytes` bytes of `text` in half-width columns (a full-width character takes two;
+/// a lone GBK lead byte, one), as the font lays them out.
+unsigned ColumnsOf(const char* text, unsigned bytes);
 
 /// The largest byte count <= `limit` that ends on a character boundary of `text` (`len` bytes).
 unsigned CutAtCharBoundary(const char* text, unsigned len, unsigned limit);

@@ -105,7 +105,9 @@ public:
                 Picture(code == 's', n);
                 break;
             }
-            default: p += 2; break;  // unknown code: both bytes dropped
+            default:
+                p += 1 + platform::CharacterBytes(reinterpret_cast<const char*>(p + 1), ~size_t(0));
+                break;  // unknown code: dropped with its character
             }
         }
         EndLine();
@@ -152,15 +154,15 @@ private:
         for (;;) {
             const unsigned char c = *p;
             if (c == 0 || c == '#') break;
-            const bool wide = platform::IsGbkLeadByte(c);
-            const int64_t a = wide ? full : half;
+            const platform::CharacterSpan span = platform::SpanAt(reinterpret_cast<const char*>(p), ~size_t(0));
+            const int64_t a = span.wide ? full : half;
             if (limit == 0) {
                 if (pen + a > widest) widest = pen + a;
             } else if (MustWrap(pen, a)) {
                 break;
             }
             pen += a;
-            p += (wide && p[1] != 0) ? 2 : 1;
+            p += span.bytes;
         }
         penX_ = pen;
         maxWidth_ = widest;
@@ -170,8 +172,8 @@ private:
 
     const unsigned char* Character(const unsigned char* p)
     {
-        const bool full = platform::IsGbkLeadByte(*p);
-        const int64_t a = full ? fullAdvance_ : halfAdvance_;
+        const platform::CharacterSpan span = platform::SpanAt(reinterpret_cast<const char*>(p), ~size_t(0));
+        const int64_t a = span.wide ? fullAdvance_ : halfAdvance_;
         if (lineWidth_ == 0) {
             if (penX_ + a > maxWidth_) maxWidth_ = penX_ + a;
         } else if (MustWrap(penX_, a)) {
@@ -180,7 +182,7 @@ private:
         penX_ += a;
         // A lead byte as the very last byte is a (full-width) character of one byte: the terminator
         // is never taken as its second byte.
-        const size_t bytes = (full && p[1] != 0) ? 2 : 1;
+        const size_t bytes = span.bytes;
         // The segment's bytes are gathered as spans of the source text, copied out when a code
         // interrupts them or the segment is flushed.
         if (p != spanEnd_) {

@@ -1,6 +1,6 @@
-// Fonts: GBK text laid out on the glyph cache of a shared handler. One pass draws the glyphs (with
-// their drop shadow), a second the outlines of an outline font. Lines are aligned, wrapped by
-// character at a width, spaced, limited to a number of characters and clipped to a rectangle; each
+// Fonts: text in the API's encoding, walked by character (text_encoding.h), laid out on the glyph cache of a shared
+// handler. One pass draws the glyphs (with their drop shadow), a second the outlines of an outline font. Lines are
+// aligned, wrapped by character at a width, spaced, limited to a number of characters and clipped to a rectangle; each
 // glyph is scaled and rotated about its own top-left corner.
 #include "core/export_guard.h"
 #include "core/log.h"
@@ -22,20 +22,6 @@ namespace orb {
 namespace {
 
 constexpr size_t kPrintfStep = 10240;
-
-// The character starting at `text[i]`: its 16-bit code and its length in bytes (a lone lead byte at the
-// end counts as a double-byte character with a zero second byte).
-uint16_t CharacterAt(const char* text, size_t i, size_t length, size_t* bytes)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (!platform::IsGbkLeadByte(lead)) {
-        *bytes = 1;
-        return lead;
-    }
-    const unsigned char trail = i + 1 < length ? static_cast<unsigned char>(text[i + 1]) : 0;
-    *bytes = 2;
-    return uint16_t(lead | trail << 8);
-}
 
 std::vector<char>& PrintfBuffer()
 {
@@ -145,14 +131,10 @@ float orbFontImp::LineOffset(const char* line) const
     if (align_ == ORB_TEXT_LEFT) return 0.0f;
     const float full = FullAdvance();
     float width = 0.0f;
-    for (const char* p = line; *p && *p != '\n'; ++p) {
-        if (platform::IsGbkLeadByte(static_cast<unsigned char>(*p))) {
-            width += full;
-            if (!p[1]) break;
-            ++p;
-        } else {
-            width += full * 0.5f;
-        }
+    for (const char* p = line; *p && *p != '\n';) {
+        const platform::CharacterSpan c = platform::SpanAt(p, ~size_t(0));
+        width += c.wide ? full : full * 0.5f;
+        p += c.bytes;
     }
     if (lineWidth_ > 0 && width > float(lineWidth_)) width = float(lineWidth_);
     return align_ == ORB_TEXT_CENTER ? width * 0.5f : width;
@@ -177,11 +159,10 @@ bool orbFontImp::GlyphPass(float x, float y, const char* text, orbSpriteImp* pas
             ++i;
             continue;
         }
-        size_t bytes;
-        const uint16_t code = CharacterAt(text, i, length, &bytes);
-        const bool doubleByte = bytes == 2;
-        const float advance = doubleByte ? full : half;
-        float w = float(doubleByte ? handler_->Size() : handler_->Size() / 2);
+        const platform::Character c = platform::DecodeCharacter(text + i, length - i);
+        const bool wide = platform::IsWideCharacter(c.codePoint);
+        const float advance = wide ? full : half;
+        float w = float(wide ? handler_->Size() : handler_->Size() / 2);
         ++count;
         if (charNum_ != -1 && count > charNum_) break;
         if (lineWidth_ > 0 && lineOffset + penX + advance > x + float(lineWidth_)) {
@@ -189,7 +170,7 @@ bool orbFontImp::GlyphPass(float x, float y, const char* text, orbSpriteImp* pas
             lineOffset = LineOffset(text + i);
             penX = x - lineOffset;
         }
-        const int cell = handler_->GetCell(code);
+        const int cell = handler_->GetCell(c.codePoint);
         if (cell < 0) return false;
         float srcX = handler_->CellX(cell), srcY = handler_->CellY(cell), h = size;
         float targetX = penX, targetY = penY;
@@ -221,7 +202,7 @@ bool orbFontImp::GlyphPass(float x, float y, const char* text, orbSpriteImp* pas
             pass->RenderEx(targetX, targetY, rotation_, scale_, 0);
         }
         penX += advance;
-        i += bytes;
+        i += c.bytes;
     }
     return true;
 }
@@ -272,8 +253,9 @@ int orbFontImp::GetTextSize(const char* text, float* width, float* height)
             line = 0.0f;
             total += size + float(lineSpacing_);
         } else {
-            CharacterAt(text, i, length, &bytes);
-            line += bytes == 2 ? full : full * 0.5f;
+            const platform::CharacterSpan c = platform::SpanAt(text + i, length - i);
+            bytes = c.bytes;
+            line += c.wide ? full : full * 0.5f;
             ++count;
         }
         if (lineWidth_ > 0 && line > float(lineWidth_)) {

@@ -85,9 +85,9 @@ bool CFontHandler::Initiate(const char* name, int size, bool bold, bool border)
     // caller's number: the glyph bitmap alone is size x size bytes.
     pageSize_ = std::min(size < kLargeFontFrom ? kSmallPage : kLargePage, CRenderDevice::Instance().MaxTextureWidth());
     if (pageSize_ < size) return false;
-    rasterizer_ = platform::IGlyphRasterizer::Create(name, fontHeight_, bold);
+    rasterizer_ = platform::IGlyphRasterizer::Create(platform::ApiToUtf8(name).c_str(), fontHeight_, bold);
     if (!rasterizer_) return false;
-    if (rasterizer_->IsSubstitute()) substituteFace_ = platform::Utf8ToGbk(rasterizer_->FamilyName());
+    if (rasterizer_->IsSubstitute()) substituteFace_ = platform::Utf8ToApi(rasterizer_->FamilyName());
     coverage_.assign(size_t(fontHeight_) * size_t(fontHeight_), 0);
 
     CLog& log = CLog::Instance();
@@ -112,7 +112,7 @@ bool CFontHandler::Initiate(const char* name, int size, bool bold, bool border)
 
 // ---- Cells ----
 
-int CFontHandler::GetCell(uint16_t code)
+int CFontHandler::GetCell(uint32_t code)
 {
     const float now = Timer_GetTime();
     for (size_t i = 0; i < cells_.size(); ++i) {
@@ -144,11 +144,9 @@ int CFontHandler::GetCell(uint16_t code)
     return chosen;
 }
 
-bool CFontHandler::Rasterize(int index, uint16_t code)
+bool CFontHandler::Rasterize(int index, uint32_t code)
 {
-    const unsigned char lead = code & 0xFF, trail = code >> 8;
-    const bool doubleByte = platform::IsGbkLeadByte(lead);
-    const int w = doubleByte ? size_ : size_ / 2, h = size_;
+    const int w = platform::IsWideCharacter(code) ? size_ : size_ / 2, h = size_;
     const int x = int(CellX(index)), y = int(CellY(index));
 
     uint32_t* glyph = glyphTexture_->Lock(false, x, y, w, h);
@@ -162,7 +160,7 @@ bool CFontHandler::Rasterize(int index, uint16_t code)
         }
     }
     const int n = fontHeight_;
-    rasterizer_->Draw(lead, trail, doubleByte, std::min(w, n), coverage_.data());
+    rasterizer_->Draw(code, std::min(w, n), coverage_.data());
     auto at = [this](uint32_t* page, int k, int j) -> uint32_t& { return page[size_t(j) * pitch_ + k]; };
 
     if (!border_) {

@@ -20,7 +20,7 @@ class IGlyphRasterizer;
 class CFontHandler final : public orbRefCounter {
 public:
     struct Cell {
-        uint16_t code = 0;  // first byte low, second byte high; 0 marks an empty cell
+        uint32_t code = 0;  // the character's code point; 0 marks an empty cell
         float lastUse = 0.0f;
     };
 
@@ -33,8 +33,8 @@ public:
 
     ~CFontHandler() override;
 
-    /// The cell showing `code` (rasterised into it when new), or -1 when its page cannot be locked.
-    int GetCell(uint16_t code);
+    /// The cell showing character `code` (rasterised into it when new), or -1 when its page cannot be locked.
+    int GetCell(uint32_t code);
     /// Top-left pixel of cell `index`.
     float CellX(int index) const { return float(index % cellsPerRow_ * size_); }
     float CellY(int index) const { return float(index / cellsPerRow_ * size_); }
@@ -44,7 +44,7 @@ public:
     int Size() const { return size_; }
     bool IsBold() const { return bold_; }
     bool IsBorder() const { return border_; }
-    /// The family drawn instead when the system lacks the face asked for (GBK), else empty.
+    /// The family drawn instead when the system lacks the face asked for (in the API's encoding), else empty.
     const std::string& SubstituteFace() const { return substituteFace_; }
     int PageSize() const { return pageSize_; }
     int CellsPerRow() const { return cellsPerRow_; }
@@ -53,7 +53,7 @@ public:
 private:
     CFontHandler() = default;
     bool Initiate(const char* name, int size, bool bold, bool border);
-    bool Rasterize(int index, uint16_t code);
+    bool Rasterize(int index, uint32_t code);
 
     std::string key_;
     std::string substituteFace_;

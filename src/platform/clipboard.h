@@ -1,14 +1,14 @@
-// System clipboard as GBK text (the console pastes with it). Text the clipboard holds in UTF-8 is
-// converted at this edge; a character GBK lacks becomes one '?'.
+// System clipboard as text in the API's encoding (the console pastes with it). The clipboard holds
+// UTF-8; under GBK a character GBK lacks becomes one '?'.
 #pragma once
 
 #include <string>
 
 namespace orb::platform {
 
-/// The clipboard's text in GBK; false (and `out` empty) when there is none or no display.
-bool ReadClipboardGbk(std::string& out);
-/// Puts GBK text on the clipboard; false without a display.
-bool WriteClipboardGbk(const char* gbk);
+/// The clipboard's text in the API's encoding; false (and `out` empty) when there is none or no display.
+bool ReadClipboard(std::string& out);
+/// Puts text in the API's encoding on the clipboard; false without a display.
+bool WriteClipboard(const char* text);
 
 }  // namespace orb::platform

@@ -1,4 +1,4 @@
-// Glyph rasteriser: draws one GBK character of a named face into a coverage buffer, placed as a
+// Glyph rasteriser: draws one character (a Unicode code point) of a named face into a coverage buffer, placed as a
 // Windows text call at (0, 0) of a size x size cell would place it. Backed by FreeType for the
 // outlines and fontconfig for finding faces (Windows face names resolve through aliases) and for a
 // fallback face when the chosen one lacks a character.
@@ -13,14 +13,15 @@ class IGlyphRasterizer {
 public:
     virtual ~IGlyphRasterizer() = default;
 
-    /// A rasteriser for the face named `faceGbk` (GBK), `pixelHeight` pixels per em, bold or regular.
+    /// A rasteriser for the face named `faceUtf8`, `pixelHeight` pixels per em, bold or regular.
     /// Null when no font at all can be opened.
-    static std::unique_ptr<IGlyphRasterizer> Create(const char* faceGbk, int pixelHeight, bool bold);
+    static std::unique_ptr<IGlyphRasterizer> Create(const char* faceUtf8, int pixelHeight, bool bold);
 
     /// Clears columns 0 .. width - 1 of all rows of `coverage` (pixelHeight x pixelHeight bytes, rows
-    /// pixelHeight apart) and draws the character there: `lead` alone for a single-byte character, or
-    /// `lead` and `trail` for a double-byte one. Coverage runs 0 (none) to 255 (full).
-    virtual void Draw(unsigned char lead, unsigned char trail, bool doubleByte, int width, uint8_t* coverage) = 0;
+    /// pixelHeight apart) and draws the character `codePoint` there. A stray byte (a private-use code
+    /// point of text_encoding.h) is drawn as the Latin-1 character of its value; a stray byte pair draws
+    /// nothing. Coverage runs 0 (none) to 255 (full).
+    virtual void Draw(uint32_t codePoint, int width, uint8_t* coverage) = 0;
 
     /// The family name of the face found for the requested name (UTF-8).
     virtual const char* FamilyName() const = 0;

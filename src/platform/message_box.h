@@ -1,6 +1,7 @@
 // Message boxes. Every box the engine shows goes through one replaceable handler so that games and
 // tests can redirect them; the default shows an SDL message box, or writes to standard error when
-// no display is available. Text and caption are GBK.
+// no display is available. The handler receives text and caption in the API's encoding (GBK, or UTF-8
+// under ORB_UTF8).
 #pragma once
 
 namespace orb::platform {
@@ -14,7 +15,8 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 /// nobody is there to close a box. A handler the game installed is still used.
 void SetMessageBoxesHeadless(bool headless);
 
-/// Shows an information/error box with an OK button through the current handler.
+/// Shows an information/error box with an OK button through the current handler; text and caption are
+/// in the API's encoding (the diagnostics table hands its rows out that way).
 void ShowMessageBox(const char* text, const char* caption);
 
 /// Receives trace lines meant for a debugger, one whole line per call (no line end).

@@ -33,8 +33,8 @@ bool RegisterWindowClass(const char* className, WindowProc proc);
 void UnregisterWindowClass(const char* className);
 
 /// Creates a hidden window of a registered class (OpenGL-capable, no border), sends it WM_CREATE.
-/// `titleGbk` is GBK. Null on failure.
-HWND CreateClassWindow(const char* className, const char* titleGbk, int x, int y, int width, int height);
+/// `title` is in the API's encoding. Null on failure.
+HWND CreateClassWindow(const char* className, const char* title, int x, int y, int width, int height);
 
 /// Destroys a window: WM_DESTROY to its procedure (unless already sent by a close), then the window.
 /// Works on windows of other origins too (a game's own SDL window).

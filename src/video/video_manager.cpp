@@ -39,12 +39,12 @@ uint64_t MovieMemoryBytes(const platform::MovieInfo& info, size_t textures)
     return uint64_t(textures) * uint64_t(info.width) * uint64_t(info.height) * 4 + CMovieStream::PoolBytes(info);
 }
 
-// Opens a game's file name: GBK with '\' or '/' separators. The file system's names are UTF-8; a name
-// that exists only with its GBK bytes unchanged is opened that way.
+// Opens a game's file name (in the API's encoding) with '\' or '/' separators. The file system's names
+// are UTF-8; a GBK name that exists only with its GBK bytes unchanged is opened that way.
 std::unique_ptr<platform::IMovieDecoder> OpenMovie(const char* file)
 {
     const std::string native = platform::ToNativePath(file);
-    const std::string utf8 = platform::GbkToUtf8(native);
+    const std::string utf8 = platform::ApiToUtf8(native);
     platform::MovieOpenError error = platform::MovieOpenError::None;
     auto decoder = platform::OpenMovieDecoder(utf8.c_str(), &error);
     if (!decoder && error == platform::MovieOpenError::CannotOpen && utf8 != native) {

@@ -5,6 +5,7 @@
 #include "xml/xml_document.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -15,6 +16,7 @@
 #include "filesystem/file_system.h"
 #include "filesystem/load_report.h"
 #include "platform/plain_file.h"
+#include "platform/text_encoding.h"
 #include "xml/xml_writer.h"
 
 namespace orb {
@@ -123,6 +125,28 @@ const char* FindTooDeepElement(const char* text, int limit)
     return nullptr;
 }
 
+bool IsUtf8Name(std::string name)
+{
+    for (char& c : name) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return name == "utf-8" || name == "utf8";
+}
+
+// Whether `text` declares itself UTF-8 (a byte-order mark, or encoding="UTF-8" in its declaration).
+bool DeclaresUtf8(const char* text)
+{
+    if (std::strncmp(text, kByteOrderMark, 3) == 0) return true;
+    if (std::strncmp(text, "<?xml", 5) != 0) return false;
+    const char* end = std::strstr(text, "?>");
+    if (!end) return false;
+    const std::string declaration(text, size_t(end - text));
+    const size_t at = declaration.find("encoding");
+    if (at == std::string::npos) return false;
+    const size_t quote = declaration.find_first_of("\"'", at);
+    if (quote == std::string::npos) return false;
+    const size_t closing = declaration.find(declaration[quote], quote + 1);
+    return IsUtf8Name(declaration.substr(quote + 1, closing == std::string::npos ? closing : closing - quote - 1));
+}
+
 void DestroyDescendants(TiXmlNode* top)
 {
     TiXmlNode* node = top;
@@ -157,7 +181,10 @@ bool orbXmlDocumentImp::LoadFromFile(const char* file)
         ReportPackMemberFaults(file);
         return false;
     }
-    const bool parsed = LoadFromMemory(text);
+    // A file keeps its own encoding: UTF-8 when it says so, else GBK as the engine's files are written.
+    // A UTF-8 game reads a GBK file converted; a GBK game reads every file's bytes as they are.
+    const bool convert = platform::IsApiUtf8() && !DeclaresUtf8(text);
+    const bool parsed = convert ? LoadFromMemory(platform::GbkToUtf8(text).c_str()) : LoadFromMemory(text);
     CFileSystem::Free(text);
     if (!parsed) {
         CLog::Instance().Error(diag::ParseXmlFailed, shownName);
@@ -222,13 +249,40 @@ bool orbXmlDocumentImp::Refuse(int line, int column, std::string reason)
     return false;
 }
 
+bool orbXmlDocumentImp::IsGbkFile() const
+{
+    if (byteOrderMark_) return false;
+    const TiXmlNode* first = document_.FirstChild();
+    const TiXmlDeclaration* declaration = first ? first->ToDeclaration() : nullptr;
+    return !(declaration && declaration->Encoding() && IsUtf8Name(declaration->Encoding()));
+}
+
 bool orbXmlDocumentImp::SaveToFile(const char* file)
 {
+    if (platform::IsApiUtf8() && IsGbkFile()) return SaveConvertedToGbk(file);
     std::FILE* out = platform::OpenFileForWriting(file);
     if (!out) return false;
     const bool written = WriteDocument(document_, byteOrderMark_, out);
     const bool closed = std::fclose(out) == 0;
     return written && closed;
+}
+
+bool orbXmlDocumentImp::SaveConvertedToGbk(const char* file)
+{
+    char* saved = nullptr;
+    size_t size = 0;
+    std::FILE* memory = open_memstream(&saved, &size);
+    if (!memory) return false;
+    const bool written = WriteDocument(document_, false, memory);
+    const bool flushed = std::fclose(memory) == 0;
+    const std::string gbk = written && flushed ? platform::Utf8ToGbk(std::string_view(saved, size)) : std::string();
+    std::free(saved);
+    if (!written || !flushed) return false;
+    std::FILE* out = platform::OpenFileForWriting(file);
+    if (!out) return false;
+    const bool copied = std::fwrite(gbk.data(), 1, gbk.size(), out) == gbk.size();
+    const bool closed = std::fclose(out) == 0;
+    return copied && closed;
 }
 
 orbXmlNode orbXmlDocumentImp::GetRootNode()

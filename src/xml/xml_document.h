@@ -36,6 +36,10 @@ public:
     bool LoadFromFile(const char* file) override;
     bool SaveToFile(const char* file) override;
     bool LoadFromMemory(const char* text) override;
+    /// Whether the document's file is GBK: no byte-order mark and no declaration naming UTF-8.
+    bool IsGbkFile() const;
+    /// SaveToFile of a UTF-8 game's document into its GBK file (a character GBK lacks becomes '?').
+    bool SaveConvertedToGbk(const char* file);
     orbXmlNode GetRootNode() override;
 
 private:

@@ -244,7 +244,7 @@ TEST_F(AppTest, CtrlVPastesTheClipboardAsOneLine)
             {1, [] { PushKey(SDL_SCANCODE_F10); }},
             {4,
              [&] {
-                 platform::WriteClipboardGbk(c.clipboard);
+                 platform::WriteClipboard(c.clipboard);
                  PushKeyEvent(SDL_SCANCODE_LCTRL, true);
                  PushKey(SDL_SCANCODE_V);
              }},

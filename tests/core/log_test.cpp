@@ -6,7 +6,9 @@
 #include <string>
 
 #include "core/log.h"
+#include "platform/message_box.h"
 #include "support/message_box_recorder.h"
+#include "support/utf8_mode.h"
 
 namespace orb {
 namespace {
@@ -54,6 +56,21 @@ TEST_F(LogTest, CutsLongTextAt4095Characters)
     std::string longText(5000, 'x');
     System_Log("%s", longText.c_str());
     EXPECT_EQ(Contents(), std::string(4095, 'x') + "\n");
+}
+
+TEST_F(LogTest, Utf8ModeWritesUtf8LinesWithTheGamesNamesKept)
+{
+    test::Utf8Mode utf8;
+    CLog::Instance().Error(diag::LoadXmlFailed, u8"界面/é😀.xml");  // an engine line naming a game's file
+    System_Log(u8"%s 完成", u8"任务");                             // a game's own line
+    const std::string failure = u8"载入XML文件[界面/é😀.xml]失败.";
+    EXPECT_EQ(Contents(), u8"Error:" + failure + "\n" + u8"任务 完成\n");
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].first, failure) << "the message-box handler receives UTF-8";
+    platform::ShowMessageBox(DiagText(diag::ApplicationTwice), DiagText(diag::WarningCaption));  // the engine's own
+    ASSERT_EQ(boxes_.Boxes().size(), 2u);
+    EXPECT_EQ(boxes_.Boxes()[1].first, u8"orbApplication被重复实例化！");
+    EXPECT_EQ(boxes_.Boxes()[1].second, u8"警告！");
 }
 
 TEST(FormatStringTest, KeepsAtMost2047Characters)

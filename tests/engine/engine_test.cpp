@@ -120,6 +120,16 @@ TEST_F(EngineTest, DefaultsAfterCreate)
     EXPECT_EQ(System_GetState(ORB_MSGFUNC), nullptr);
 }
 
+TEST_F(EngineTest, Utf8ModeIsOffUntilSetAndEachCreateStartsWithout)
+{
+    EXPECT_FALSE(System_GetState(ORB_UTF8));
+    System_SetState(ORB_UTF8, true);
+    EXPECT_TRUE(System_GetState(ORB_UTF8));
+    Engine_Release();
+    ASSERT_TRUE(Engine_Create(37));
+    EXPECT_FALSE(System_GetState(ORB_UTF8)) << "a new engine speaks GBK until told otherwise";
+}
+
 TEST_F(EngineTest, InterruptAndTerminateKeepTheirUsualMeaning)
 {
     // The device probe at creation starts the display connection; SDL must not turn these signals into
@@ -187,7 +197,7 @@ bool NeverCalledMsg(HWND, UINT, WPARAM, LPARAM)
 TEST_F(EngineTest, StatesOutsideTheirEnumerationAreRefused)
 {
     const HWND window = reinterpret_cast<HWND>(std::uintptr_t(0x1000));
-    for (int raw : {-1, 9, 99, 0x7FFFFFFF}) {
+    for (int raw : {-1, 11, 99, 0x7FFFFFFF}) {
         SCOPED_TRACE(raw);
         System_SetState(static_cast<ORB_STATE_INT>(raw), 5);
         EXPECT_EQ(System_GetState(static_cast<ORB_STATE_INT>(raw)), 0);

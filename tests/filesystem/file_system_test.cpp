@@ -13,6 +13,7 @@
 
 #include "filesystem/file_system.h"
 #include "support/message_box_recorder.h"
+#include "support/utf8_mode.h"
 
 namespace orb {
 namespace {
@@ -168,6 +169,36 @@ TEST_F(FileSystemTest, GbkSecondBytesWithTheValueOfABackslashStayInNames)
     fs_.AddPath(folder.c_str());
     EXPECT_EQ(fs_.GetPaths(), std::vector<std::string>{folder + "/"});
     EXPECT_EQ(Load("x.txt"), "plain:gbk");
+}
+
+TEST_F(FileSystemTest, Utf8NamesAreWalkedByUtf8Characters)
+{
+    test::Utf8Mode utf8;
+    // The last byte of "中" in UTF-8 is a GBK lead byte: walked as GBK, the backslash after it would
+    // be taken as its second byte and stay in the name.
+    for (const std::string folder : {u8"中", u8"图片é😀"}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        WriteFile(folder + u8"/文件.txt", "plain:" + folder);
+        EXPECT_EQ(Load((folder + u8"\\文件.txt").c_str()), "plain:" + folder);
+    }
+    fs_.AddPath(u8"中\\");
+    EXPECT_EQ(fs_.GetPaths(), std::vector<std::string>{u8"中\\"}) << "it ends in a separator already";
+    EXPECT_EQ(Load(u8"文件.txt"), u8"plain:中");
+}
+
+TEST_F(FileSystemTest, PackMembersNamedInGbkAreFoundByTheGamesEncoding)
+{
+    // gbk_names.zip holds 图片/中文.txt under its GBK bytes, without the archive's UTF-8 flag.
+    ASSERT_TRUE(fs_.AttachPack(Pack("gbk_names.zip").c_str(), nullptr));
+    EXPECT_EQ(Load("图片\\中文.txt"), "gbk:name") << "a GBK game names it as stored";
+    test::Utf8Mode utf8;
+    CFileSystem utf8Files;
+    ASSERT_TRUE(utf8Files.AttachPack(Pack("gbk_names.zip").c_str(), nullptr));
+    unsigned long size = 0;
+    char* data = static_cast<char*>(utf8Files.Load(u8"图片\\中文.txt", &size));
+    ASSERT_NE(data, nullptr) << "a UTF-8 game names it in UTF-8";
+    EXPECT_EQ(std::string(data, size), "gbk:name");
+    CFileSystem::Free(data);
 }
 
 // [SECTION] success tests

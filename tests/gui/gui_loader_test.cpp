@@ -265,6 +265,19 @@ TEST_F(GuiLoaderTest, BuildsEveryKindWithItsAttributes)
 // ---------------------------------------------------------------------------------------------------
 // The format's defaults and corner cases
 
+TEST_F(GuiLoaderTest, AUtf8GameReadsTheGbkFilesTextsAsUtf8)
+{
+    System_SetState(ORB_UTF8, true);
+    orbGuiControl* panel = Build("kinds.xml", "Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(LogHas(u8"载入GUI文件[kinds.xml]成功."));
+    const std::vector<orbGuiControl*> kids = Children(panel);
+    ASSERT_EQ(kids.size(), 9u);
+    EXPECT_STREQ(static_cast<orbGuiText*>(kids[3])->GetText(), u8"标题 Title");
+    EXPECT_STREQ(static_cast<orbGuiButton*>(kids[4])->GetText(), u8"开始");
+    EXPECT_NE(static_cast<orbGuiText*>(kids[3])->GetFont(), nullptr) << "the face named in GBK is found";
+}
+
 TEST_F(GuiLoaderTest, AbsentAttributesTakeTheFormatsDefaults)
 {
     ASSERT_TRUE(loader_->LoadFromFile("cases.xml"));

@@ -1,4 +1,4 @@
-// Edit box and list box: GBK editing at the caret, limits, caret blink and drawing; list selection,
+// Edit box and list box: GBK and UTF-8 editing at the caret, limits, caret blink and drawing; list selection,
 // scrolling, keys, clicks, contexts and rows; typing Chinese through a text event with no key press.
 #include "objects/objects_fixture.h"
 
@@ -82,6 +82,32 @@ TEST_F(TextWidgetsTest, EditBoxKeysEditAtTheCaretByCharacters)
         EXPECT_STREQ(edit.GetText(), k.expectText);
         EXPECT_EQ(edit.GetCurPos(), k.expectCaret);
         EXPECT_EQ(edit.GetTextLength(), std::strlen(k.expectText));
+    }
+}
+
+TEST_F(TextWidgetsTest, Utf8EditBoxEditsWholeCharactersOfAnyLength)
+{
+    System_SetState(ORB_UTF8, true);
+    const EditCase cases[] = {
+        {"backspace after a three-byte character", u8"a中", 100, 4, VK_BACK, "", "a", 1},
+        {"backspace after an emoji", u8"中😀", 100, 7, VK_BACK, "", u8"中", 3},
+        {"backspace after an accented letter", u8"éa", 100, 2, VK_BACK, "", "a", 0},
+        {"left over an emoji", u8"a😀", 100, 5, VK_LEFT, "", u8"a😀", 1},
+        {"right over a three-byte character", u8"中a", 100, 0, VK_RIGHT, "", u8"中a", 3},
+        {"delete a Hangul syllable", u8"한a", 100, 0, VK_DELETE, "", "a", 0},
+        {"a stray byte is a character of one byte", "a\xE4", 100, 2, VK_BACK, "", "a", 1},
+        {"only whole characters fit", "ab", 6, 2, 0xE5, u8"中文", u8"ab中", 5},
+        {"caret inside a character snaps back first", u8"😀", 100, 2, 0xE5, "a", u8"a😀", 1},
+    };
+    for (const EditCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        orbGuiEditBox edit(1, {0, 0, 100, 20});
+        edit.SetMaxCharNum(k.maxChars);
+        edit.SetText(k.text);
+        edit.caretPos = k.caret;
+        EXPECT_FALSE(edit.OnKeyClick(k.key, k.typed));
+        EXPECT_STREQ(edit.GetText(), k.expectText);
+        EXPECT_EQ(edit.GetCurPos(), k.expectCaret);
     }
 }
 
@@ -325,11 +351,49 @@ TEST_F(TextWidgetsTest, ChineseTypedByAnInputMethodReachesTheFocusedEditBox)
     CInput::Instance().Update();
 }
 
+TEST_F(TextWidgetsTest, Utf8TypedTextReachesTheEditBoxWholeAndBackspaceTakesWholeCharacters)
+{
+    System_SetState(ORB_UTF8, true);
+    SetGuiInput(nullptr);
+    auto* root = new orbGuiWindow(0, {0, 0, 160, 120});
+    auto* edit = new orbGuiEditBox(1, {10, 10, 100, 20});
+    root->AddCtrl(edit, false);
+    GUI_GetGuiManager()->SetRootWnd(root);
+    edit->SetFocus();
+    HWND window = System_GetState(ORB_HWND);
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window);
+    const std::string typed = u8"中é😀한";
+    SDL_strlcpy(e.text.text, typed.c_str(), sizeof(e.text.text));
+    SDL_PushEvent(&e);
+    platform::PumpWindowMessages(window);
+    EXPECT_EQ(Input_GetChar(), typed);
+    GUI_GetGuiManager()->Update(0.016f);
+    EXPECT_EQ(edit->GetText(), typed);
+    EXPECT_EQ(edit->GetCurPos(), 12u);
+    CInput::Instance().Update();
+    for (const char* left : {u8"中é😀", u8"中é", u8"中", ""}) {
+        edit->OnKeyClick(VK_BACK, "");
+        EXPECT_STREQ(edit->GetText(), left);
+    }
+}
+
+TEST_F(TextWidgetsTest, Utf8ClipboardKeepsCharactersGbkLacks)
+{
+    System_SetState(ORB_UTF8, true);
+    const std::string pasted = u8"粘贴 😀";
+    ASSERT_TRUE(platform::WriteClipboard(pasted.c_str()));
+    std::string text;
+    ASSERT_TRUE(platform::ReadClipboard(text));
+    EXPECT_EQ(text, pasted);
+}
+
 TEST_F(TextWidgetsTest, ClipboardReadsBackAsGbk)
 {
-    ASSERT_TRUE(platform::WriteClipboardGbk("粘贴 text"));
+    ASSERT_TRUE(platform::WriteClipboard("粘贴 text"));
     std::string text;
-    ASSERT_TRUE(platform::ReadClipboardGbk(text));
+    ASSERT_TRUE(platform::ReadClipboard(text));
     EXPECT_EQ(text, "粘贴 text");
 }
 

@@ -5,6 +5,15 @@
 # built with).
 cmake_minimum_required(VERSION 3.25)
 
+# Runs a built game and checks its report line.
+function(run_game program expected)
+    run(${program})
+    if(NOT RUN_OUTPUT MATCHES "^${expected}")
+        message(FATAL_ERROR "${program} printed: ${RUN_OUTPUT} (expected: ${expected})")
+    endif()
+    message(STATUS "${program}: ${RUN_OUTPUT}")
+endfunction()
+
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
@@ -50,10 +59,16 @@ separate_arguments(pc_flags UNIX_COMMAND "${RUN_OUTPUT}")
 separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
 run(${CXX} -std=c++17 -Wall -Wextra -Werror ${extra} ${CONSUMER_DIR}/main.cpp ${pc_flags}
     -o ${WORK_DIR}/game_pkgconfig)
-run(${WORK_DIR}/game_pkgconfig)
-message(STATUS "pkg-config game: ${RUN_OUTPUT}")
-# A sample copied out of the tree builds the same way and runs a few frames in a window.
-run(${CXX} -std=c++17 -Wall -Wextra -Werror ${extra} ${SOURCE_DIR}/examples/hello_window/main.cpp ${pc_flags}
+run_game(${WORK_DIR}/game_pkgconfig "consumer ok, literals UTF-8")
+# A GBK game takes the orbanix-gbk module, which adds the literal flags.
+run(pkg-config --cflags --libs orbanix-gbk)
+separate_arguments(pc_gbk_flags UNIX_COMMAND "${RUN_OUTPUT}")
+run(${CXX} -std=c++17 -Wall -Wextra -Werror ${extra} ${CONSUMER_DIR}/main.cpp ${pc_gbk_flags}
+    -o ${WORK_DIR}/game_pkgconfig_gbk)
+run_game(${WORK_DIR}/game_pkgconfig_gbk "consumer ok, literals GBK")
+# A sample copied out of the tree builds the same way (the samples are GBK games) and runs a few frames
+# in a window.
+run(${CXX} -std=c++17 -Wall -Wextra -Werror ${extra} ${SOURCE_DIR}/examples/hello_window/main.cpp ${pc_gbk_flags}
     -o ${WORK_DIR}/hello_window)
 run(${CMAKE_COMMAND} -E chdir ${WORK_DIR} ${WORK_DIR}/hello_window --frames 3)
 
@@ -61,5 +76,5 @@ run(${CMAKE_COMMAND} -E chdir ${WORK_DIR} ${WORK_DIR}/hello_window --frames 3)
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer-build -DCMAKE_PREFIX_PATH=${prefix}
     -DCMAKE_CXX_COMPILER=${CXX} "-DCONSUMER_EXTRA_FLAGS=${extra}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/consumer-build)
-run(${WORK_DIR}/consumer-build/consumer)
-message(STATUS "find_package game: ${RUN_OUTPUT}")
+run_game(${WORK_DIR}/consumer-build/consumer "consumer ok, literals UTF-8")
+run_game(${WORK_DIR}/consumer-build/consumer_gbk "consumer ok, literals GBK")

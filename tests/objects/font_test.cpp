@@ -6,6 +6,7 @@
 
 #include "objects/font_handler.h"
 #include "platform/glyph_rasterizer.h"
+#include "platform/text_encoding.h"
 
 #include <orbanix/timer.h>
 
@@ -45,7 +46,7 @@ TEST(GlyphRasterizer, WindowsFaceNamesResolveToInstalledFamilies)
         {"Times New Roman", {"Liberation Serif"}},
     };
     for (const auto& c : cases) {
-        auto rasterizer = platform::IGlyphRasterizer::Create(c.face, 16, false);
+        auto rasterizer = platform::IGlyphRasterizer::Create(platform::GbkToUtf8(c.face).c_str(), 16, false);
         ASSERT_NE(rasterizer, nullptr) << c.face;
         const std::string family = rasterizer->FamilyName();
         EXPECT_NE(std::find(c.families.begin(), c.families.end(), family), c.families.end()) << family;
@@ -65,8 +66,7 @@ TEST(GlyphRasterizer, WindowsFaceNamesResolveToInstalledFamilies)
     // A Latin face draws Chinese characters from a fallback face instead of leaving them empty.
     auto arial = platform::IGlyphRasterizer::Create("Arial", 16, false);
     std::vector<uint8_t> coverage(16 * 16, 0);
-    const char* zhong = "中";
-    arial->Draw(uint8_t(zhong[0]), uint8_t(zhong[1]), true, 16, coverage.data());
+    arial->Draw(0x4E2D, 16, coverage.data());  // 中
     EXPECT_GT(std::count_if(coverage.begin(), coverage.end(), [](uint8_t a) { return a > 128; }), 10);
 }
 
@@ -286,6 +286,36 @@ TEST_F(FontTest, MeasuringTexts)
     font->SetScale(2);
     EXPECT_FLOAT_EQ(font->GetFontSize(false), 32);
     EXPECT_FLOAT_EQ(font->GetFontSize(true), 16);
+    font->Release();
+}
+
+TEST_F(FontTest, Utf8TextDrawsEveryCharacterAFaceHas)
+{
+    orbFont* font = Font_Create("Arial", 16);
+    ASSERT_NE(font, nullptr);
+    const std::vector<uint32_t> fromGbk = Picture([&] { font->Print(10, 10, "中a"); });
+    System_SetState(ORB_UTF8, true);
+    EXPECT_TRUE(Picture([&] { font->Print(10, 10, u8"中a"); }) == fromGbk) << "one character, one picture";
+
+    // Characters GBK cannot hold take a full-width cell each and come from a face that has them: none
+    // is the missing-glyph box a private-use character gets.
+    const std::vector<uint32_t> missing = Picture([&] { font->Print(10, 10, u8"\uE000"); });
+    const char* const characters[] = {u8"é", u8"😀", u8"한", u8"中"};
+    for (const char* c : characters) {
+        const std::vector<uint32_t> alone = Picture([&] { font->Print(10, 10, c); });
+        EXPECT_GT(LitPixels(alone), 10u) << c;
+        EXPECT_FALSE(alone == missing) << c;
+    }
+    const char* all = u8"é😀한中";
+    const std::vector<uint32_t> whole = Picture([&] { font->Print(10, 10, all); });
+    const std::vector<uint32_t> pieces = Picture([&] {
+        for (int i = 0; i < 4; ++i) font->Print(10.0f + 16.0f * float(i), 10, characters[i]);
+    });
+    EXPECT_TRUE(whole == pieces);
+    float w = 0, h = 0;
+    const char* measured = u8"é😀한中a";
+    EXPECT_EQ(font->GetTextSize(measured, &w, &h), 5);
+    EXPECT_FLOAT_EQ(w, 4 * 16 + 8);
     font->Release();
 }
 

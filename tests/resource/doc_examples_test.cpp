@@ -154,6 +154,20 @@ TEST_F(DocResourcesTest, EveryDefinitionMakesItsObjectFromTheEncryptedPack)
     Resource_RemovePack(pack.c_str());
 }
 
+// A UTF-8 game reads the same GBK file: its strings and font faces arrive in UTF-8.
+TEST_F(DocResourcesTest, AUtf8GameGetsTheGbkFilesTextsInUtf8)
+{
+    System_SetState(ORB_UTF8, true);
+    test::WorkingFolder folder(kExamples);
+    ASSERT_TRUE(folder.Changed());
+    ASSERT_TRUE(manager_->LoadResFile("resources.xml"));
+    EXPECT_STREQ(manager_->GetString("title"), u8"星之旅 Star Journey");
+    orbFont* title = manager_->GetFont("title");
+    ASSERT_NE(title, nullptr);
+    title->Release();
+    EXPECT_EQ(Log().find(u8"系统没有字体"), std::string::npos) << "the face 宋体 is found by its UTF-8 name";
+}
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);

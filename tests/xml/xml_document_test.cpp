@@ -13,6 +13,7 @@
 
 #include "core/log.h"
 #include "support/message_box_recorder.h"
+#include "support/utf8_mode.h"
 
 namespace orb {
 namespace {
@@ -209,6 +210,33 @@ TEST_F(XmlFileTest, LoadsThroughResourceFileSystemAndReportsSuccess)
     EXPECT_EQ(document->GetRootNode().GetFirstChild(nullptr).GetInt("id", 0), 3);
     EXPECT_EQ(Log(), "载入XML文件[" + path + "]成功.\n");
     EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(XmlFileTest, AUtf8GameReadsAndWritesGbkFilesConvertedAndUtf8FilesAsTheyAre)
+{
+    test::Utf8Mode utf8;
+    const struct {
+        const char* what;
+        std::string file;   // bytes on disk
+        std::string saved;  // bytes written back after the name is set to 名字😀
+    } cases[] = {
+        {"GBK, declared", std::string(kDeclaration) + "<Item name=\"星之旅\" />\r\n",
+         std::string(kDeclaration) + "<Item name=\"名字?\" />\r\n"},
+        {"GBK, undeclared", "<Item name=\"星之旅\" />\r\n", "<Item name=\"名字?\" />\r\n"},
+        {"UTF-8, declared", u8"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<Item name=\"星之旅\" />\r\n",
+         u8"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<Item name=\"名字\U0001F600\" />\r\n"},
+    };
+    const std::string emojiName = u8"名字\U0001F600";
+    for (const auto& c : cases) {
+        const std::string path = TempPath("orb_xml_encoding.xml");
+        WriteFile(path, c.file);
+        DocumentPtr document = NewDocument();
+        ASSERT_TRUE(document->LoadFromFile(path.c_str())) << c.what;
+        orbXmlNode item = document->GetRootNode();
+        EXPECT_STREQ(item.GetString("name", ""), u8"星之旅") << c.what;
+        item.SetString("name", emojiName.c_str());
+        EXPECT_EQ(SavedBytes(*document), c.saved) << c.what;
+    }
 }
 
 TEST_F(XmlFileTest, ReportsMissingMalformedAndTooDeepFiles)

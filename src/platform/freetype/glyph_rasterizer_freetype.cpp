@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace orb::platform {
 
@@ -127,22 +128,6 @@ FacePtr OpenMatch(FcPattern* pattern, int pixelHeight, std::string* family, bool
     return owned;
 }
 
-// Decodes the first UTF-8 sequence of `text`; 0 for an empty or malformed one.
-uint32_t FirstCodePoint(const std::string& text)
-{
-    if (text.empty()) return 0;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    if (s[0] < 0x80) return s[0];
-    if ((s[0] & 0xE0) == 0xC0 && n >= 2) return uint32_t(s[0] & 0x1F) << 6 | (s[1] & 0x3F);
-    if ((s[0] & 0xF0) == 0xE0 && n >= 3)
-        return uint32_t(s[0] & 0x0F) << 12 | uint32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
-    if ((s[0] & 0xF8) == 0xF0 && n >= 4) {
-        return uint32_t(s[0] & 0x07) << 18 | uint32_t(s[1] & 0x3F) << 12 | uint32_t(s[2] & 0x3F) << 6 | (s[3] & 0x3F);
-    }
-    return 0;
-}
-
 class CGlyphRasterizerFreeType final : public IGlyphRasterizer {
 public:
     CGlyphRasterizerFreeType(FacePtr face, std::string family, bool substitute, int pixelHeight, bool bold)
@@ -151,11 +136,11 @@ public:
         baseline_ = Baseline(face_.get());
     }
 
-    void Draw(unsigned char lead, unsigned char trail, bool doubleByte, int width, uint8_t* coverage) override
+    void Draw(uint32_t character, int width, uint8_t* coverage) override
     {
         if (width > size_) width = size_;
         for (int row = 0; row < size_; ++row) std::memset(coverage + size_t(row) * size_, 0, size_t(width));
-        const uint32_t codePoint = CodePoint(lead, trail, doubleByte);
+        const uint32_t codePoint = GlyphCodePoint(character);
         if (codePoint == 0) return;
         FT_Face face = FaceFor(codePoint);
         if (!face || !RenderGlyph(face, codePoint)) return;
@@ -189,17 +174,16 @@ private:
         return int(std::lround(size_ * ascender / (ascender - descender)));
     }
 
-    static uint32_t CodePoint(unsigned char lead, unsigned char trail, bool doubleByte)
+    // The code point whose glyph shows `character`; 0 for nothing.
+    static uint32_t GlyphCodePoint(uint32_t character)
     {
-        if (!doubleByte) return lead;
-        if (trail == 0) return 0;  // a lone lead byte at the end of a text draws nothing
-        const char bytes[2] = {char(lead), char(trail)};
-        const std::string utf8 = GbkToUtf8(std::string_view(bytes, 2));
-        if (utf8 == "?") return 0;  // not a GBK character
-        return FirstCodePoint(utf8);
+        if (IsRawSingleByte(character)) return character - kRawBytes;
+        if (IsRawBytePair(character)) return 0;
+        return character;
     }
 
-    // The main face, or a fallback face holding the character (CJK preferred).
+    // The main face, or a fallback face holding the character: the Chinese fallback first, then any
+    // installed face whose character set has it (emoji, Hangul, other scripts).
     FT_Face FaceFor(uint32_t codePoint)
     {
         if (FT_Get_Char_Index(face_.get(), codePoint) != 0) return face_.get();
@@ -211,7 +195,33 @@ private:
             fallback_ = OpenMatch(pattern.get(), size_, nullptr);
         }
         if (fallback_ && FT_Get_Char_Index(fallback_.get(), codePoint) != 0) return fallback_.get();
+        for (const FacePtr& face : coverFaces_) {
+            if (FT_Get_Char_Index(face.get(), codePoint) != 0) return face.get();
+        }
+        if (FacePtr face = OpenCovering(codePoint)) {
+            coverFaces_.push_back(std::move(face));
+            return coverFaces_.back().get();
+        }
         return face_.get();  // its missing-glyph box, as the system would draw it
+    }
+
+    // A face whose character set holds `codePoint`, or null.
+    FacePtr OpenCovering(uint32_t codePoint) const
+    {
+        if (codePoint < 0x80 || IsRawSingleByte(codePoint) || IsRawBytePair(codePoint)) return nullptr;
+        PatternPtr pattern(FcPatternCreate());
+        FcCharSet* charset = FcCharSetCreate();
+        if (!pattern || !charset) {
+            if (charset) FcCharSetDestroy(charset);
+            return nullptr;
+        }
+        FcCharSetAddChar(charset, codePoint);
+        FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset);
+        FcCharSetDestroy(charset);
+        if (bold_) FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
+        FacePtr face = OpenMatch(pattern.get(), size_, nullptr);
+        if (!face || FT_Get_Char_Index(face.get(), codePoint) == 0) return nullptr;
+        return face;
     }
 
     bool RenderGlyph(FT_Face face, uint32_t codePoint) const
@@ -228,6 +238,7 @@ private:
     FacePtr face_;
     FacePtr fallback_;
     bool fallbackTried_ = false;
+    std::vector<FacePtr> coverFaces_;  // faces opened for characters neither face above has
     std::string family_;
     bool substitute_;
     int size_;
@@ -237,10 +248,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IGlyphRasterizer> IGlyphRasterizer::Create(const char* faceGbk, int pixelHeight, bool bold)
+std::unique_ptr<IGlyphRasterizer> IGlyphRasterizer::Create(const char* faceUtf8, int pixelHeight, bool bold)
 {
-    if (!faceGbk || pixelHeight <= 0) return nullptr;
-    const std::string family = GbkToUtf8(faceGbk);
+    if (!faceUtf8 || pixelHeight <= 0) return nullptr;
+    const std::string family = faceUtf8;
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) return nullptr;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

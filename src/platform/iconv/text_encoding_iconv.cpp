@@ -1,86 +1,102 @@
-// GBK <-> UTF-8/UTF-16 conversion through iconv. Unconvertible input is replaced by '?' one
-// character at a time, so a single bad character never loses the rest of the text.
+// The GBK table, built once from glibc iconv's GBK converter (about 22 000 pairs), and UTF-16 to GBK.
+// After the build every GBK decode and encode is an array look-up.
 #include "platform/text_encoding.h"
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <vector>
 
 namespace orb::platform {
 namespace {
 
-// Bytes of the UTF-8 sequence at `s` (1 for a stray or malformed byte), never more than `left`.
-size_t Utf8SequenceLength(const char* s, size_t left)
-{
-    const auto lead = static_cast<unsigned char>(s[0]);
-    const size_t want = lead >= 0xF0 && lead <= 0xF7   ? 4
-                        : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                       : 1;
-    size_t n = 1;
-    while (n < want && n < left && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
-    return n;
-}
+constexpr unsigned kFirstLead = 0x81, kLeads = 0xFE - 0x81 + 1;
 
 class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter()
     {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+        if (IsOpen()) iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts `in`; `unitBytes` is the size of one input code unit, used to step over a bad one. With
-    // `utf8` a bad character is stepped over as a whole (lead byte and continuation bytes).
-    std::string Run(const char* in, size_t inBytes, size_t unitBytes, bool utf8 = false)
+    bool IsOpen() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in` in one go; false (output unchanged) when any of it is not convertible.
+    bool Whole(const char* in, size_t inBytes, char* out, size_t* outBytes)
     {
-        std::string out;
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::string(in, inBytes);
-        char buffer[1024];
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in);
-        size_t left = inBytes;
-        while (left > 0) {
-            char* dst = buffer;
-            size_t room = sizeof(buffer);
-            size_t rc = iconv(cd_, &src, &left, &dst, &room);
-            out.append(buffer, dst - buffer);
-            if (rc == static_cast<size_t>(-1)) {
-                if (errno == E2BIG) continue;
-                // EILSEQ or EINVAL (truncated sequence): replace one code unit and go on.
-                out.push_back('?');
-                size_t skip = utf8 ? Utf8SequenceLength(src, left) : (left < unitBytes ? left : unitBytes);
-                src += skip;
-                left -= skip;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-        return out;
+        char* dst = out;
+        size_t room = *outBytes;
+        if (iconv(cd_, &src, &inBytes, &dst, &room) == static_cast<size_t>(-1) || inBytes != 0) return false;
+        *outBytes = size_t(dst - out);
+        return true;
     }
 
 private:
     iconv_t cd_;
 };
 
-}  // namespace
+// Decoded pairs, indexed (lead - 0x81) * 256 + trail, and the reverse for the basic plane. A code
+// point two pairs decode to is kept by the first only; the second counts as undefined, so that decoding
+// and encoding stay each other's inverse.
+struct GbkTable {
+    std::vector<uint16_t> decode = std::vector<uint16_t>(kLeads * 256, 0);
+    std::vector<uint16_t> encode = std::vector<uint16_t>(0x10000, 0);
 
-std::string GbkToUtf8(std::string_view gbk)
+    GbkTable()
+    {
+        Converter toUcs("UCS-2LE", "GBK");
+        if (!toUcs.IsOpen()) return;
+        for (unsigned lead = kFirstLead; lead < kFirstLead + kLeads; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                const char in[2] = {char(lead), char(trail)};
+                unsigned char out[4];
+                size_t outBytes = sizeof(out);
+                if (!toUcs.Whole(in, 2, reinterpret_cast<char*>(out), &outBytes) || outBytes != 2) continue;
+                const uint16_t cp = uint16_t(out[0] | out[1] << 8);
+                if (cp < 0x80 || encode[cp] != 0) continue;
+                decode[(lead - kFirstLead) * 256 + trail] = cp;
+                encode[cp] = uint16_t(lead | trail << 8);
+            }
+        }
+    }
+};
+
+const GbkTable& Table()
 {
-    Converter c("UTF-8", "GBK");
-    return c.Run(gbk.data(), gbk.size(), 1);
+    static const GbkTable table;
+    return table;
 }
 
-std::string Utf8ToGbk(std::string_view utf8)
+}  // namespace
+
+uint32_t GbkPairToCodePoint(unsigned char lead, unsigned char trail)
 {
-    Converter c("GBK", "UTF-8");
-    return c.Run(utf8.data(), utf8.size(), 1, true);
+    if (!IsGbkLeadByte(lead)) return 0;
+    return Table().decode[(lead - kFirstLead) * 256u + trail];
+}
+
+uint16_t CodePointToGbkPair(uint32_t cp)
+{
+    return cp < 0x10000 ? Table().encode[cp] : 0;
 }
 
 std::string Utf16ToGbk(std::u16string_view utf16)
 {
-    Converter c("GBK", "UTF-16LE");
-    return c.Run(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2);
+    std::string utf8;
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        uint32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = '?';
+        }
+        AppendUtf8(utf8, cp);
+    }
+    return Utf8ToGbk(utf8);
 }
 
 }  // namespace orb::platform

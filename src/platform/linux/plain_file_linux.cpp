@@ -22,12 +22,8 @@ CPlainFile::~CPlainFile()
 std::string ToNativePath(const char* name)
 {
     std::string path(name);
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (IsGbkLeadByte(path[i])) {
-            ++i;
-        } else if (path[i] == '\\') {
-            path[i] = '/';
-        }
+    for (size_t i = 0; i < path.size(); i += CharacterBytes(path.data() + i, path.size() - i)) {
+        if (path[i] == '\\') path[i] = '/';
     }
     return path;
 }
@@ -35,9 +31,8 @@ std::string ToNativePath(const char* name)
 bool EndsWithPathSeparator(const std::string& name)
 {
     bool separator = false;
-    for (size_t i = 0; i < name.size(); ++i) {
+    for (size_t i = 0; i < name.size(); i += CharacterBytes(name.data() + i, name.size() - i)) {
         separator = name[i] == '/' || name[i] == '\\';
-        if (IsGbkLeadByte(name[i])) ++i;
     }
     return separator;
 }

@@ -48,18 +48,19 @@ char AsciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Case-insensitive for ASCII letters only. A GBK lead byte and the byte after it compare exactly: trail
+// Case-insensitive for ASCII letters only. A character of several bytes compares exactly: GBK trail
 // bytes include ASCII letter values, and folding them would make different characters equal.
 bool NamesEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (IsGbkLeadByte(a[i]) && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-            ++i;
+    for (std::size_t i = 0; i < a.size();) {
+        const std::size_t n = CharacterBytes(a.data() + i, a.size() - i);
+        if (n > 1) {
+            if (a.substr(i, n) != b.substr(i, n)) return false;
         } else if (AsciiLower(a[i]) != AsciiLower(b[i])) {
             return false;
         }
+        i += n;
     }
     return true;
 }
@@ -68,9 +69,8 @@ bool NamesEqual(std::string_view a, std::string_view b)
 // (']' and '\\' among them) and is skipped with its lead byte.
 std::size_t FindAscii(std::string_view s, char c)
 {
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = 0; i < s.size(); i += CharacterBytes(s.data() + i, s.size() - i)) {
         if (s[i] == c) return i;
-        if (IsGbkLeadByte(s[i])) ++i;
     }
     return std::string_view::npos;
 }

@@ -1,4 +1,4 @@
-// Clipboard through SDL: UTF-8 on the system side, GBK inside the engine.
+// Clipboard through SDL: UTF-8 on the system side, the API's encoding inside the engine.
 #include "platform/clipboard.h"
 
 #include <SDL.h>
@@ -7,21 +7,21 @@
 
 namespace orb::platform {
 
-bool ReadClipboardGbk(std::string& out)
+bool ReadClipboard(std::string& out)
 {
     out.clear();
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return false;
     char* utf8 = SDL_GetClipboardText();
     if (!utf8) return false;
-    out = Utf8ToGbk(utf8);
+    out = Utf8ToApi(utf8);
     SDL_free(utf8);
     return !out.empty();
 }
 
-bool WriteClipboardGbk(const char* gbk)
+bool WriteClipboard(const char* text)
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-    return SDL_SetClipboardText(GbkToUtf8(gbk ? gbk : "").c_str()) == 0;
+    return SDL_SetClipboardText(ApiToUtf8(text ? text : "").c_str()) == 0;
 }
 
 }  // namespace orb::platform

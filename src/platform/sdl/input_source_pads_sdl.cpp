@@ -120,7 +120,7 @@ void CInputSource::OpenPad(int deviceIndex)
     state.connected = state.added = true;
     state.hasRumble = SDL_GameControllerHasRumble(device) == SDL_TRUE;
     const char* name = SDL_GameControllerName(device);
-    state.name = Utf8ToGbk(name ? name : "");
+    state.name = Utf8ToApi(name ? name : "");
     // What is held at connection is state, not an edge.
     state.held = 0;
     for (int b = 0; b < ORB_PAD_BUTTON_COUNT; ++b) {

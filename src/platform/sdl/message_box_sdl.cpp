@@ -1,4 +1,4 @@
-// Message boxes through SDL, converted from GBK to UTF-8; falls back to standard error so that a
+// Message boxes through SDL, converted from the API's encoding to UTF-8; falls back to standard error so that a
 // headless process never blocks on a box nobody can close.
 #include "platform/message_box.h"
 
@@ -17,8 +17,8 @@ std::atomic<bool> g_headless{false};  // boxes may be shown from worker threads
 
 void DefaultHandler(const char* text, const char* caption)
 {
-    std::string utf8Text = GbkToUtf8(text ? text : "");
-    std::string utf8Caption = GbkToUtf8(caption ? caption : "");
+    std::string utf8Text = ApiToUtf8(text ? text : "");
+    std::string utf8Caption = ApiToUtf8(caption ? caption : "");
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasDisplay = (display && *display) || (wayland && *wayland);

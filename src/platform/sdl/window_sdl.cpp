@@ -136,8 +136,8 @@ bool g_lastWasKeyDown = false;
 void TranslateText(const SDL_TextInputEvent& text, std::vector<Message>& out)
 {
     if (!g_lastWasKeyDown) out.push_back({WM_KEYDOWN, static_cast<WPARAM>(VK_PROCESSKEY), 1});
-    std::string gbk = Utf8ToGbk(std::string_view(text.text, strnlen(text.text, sizeof(text.text))));
-    for (char c : gbk) out.push_back({WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1});
+    const std::string typed = Utf8ToApi(std::string_view(text.text, strnlen(text.text, sizeof(text.text))));
+    for (char c : typed) out.push_back({WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1});
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& button, std::vector<Message>& out)
@@ -265,14 +265,14 @@ void UnregisterWindowClass(const char* className)
         classes.end());
 }
 
-HWND CreateClassWindow(const char* className, const char* titleGbk, int x, int y, int width, int height)
+HWND CreateClassWindow(const char* className, const char* titleText, int x, int y, int width, int height)
 {
     WindowProc proc = nullptr;
     for (const WindowClass& c : Classes()) {
         if (className && c.name == className) proc = c.proc;
     }
     if (!proc) return nullptr;
-    std::string title = GbkToUtf8(titleGbk ? titleGbk : "");
+    std::string title = ApiToUtf8(titleText ? titleText : "");
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height,
                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
     if (!window) return nullptr;

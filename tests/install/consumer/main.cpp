@@ -1,9 +1,11 @@
 // A tiny game built outside the engine's tree against an installed engine: creates the engine, builds
 // an XML document and runs a state machine through the exported classes, with no window. Prints
-// "consumer ok" and exits with 0 when everything answered as expected.
+// "consumer ok" and the encoding its string literals were compiled to, and exits with 0 when everything
+// answered as expected.
 #include <orbanix/orbanix.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +34,12 @@ bool StateMachineWorks()
     return added && state.updates == 1;
 }
 
+// GBK with the opt-in flags, else UTF-8 as the source file is.
+const char* LiteralEncoding()
+{
+    return std::strcmp("中", "\xD6\xD0") == 0 ? "GBK" : "UTF-8";
+}
+
 }  // namespace
 
 int main()
@@ -39,6 +47,6 @@ int main()
     if (!orb::Engine_Create(ORB_VERSION)) return 1;
     const bool ok = XmlWorks() && StateMachineWorks();
     orb::Engine_Release();
-    std::puts(ok ? "consumer ok" : "consumer FAILED");
+    std::printf("%s, literals %s\n", ok ? "consumer ok" : "consumer FAILED", LiteralEncoding());
     return ok ? 0 : 1;
 }
