@@ -259,7 +259,8 @@ public:
 
 /// The providers: OpenGL in an SDL window, or a null device for tests that draw nothing they read
 /// back as pixels. The null device keeps textures and render targets in memory (uploads, clears
-/// and fills read back exactly), counts draws and clears in Stats, rasterises nothing and never fails.
+/// and fills read back exactly), counts draws, quads and clears in Stats, rasterises nothing, and
+/// refuses only what the GL device refuses (foreign objects, rectangles outside, compressed reads).
 enum class GpuDeviceKind { Gl, Null };
 /// Chooses the provider the next CreateGpuDevice makes and the adapter helpers below answer for
 /// (Gl unless a test says otherwise).
