@@ -105,7 +105,7 @@ int main()
     // ---- 1. Creation ----
     // Each round: a new source translated on its own, its GL program compiled, linked and warmed up
     // on its own, and Shader_Create of another new source for the whole.
-    orb::gpu::CGpuDevice& gpu = orb::CRenderDevice::Instance().Gpu();
+    orb::gpu::IGpuDevice& gpu = orb::CRenderDevice::Instance().Gpu();
     std::printf("Shader_Create (ms)        total  translate  compile+link+warm-up\n");
     std::vector<double> totals, translations, programs;
     for (int n = 0; n < 21; ++n) {

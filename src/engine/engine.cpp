@@ -69,8 +69,10 @@ bool CEngine::Create(int version)
     return true;
 }
 
+// Windowless (the null window kind) the engine runs with no window: hwnd_ stays null.
 bool CEngine::CreateEngineWindow()
 {
+    if (platform::GetWindowKind() == platform::WindowKind::Null) return true;
     if (!platform::RegisterWindowClass(kWindowClass, &CEngine::WindowProc)) {
         CLog::Instance().Error(diag::RegisterWindowFailed);
         return false;
@@ -122,7 +124,7 @@ bool CEngine::Initiate()
     if (ok) {
         CAudioDevice& audio = CAudioDevice::Instance();
         if (audio.settings.enabled && !audio.Initiate(hwnd_)) audio.settings.enabled = false;
-        if (!IsEngineHosted()) ok = CInput::Instance().Initiate(hwnd_);
+        if (!IsEngineHosted() && hwnd_) ok = CInput::Instance().Initiate(hwnd_);
     }
     if (!ok) {
         ReleaseSubsystems();

@@ -52,7 +52,7 @@ CBatchRenderer::CBatchRenderer(CRenderDevice& owner, const bool& linearFilter)
     }
 }
 
-void CBatchRenderer::Attach(gpu::CGpuDevice* gpu)
+void CBatchRenderer::Attach(gpu::IGpuDevice* gpu)
 {
     gpu_ = gpu;
     primCount_ = 0;

@@ -32,7 +32,7 @@ public:
     CBatchRenderer(CRenderDevice& owner, const bool& linearFilter);
 
     /// Starts drawing through `gpu` (null detaches) with empty batch and caches.
-    void Attach(gpu::CGpuDevice* gpu);
+    void Attach(gpu::IGpuDevice* gpu);
 
     /// Draws what is queued.
     void Flush();
@@ -92,7 +92,7 @@ private:
 
     CRenderDevice& owner_;
     const bool& linearFilter_;
-    gpu::CGpuDevice* gpu_ = nullptr;
+    gpu::IGpuDevice* gpu_ = nullptr;
     orbVertex vertices_[kMaxVertices];
     PRIM_TYPE primType_ = PRIM_QUADS;
     int primCount_ = 0;

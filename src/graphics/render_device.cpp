@@ -53,7 +53,7 @@ CRenderDevice& CRenderDevice::Instance()
     return device;
 }
 
-CRenderDevice::CRenderDevice() : batch_(*this, settings_.linearFilter) {}
+CRenderDevice::CRenderDevice() : gpu_(gpu::CreateGpuDevice()), batch_(*this, settings_.linearFilter) {}
 CRenderDevice::~CRenderDevice() = default;
 
 bool CRenderDevice::Create()
@@ -66,7 +66,9 @@ bool CRenderDevice::Create()
     targetKind_ = TargetKind::BackBuffer;
     view_ = projection_ = CMatrix::Identity();
     batch_.Attach(nullptr);
-    if (!gpu::CGpuDevice::ProbeAdapter(&caps_)) {
+    // Any earlier device was destroyed by Engine_Release: a new one, of the provider chosen now.
+    gpu_ = gpu::CreateGpuDevice();
+    if (!gpu::ProbeAdapter(&caps_)) {
         platform::ShowMessageBox(DiagText(diag::GraphicsInterfaceFailed), DiagText(diag::ErrorCaption));
         return false;
     }
@@ -99,11 +101,11 @@ bool CRenderDevice::Initiate(HWND hwnd)
         renderer3D_->ConfirmDevice();
         renderer3D_->OneTimeInit();
     }
-    if (!gpu_.Create(hwnd_, MakePresentSettings())) {
+    if (!gpu_->Create(hwnd_, MakePresentSettings())) {
         log.Error(diag::CreateGraphicsDeviceFailed, kDeviceNotAvailable);
         return false;
     }
-    batch_.Attach(&gpu_);
+    batch_.Attach(gpu_.get());
     gpu::AddGlErrorObserver(LogGlError);
     if (renderer3D_) {
         hasStateBlocks_ = true;
@@ -121,7 +123,7 @@ bool CRenderDevice::Initiate(HWND hwnd)
 void CRenderDevice::Release()
 {
     batch_.Attach(nullptr);
-    gpu_.Destroy();
+    gpu_->Destroy();
     render2D_.reset();
     renderer3D_ = nullptr;
     hasStateBlocks_ = in3D_ = false;
@@ -137,7 +139,7 @@ void CRenderDevice::DetachWindow()
 {
     if (!IsInitiated()) return;
     batch_.Flush();
-    gpu_.KeepContextWithoutWindow();
+    gpu_->KeepContextWithoutWindow();
     hwnd_ = nullptr;
 }
 
@@ -234,7 +236,7 @@ void CRenderDevice::SetProjection(int width, int height)
 
 void CRenderDevice::LoadTransforms()
 {
-    gpu_.SetTransform(view_.m, projection_.m);
+    gpu_->SetTransform(view_.m, projection_.m);
 }
 
 void CRenderDevice::ApplyDefaultStates()
@@ -249,12 +251,12 @@ void CRenderDevice::ApplyDefaultStates()
 // Every scene begin: a pending reset first, the previous target's queued drawing, depth test.
 void CRenderDevice::BeginSceneCommon()
 {
-    if (gpu_.TestCooperativeLevel() != gpu::CooperativeLevel::Ok || resetPending_) {
+    if (gpu_->TestCooperativeLevel() != gpu::CooperativeLevel::Ok || resetPending_) {
         Reset();
     }
     Leave3D();
     batch_.Flush();
-    gpu_.SetDepthTest(settings_.zbuffer);
+    gpu_->SetDepthTest(settings_.zbuffer);
 }
 
 bool CRenderDevice::BeginScene(orbTexture* target)
@@ -266,9 +268,9 @@ bool CRenderDevice::BeginScene(orbTexture* target)
     if (!target) {
         // The window may have changed size since the last frame: the back buffer goes where it is
         // cheapest to show (straight in the window when the window shows it 1:1).
-        gpu_.PlaceBackBuffer();
+        gpu_->PlaceBackBuffer();
         if (targetKind_ != TargetKind::BackBuffer) {
-            gpu_.SetRenderTargetBackBuffer();
+            gpu_->SetRenderTargetBackBuffer();
             targetKind_ = TargetKind::BackBuffer;
             target_ = nullptr;
             swapTarget_ = nullptr;
@@ -281,7 +283,7 @@ bool CRenderDevice::BeginScene(orbTexture* target)
         }
         targetKind_ = TargetKind::Texture;
         swapTarget_ = nullptr;
-        if (!gpu_.SetRenderTarget(texture->GpuTexture(), settings_.zbuffer && texture->HasDepth())) {
+        if (!gpu_->SetRenderTarget(texture->GpuTexture(), settings_.zbuffer && texture->HasDepth())) {
             CLog::Instance().Error(diag::SetRenderTargetFailed);
             return false;
         }
@@ -308,7 +310,7 @@ bool CRenderDevice::BeginSwapChainScene(orbSwapChainImp* swapChain)
         return false;
     }
     if (swapTarget_ != swapChain) {
-        if (!gpu_.SetRenderTarget(swapChain->BackBuffer(), settings_.zbuffer)) {
+        if (!gpu_->SetRenderTarget(swapChain->BackBuffer(), settings_.zbuffer)) {
             return false;
         }
         targetKind_ = TargetKind::SwapChain;
@@ -345,9 +347,9 @@ void CRenderDevice::EndScene()
         renderer3D_->EndScene();
     }
     if (targetKind_ == TargetKind::BackBuffer) {
-        gpu_.Present();
-        lastFrameStats_ = gpu_.Stats();
-        gpu_.ResetStats();
+        gpu_->Present();
+        lastFrameStats_ = gpu_->Stats();
+        gpu_->ResetStats();
     }
 }
 
@@ -355,7 +357,7 @@ void CRenderDevice::ForgetSwapChain(const orbSwapChainImp* swapChain)
 {
     if (swapChain && swapChain == swapTarget_) {
         batch_.Flush();
-        gpu_.SetRenderTargetBackBuffer();
+        gpu_->SetRenderTargetBackBuffer();
         targetKind_ = TargetKind::BackBuffer;
         swapTarget_ = nullptr;
         SetProjection(settings_.width, settings_.height);
@@ -374,7 +376,7 @@ void CRenderDevice::ForgetTarget(const orbTexture* texture)
 void CRenderDevice::Clear(unsigned color)
 {
     if (IsInitiated()) {
-        gpu_.Clear(color, settings_.zbuffer);
+        gpu_->Clear(color, settings_.zbuffer);
     }
 }
 
@@ -409,10 +411,10 @@ void CRenderDevice::SetClipping(int x, int y, int w, int h)
     }
     batch_.Flush();
     if (w <= 0 || h <= 0) {
-        gpu_.SetViewport(0, 0, 0, 0);  // a rectangle wholly outside the target lets nothing through
+        gpu_->SetViewport(0, 0, 0, 0);  // a rectangle wholly outside the target lets nothing through
         return;
     }
-    gpu_.SetViewport(x, y, w, h);
+    gpu_->SetViewport(x, y, w, h);
     projection_ = CMatrix::Scaling(1, -1, 1) * CMatrix::Translation(-0.5f, 0.5f, 0) *
                   CMatrix::OrthoOffCenter(float(x), float(x + w), -float(y + h), -float(y), 0, 1);
     LoadTransforms();
@@ -443,7 +445,7 @@ void CRenderDevice::Snapshot(const char* file, int format)
     }
     batch_.Flush();
     std::vector<uint32_t> pixels(size_t(settings_.width) * size_t(settings_.height));
-    if (!gpu_.ReadPixels(nullptr, 0, 0, settings_.width, settings_.height, pixels.data(), settings_.width)) {
+    if (!gpu_->ReadPixels(nullptr, 0, 0, settings_.width, settings_.height, pixels.data(), settings_.width)) {
         return;
     }
     static const image::SaveFormat kFormats[] = {image::SaveFormat::Jpeg, image::SaveFormat::Png,
@@ -466,7 +468,7 @@ void CRenderDevice::CopyBackBufferTo(orbTexture* texture)
         return;
     }
     Leave3D();
-    gpu_.CopyBackBufferTo(imp->GpuTexture(), imp->GetWidth(true), imp->GetHeight(true));
+    gpu_->CopyBackBufferTo(imp->GpuTexture(), imp->GetWidth(true), imp->GetHeight(true));
 }
 
 // ---- 3D hand-over ----
@@ -485,8 +487,8 @@ void CRenderDevice::Begin3D()
         return;
     }
     batch_.Flush();
-    gpu_.CaptureState(&stateBlock2D_);
-    gpu_.ApplyState(stateBlock3D_);
+    gpu_->CaptureState(&stateBlock2D_);
+    gpu_->ApplyState(stateBlock3D_);
     in3D_ = true;
 }
 
@@ -495,8 +497,8 @@ void CRenderDevice::Leave3D()
     if (!render2D_ || !in3D_) {
         return;
     }
-    gpu_.CaptureState(&stateBlock3D_);
-    gpu_.ApplyState(stateBlock2D_);
+    gpu_->CaptureState(&stateBlock3D_);
+    gpu_->ApplyState(stateBlock2D_);
     in3D_ = false;
 }
 
@@ -520,7 +522,7 @@ void CRenderDevice::Reset()
     }
     const gpu::PresentSettings settings = MakePresentSettings();
     for (;;) {
-        if (gpu_.TestCooperativeLevel() != gpu::CooperativeLevel::Lost && gpu_.Reset(settings)) {
+        if (gpu_->TestCooperativeLevel() != gpu::CooperativeLevel::Lost && gpu_->Reset(settings)) {
             if (windowChanged_) {
                 ApplyWindowStyle();
             }

@@ -59,7 +59,7 @@ public:
     bool IsLinearFilter() const { return settings_.linearFilter; }
     bool IsResetPending() const { return resetPending_; }
     bool IsWindowChanged() const { return windowChanged_; }
-    bool IsInitiated() const { return gpu_.IsCreated(); }
+    bool IsInitiated() const { return gpu_->IsCreated(); }
     HWND Window() const { return hwnd_; }
     int MaxTextureWidth() const { return caps_.maxTextureWidth; }
     int MaxTextureHeight() const { return caps_.maxTextureHeight; }
@@ -110,9 +110,9 @@ public:
     void Reset();
 
     // ---- GPU access for textures, statistics for tests and benchmarks ----
-    gpu::CGpuDevice& Gpu() { return gpu_; }
-    const gpu::DrawStats& Stats() const { return gpu_.Stats(); }
-    void ResetStats() { gpu_.ResetStats(); }
+    gpu::IGpuDevice& Gpu() { return *gpu_; }
+    const gpu::DrawStats& Stats() const { return gpu_->Stats(); }
+    void ResetStats() { gpu_->ResetStats(); }
     /// Statistics of the last presented frame.
     const gpu::DrawStats& LastFrameStats() const { return lastFrameStats_; }
 
@@ -145,7 +145,8 @@ private:
     gpu::AdapterCaps caps_;
     int psLevel_ = PS_NONE;
     platform::DisplayFormat displayFormat_ = platform::DisplayFormat::Unknown;
-    gpu::CGpuDevice gpu_;
+    // Made by the provider chosen when the engine was created (Create); never null.
+    std::unique_ptr<gpu::IGpuDevice> gpu_;
 
     // What the current scene draws into: the device's own back buffer, a render-target texture or a
     // swap chain's back buffer. Neither target is referenced; each forgets itself when it goes.

@@ -22,7 +22,7 @@ namespace orb {
 
 namespace {
 
-gpu::CGpuDevice& Gpu()
+gpu::IGpuDevice& Gpu()
 {
     return CRenderDevice::Instance().Gpu();
 }
@@ -93,7 +93,7 @@ orbShaderImp* orbShaderImp::Compile(const char* source, size_t length, const cha
         }
     }
     CRenderDevice::Instance().Leave3D();  // the GL state is the engine's again before it is touched
-    gpu::CGpuDevice& gpu = Gpu();
+    gpu::IGpuDevice& gpu = Gpu();
     auto* shader = new orbShaderImp;
     shader->program_ = gpu.CreateProgram(translated.vertexSource.c_str(), translated.fragmentSource.c_str(), errors);
     if (!shader->program_) {
@@ -169,7 +169,7 @@ orbShaderImp::Constant* orbShaderImp::Find(const char* name)
 
 bool orbShaderImp::Upload(const Constant& constant)
 {
-    gpu::CGpuDevice& gpu = Gpu();
+    gpu::IGpuDevice& gpu = Gpu();
     if (!gpu.OwnsProgram(program_.get())) {
         return false;
     }
@@ -244,7 +244,7 @@ bool orbShaderImp::SetTexture(const char* name, orbTexture* tex, bool filter)
 
 void orbShaderImp::Apply()
 {
-    gpu::CGpuDevice& gpu = Gpu();
+    gpu::IGpuDevice& gpu = Gpu();
     gpu.SetProgram(program_.get());
     for (const Constant& constant : constants_) {
         if (constant.info.kind == platform::ShaderConstant::Kind::Sampler && constant.info.unit > 0 &&

@@ -13,7 +13,7 @@ namespace orb {
 
 namespace {
 
-gpu::CGpuDevice& Gpu()
+gpu::IGpuDevice& Gpu()
 {
     return CRenderDevice::Instance().Gpu();
 }
@@ -28,12 +28,12 @@ std::vector<orbSwapChainImp*>& SwapChains()
 
 orbSwapChainImp* orbSwapChainImp::Create(HWND hwnd, int width, int height)
 {
-    if (!gpu::CGpuDevice::CanPresentInto(hwnd)) {
+    if (!gpu::CanPresentInto(hwnd)) {
         return nullptr;
     }
     auto* swapChain = new orbSwapChainImp;
     swapChain->hwnd_ = hwnd;
-    swapChain->windowId_ = gpu::CGpuDevice::WindowId(hwnd);
+    swapChain->windowId_ = gpu::WindowId(hwnd);
     swapChain->width_ = width;
     swapChain->height_ = height;
     const int rect[4] = {0, 0, width, height};
@@ -69,7 +69,7 @@ orbSwapChainImp::~orbSwapChainImp()
 bool orbSwapChainImp::IsUsable() const
 {
     return backBuffer_ && backBuffer_->framebuffer && Gpu().OwnsTexture(backBuffer_.get()) &&
-           gpu::CGpuDevice::WindowAlive(hwnd_, windowId_);
+           gpu::WindowAlive(hwnd_, windowId_);
 }
 
 bool orbSwapChainImp::BeginScene(uint32_t color)

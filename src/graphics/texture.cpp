@@ -19,7 +19,7 @@ namespace orb {
 
 namespace {
 
-gpu::CGpuDevice& Gpu()
+gpu::IGpuDevice& Gpu()
 {
     return CRenderDevice::Instance().Gpu();
 }

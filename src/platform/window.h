@@ -23,6 +23,14 @@ struct Message {
 
 // --- classes and windows ---------------------------------------------------------------------
 
+/// Which windows there are: SDL windows, or none (tests without a display, with the null GPU
+/// device). With Null the engine makes no window of its own and runs its frame loop windowless, input
+/// from a window is absent, and the display answers as one fixed desktop (1280x1024, 32-bit) without
+/// asking SDL. Sdl unless a test says otherwise.
+enum class WindowKind { Sdl, Null };
+void SetWindowKind(WindowKind kind);
+WindowKind GetWindowKind();
+
 /// Starts SDL's video subsystem once, with the engine's hints (no quit event when the last window closes,
 /// interrupt and terminate signals keep their usual meaning). Every service that needs video calls this.
 bool StartVideo();

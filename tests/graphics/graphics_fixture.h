@@ -1,5 +1,6 @@
 // Shared fixture of the graphics tests: an initiated engine with a small back buffer under the
-// virtual display, pixel read-back of the back buffer and of render targets, and log access.
+// virtual display (windowless on the null GPU device in headless runs, where no pixel is drawn), pixel
+// read-back of the back buffer and of render targets, and log access.
 #pragma once
 
 #include <orbanix/graph.h>

@@ -401,7 +401,10 @@ TEST_F(RichTextTest, UpdateKeepsEveryAnimationPlaying)
 
 // --- drawing ------------------------------------------------------------------------------------
 
-TEST_F(RichTextTest, DrawsColouredTextUnderlinesAndPictures)
+// Reads pixels back: a suite of its own, run where there is a display and GL.
+using RichTextDrawingTest = RichTextTest;
+
+TEST_F(RichTextDrawingTest, DrawsColouredTextUnderlinesAndPictures)
 {
     // At (10, 20): "ab" green underlined, the 8 x 8 red sprite, "cd" blue, the 20 x 10 blue animation.
     orbGuiRichText rt(1, {10, 20, 140, 60});
@@ -432,7 +435,7 @@ TEST_F(RichTextTest, DrawsColouredTextUnderlinesAndPictures)
     EXPECT_EQ(CountColour(0, 0, kScreenWidth, kScreenHeight, 0x000000), kScreenWidth * kScreenHeight);
 }
 
-TEST_F(RichTextTest, DrawsInItsWindowWithOutlineAndShadow)
+TEST_F(RichTextDrawingTest, DrawsInItsWindowWithOutlineAndShadow)
 {
     orbGuiWindow root(0, {0, 0, 160, 120});
     auto* rt = new orbGuiRichText(1, {0, 0, 100, 40});

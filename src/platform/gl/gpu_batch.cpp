@@ -110,7 +110,7 @@ void SetStreamRing(StreamRing ring)
 }
 
 // ---- The ring ----
-bool CGpuDevice::Impl::CreateStream()
+bool CGpuDeviceGl::Impl::CreateStream()
 {
     GlApi& gl = Gl();
     gl.glGenVertexArrays(1, &vertexArray);
@@ -152,7 +152,7 @@ bool CGpuDevice::Impl::CreateStream()
     return gl.glGetError() == GL_NO_ERROR;
 }
 
-void CGpuDevice::Impl::DestroyStream()
+void CGpuDeviceGl::Impl::DestroyStream()
 {
     GlApi& gl = Gl();
     if (mappedRing) {
@@ -173,7 +173,7 @@ void CGpuDevice::Impl::DestroyStream()
 
 // A write never straddles two segments, so every draw reads one segment and the fence set when
 // the ring moves on follows all of that segment's draws.
-void CGpuDevice::Impl::ReserveSegment(size_t bytes)
+void CGpuDeviceGl::Impl::ReserveSegment(size_t bytes)
 {
     if (streamOffset / kSegmentBytes != (streamOffset + bytes - 1) / kSegmentBytes) {
         streamOffset = (streamOffset / kSegmentBytes + 1) * kSegmentBytes;
@@ -195,7 +195,7 @@ void CGpuDevice::Impl::ReserveSegment(size_t bytes)
     }
 }
 
-void CGpuDevice::Impl::StreamUnits(size_t first, const uint8_t* units, size_t count)
+void CGpuDeviceGl::Impl::StreamUnits(size_t first, const uint8_t* units, size_t count)
 {
     if (mappedRing) {
         std::memcpy(mappedRing + kStreamBytes + first, units, count);
@@ -209,13 +209,13 @@ void CGpuDevice::Impl::StreamUnits(size_t first, const uint8_t* units, size_t co
     }
 }
 
-StreamRing CGpuDevice::Ring() const
+StreamRing CGpuDeviceGl::Ring() const
 {
     return impl_->ring;
 }
 
 // ---- Multi-texture quads ----
-bool CGpuDevice::Impl::CreateUnitProgram(int index)
+bool CGpuDeviceGl::Impl::CreateUnitProgram(int index)
 {
     UnitProgram& unitProgram = unitPrograms[index];
     const int units = kUnitProgramSizes[index];
@@ -254,7 +254,7 @@ bool CGpuDevice::Impl::CreateUnitProgram(int index)
     return true;
 }
 
-void CGpuDevice::Impl::UseDefaultProgram()
+void CGpuDeviceGl::Impl::UseDefaultProgram()
 {
     GlApi& gl = Gl();
     gl.glUseProgram(program);
@@ -266,17 +266,17 @@ void CGpuDevice::Impl::UseDefaultProgram()
     CountState();
 }
 
-int CGpuDevice::BatchUnits() const
+int CGpuDeviceGl::BatchUnits() const
 {
     return impl_->batchUnits;
 }
 
-unsigned CGpuDevice::UnitEpoch() const
+unsigned CGpuDeviceGl::UnitEpoch() const
 {
     return impl_->unitEpoch;
 }
 
-void CGpuDevice::BindBatchUnit(int unit, const Texture* texture, bool linear)
+void CGpuDeviceGl::BindBatchUnit(int unit, const Texture* texture, bool linear)
 {
     Impl& d = *impl_;
     if (!d.context || unit < 1 || unit >= d.batchUnits) {
@@ -291,7 +291,7 @@ void CGpuDevice::BindBatchUnit(int unit, const Texture* texture, bool linear)
     d.CountState();
 }
 
-void CGpuDevice::DrawQuadsMultiTexture(const Vertex* vertices, const uint8_t* units, int count, uint32_t unitMask)
+void CGpuDeviceGl::DrawQuadsMultiTexture(const Vertex* vertices, const uint8_t* units, int count, uint32_t unitMask)
 {
     Impl& d = *impl_;
     if (!d.context || !vertices || !units || count < 1) {
@@ -331,6 +331,7 @@ void CGpuDevice::DrawQuadsMultiTexture(const Vertex* vertices, const uint8_t* un
         d.StreamUnits(first, units + size_t(done) * 4, size_t(n) * 4);
         ORB_GL_CHECK(gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
         d.stats.primitives += uint64_t(n) * 2;
+        d.stats.quads += uint64_t(n);
         ++d.stats.drawCalls;
         done += n;
     }

@@ -90,12 +90,8 @@ bool HasExtension(const char* wanted)
 
 }  // namespace
 
-// Each created device gets a new number; GL names of textures made by an earlier device are never
-// touched again (they may name other objects of a newer context).
-static unsigned gDeviceGeneration = 0;
-
-CGpuDevice::CGpuDevice() : impl_(std::make_unique<Impl>()) {}
-CGpuDevice::~CGpuDevice()
+CGpuDeviceGl::CGpuDeviceGl() : impl_(std::make_unique<Impl>()) {}
+CGpuDeviceGl::~CGpuDeviceGl()
 {
     Destroy();
 }
@@ -109,7 +105,7 @@ void SetCoreProfileAttributes()
 }
 
 // ---- Adapter ----
-bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
+bool CGpuDeviceGl::ProbeAdapter(AdapterCaps* caps)
 {
     if (!platform::StartVideo()) {
         return false;
@@ -130,11 +126,9 @@ bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
         GLint size = 0;
         gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
         caps->maxTextureWidth = caps->maxTextureHeight = size;
-        // GLSL 3.30 fragment programs do all that the 2.0 pixel shader model with unlimited texture
-        // instructions and arbitrary swizzles does.
-        caps->pixelShaderMajor = 2;
-        caps->pixelShaderMinor = 0;
-        caps->ps20Caps = 0x11;
+        caps->pixelShaderMajor = kPixelShaderMajor;
+        caps->pixelShaderMinor = kPixelShaderMinor;
+        caps->ps20Caps = kPs20Caps;
         caps->hasS3tc = HasExtension("GL_EXT_texture_compression_s3tc");
     }
     if (context) {
@@ -148,7 +142,7 @@ bool CGpuDevice::ProbeAdapter(AdapterCaps* caps)
 }
 
 // ---- Device lifetime ----
-bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
+bool CGpuDeviceGl::Create(SDL_Window* window, const PresentSettings& settings)
 {
     Destroy();
     Impl& d = *impl_;
@@ -159,7 +153,9 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     }
     d.window = window;
     d.settings = settings;
-    d.generation = ++gDeviceGeneration;
+    // GL names of textures made by an earlier device are never touched again (they may name other
+    // objects of a newer context).
+    d.generation = NewDeviceGeneration();
     GlApi& gl = Gl();
     const bool loaded = gl.Load();
     if (loaded) {
@@ -229,7 +225,7 @@ bool CGpuDevice::Create(SDL_Window* window, const PresentSettings& settings)
     return true;
 }
 
-void CGpuDevice::Destroy()
+void CGpuDeviceGl::Destroy()
 {
     Impl& d = *impl_;
     if (!d.context) {
@@ -256,36 +252,36 @@ void CGpuDevice::Destroy()
     impl_ = std::make_unique<Impl>();
 }
 
-bool CGpuDevice::IsCreated() const
+bool CGpuDeviceGl::IsCreated() const
 {
     return impl_->context != nullptr;
 }
-CooperativeLevel CGpuDevice::TestCooperativeLevel() const
+CooperativeLevel CGpuDeviceGl::TestCooperativeLevel() const
 {
     return impl_->level;
 }
-void CGpuDevice::MarkLost(bool resettable)
+void CGpuDeviceGl::MarkLost(bool resettable)
 {
     impl_->level = resettable ? CooperativeLevel::NotReset : CooperativeLevel::Lost;
 }
-SDL_Window* CGpuDevice::Window() const
+SDL_Window* CGpuDeviceGl::Window() const
 {
     return impl_->window;
 }
-void* CGpuDevice::Context() const
+void* CGpuDeviceGl::Context() const
 {
     return impl_->context;
 }
-int CGpuDevice::BackBufferWidth() const
+int CGpuDeviceGl::BackBufferWidth() const
 {
     return impl_->settings.width;
 }
-bool CGpuDevice::HasS3tc() const
+bool CGpuDeviceGl::HasS3tc() const
 {
     return impl_->caps.hasS3tc;
 }
 
-bool CGpuDevice::Reset(const PresentSettings& settings)
+bool CGpuDeviceGl::Reset(const PresentSettings& settings)
 {
     Impl& d = *impl_;
     if (!d.context || d.level == CooperativeLevel::Lost) {
@@ -304,7 +300,7 @@ bool CGpuDevice::Reset(const PresentSettings& settings)
 }
 
 // ---- Targets and transforms ----
-void CGpuDevice::Impl::BindFramebuffer(GLuint framebuffer, int width, int height)
+void CGpuDeviceGl::Impl::BindFramebuffer(GLuint framebuffer, int width, int height)
 {
     Gl().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     currentFramebuffer = framebuffer;
@@ -318,13 +314,13 @@ void CGpuDevice::Impl::BindFramebuffer(GLuint framebuffer, int width, int height
     MatrixChanged();
 }
 
-void CGpuDevice::Impl::ApplyViewport()
+void CGpuDeviceGl::Impl::ApplyViewport()
 {
     const int y = DrawingMirrored() ? targetHeight - viewport[1] - viewport[3] : viewport[1];
     Gl().glViewport(viewport[0], y, viewport[2], viewport[3]);
 }
 
-void CGpuDevice::Impl::ApplyDepthTest()
+void CGpuDeviceGl::Impl::ApplyDepthTest()
 {
     if (cache.depthTest && !(DrawingMirrored() && settings.depthBits == 0)) {
         Gl().glEnable(GL_DEPTH_TEST);
@@ -333,12 +329,12 @@ void CGpuDevice::Impl::ApplyDepthTest()
     }
 }
 
-void CGpuDevice::SetRenderTargetBackBuffer()
+void CGpuDeviceGl::SetRenderTargetBackBuffer()
 {
     impl_->BindFramebuffer(impl_->backFramebuffer, impl_->settings.width, impl_->settings.height);
 }
 
-bool CGpuDevice::SetRenderTarget(Texture* target, bool useDepth)
+bool CGpuDeviceGl::SetRenderTarget(Texture* target, bool useDepth)
 {
     if (!impl_->Owns(target) || !target->isRenderTarget || !target->framebuffer) {
         return false;
@@ -351,7 +347,7 @@ bool CGpuDevice::SetRenderTarget(Texture* target, bool useDepth)
     return gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void CGpuDevice::Clear(uint32_t color, bool depth)
+void CGpuDeviceGl::Clear(uint32_t color, bool depth)
 {
     Impl& d = *impl_;
     GlApi& gl = Gl();
@@ -379,9 +375,10 @@ void CGpuDevice::Clear(uint32_t color, bool depth)
     if (partial) {
         gl.glDisable(GL_SCISSOR_TEST);
     }
+    ++d.stats.clears;
 }
 
-void CGpuDevice::SetViewport(int x, int y, int width, int height)
+void CGpuDeviceGl::SetViewport(int x, int y, int width, int height)
 {
     Impl& d = *impl_;
     d.viewport[0] = x;
@@ -392,7 +389,7 @@ void CGpuDevice::SetViewport(int x, int y, int width, int height)
     d.MatrixChanged();
 }
 
-void CGpuDevice::GetViewport(int* x, int* y, int* width, int* height) const
+void CGpuDeviceGl::GetViewport(int* x, int* y, int* width, int* height) const
 {
     *x = impl_->viewport[0];
     *y = impl_->viewport[1];
@@ -400,7 +397,7 @@ void CGpuDevice::GetViewport(int* x, int* y, int* width, int* height) const
     *height = impl_->viewport[3];
 }
 
-void CGpuDevice::SetTransform(const float view[16], const float projection[16])
+void CGpuDeviceGl::SetTransform(const float view[16], const float projection[16])
 {
     std::memcpy(impl_->view, view, sizeof impl_->view);
     std::memcpy(impl_->projection, projection, sizeof impl_->projection);
@@ -410,7 +407,7 @@ void CGpuDevice::SetTransform(const float view[16], const float projection[16])
 // The render device's matrices put a screen pixel's centre on an integer window position with y up
 // in clip space and z in 0..1. GL puts pixel centres at +0.5, stores our top row first (y down) and
 // wants z in -1..1: the adjustment adds half a pixel, flips y and stretches z.
-void CGpuDevice::Impl::UploadMatrix()
+void CGpuDeviceGl::Impl::UploadMatrix()
 {
     if (cache.program) {
         UploadMatrixTo(cache.program->matrixLocation, cache.program->matrixSerial);
@@ -419,7 +416,7 @@ void CGpuDevice::Impl::UploadMatrix()
     }
 }
 
-void CGpuDevice::Impl::UploadMatrixTo(GLint location, unsigned& uploaded)
+void CGpuDeviceGl::Impl::UploadMatrixTo(GLint location, unsigned& uploaded)
 {
     if (uploaded == matrixSerial) {
         return;
@@ -437,7 +434,7 @@ void CGpuDevice::Impl::UploadMatrixTo(GLint location, unsigned& uploaded)
 }
 
 // ---- States ----
-void CGpuDevice::Impl::ApplyCachedStates()
+void CGpuDeviceGl::Impl::ApplyCachedStates()
 {
     GlApi& gl = Gl();
     gl.glUseProgram(program);
@@ -462,7 +459,7 @@ void CGpuDevice::Impl::ApplyCachedStates()
     cache.known = true;
 }
 
-void CGpuDevice::SetTexture(const Texture* texture)
+void CGpuDeviceGl::SetTexture(const Texture* texture)
 {
     Impl& d = *impl_;
     GLuint name = d.Owns(texture) ? texture->name : 0;
@@ -474,7 +471,7 @@ void CGpuDevice::SetTexture(const Texture* texture)
     d.CountState();
 }
 
-void CGpuDevice::SetAdditiveBlend(bool additive)
+void CGpuDeviceGl::SetAdditiveBlend(bool additive)
 {
     Impl& d = *impl_;
     if (additive == d.cache.additive) {
@@ -485,7 +482,7 @@ void CGpuDevice::SetAdditiveBlend(bool additive)
     d.CountState();
 }
 
-void CGpuDevice::SetColorAdd(bool colorAdd)
+void CGpuDeviceGl::SetColorAdd(bool colorAdd)
 {
     Impl& d = *impl_;
     if (colorAdd == d.cache.colorAdd) {
@@ -500,7 +497,7 @@ void CGpuDevice::SetColorAdd(bool colorAdd)
     d.CountState();
 }
 
-void CGpuDevice::SetDepthWrite(bool enabled)
+void CGpuDeviceGl::SetDepthWrite(bool enabled)
 {
     Impl& d = *impl_;
     if (enabled == d.cache.depthWrite) {
@@ -511,7 +508,7 @@ void CGpuDevice::SetDepthWrite(bool enabled)
     d.CountState();
 }
 
-void CGpuDevice::SetDepthTest(bool enabled)
+void CGpuDeviceGl::SetDepthTest(bool enabled)
 {
     Impl& d = *impl_;
     if (enabled == d.cache.depthTest) {
@@ -522,7 +519,7 @@ void CGpuDevice::SetDepthTest(bool enabled)
     d.CountState();
 }
 
-void CGpuDevice::SetLinearFilter(bool linear)
+void CGpuDeviceGl::SetLinearFilter(bool linear)
 {
     Impl& d = *impl_;
     if (linear == d.cache.linear) {
@@ -535,7 +532,7 @@ void CGpuDevice::SetLinearFilter(bool linear)
 // ---- Drawing ----
 // Appends vertices to the streamed ring and returns the index of the first one. The ring is mapped
 // unsynchronised; it is orphaned only when it wraps, so GL never waits for a draw still in flight.
-size_t CGpuDevice::Impl::StreamVertices(const Vertex* vertices, size_t count)
+size_t CGpuDeviceGl::Impl::StreamVertices(const Vertex* vertices, size_t count)
 {
     GlApi& gl = Gl();
     const size_t bytes = count * sizeof(Vertex);
@@ -561,7 +558,7 @@ size_t CGpuDevice::Impl::StreamVertices(const Vertex* vertices, size_t count)
     return first;
 }
 
-void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
+void CGpuDeviceGl::Draw(Primitive primitive, const Vertex* vertices, int count)
 {
     Impl& d = *impl_;
     if (!d.context || !vertices || count < 1) {
@@ -587,6 +584,7 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
         if (primitive == Primitive::Quads) {
             ORB_GL_CHECK(gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
             d.stats.primitives += uint64_t(n) * 2;
+            d.stats.quads += uint64_t(n);
         } else {
             ORB_GL_CHECK(gl.glDrawArrays(primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES, GLint(first),
                                          n * verticesPer));
@@ -598,11 +596,11 @@ void CGpuDevice::Draw(Primitive primitive, const Vertex* vertices, int count)
 }
 
 // ---- Statistics ----
-const DrawStats& CGpuDevice::Stats() const
+const DrawStats& CGpuDeviceGl::Stats() const
 {
     return impl_->stats;
 }
-void CGpuDevice::ResetStats()
+void CGpuDeviceGl::ResetStats()
 {
     impl_->stats = {};
 }

@@ -1,4 +1,5 @@
-// The GL state behind CGpuDevice, shared by its implementation files (internal to the GPU layer).
+// The OpenGL provider of the GPU device and the GL state behind it, shared by its implementation
+// files (internal to the GPU layer).
 #pragma once
 
 #include "platform/gl/gl_api.h"
@@ -11,6 +12,110 @@
 #include <vector>
 
 namespace orb::gpu {
+
+/// The OpenGL provider; its state (Impl, below) is shared by the files of this folder.
+class CGpuDeviceGl final : public IGpuDevice {
+public:
+    CGpuDeviceGl();
+    ~CGpuDeviceGl() override;
+    CGpuDeviceGl(const CGpuDeviceGl&) = delete;
+    CGpuDeviceGl& operator=(const CGpuDeviceGl&) = delete;
+
+    // ---- Adapter and windows (no device needed) ----
+    static bool ProbeAdapter(AdapterCaps* caps);
+    static bool CanPresentInto(SDL_Window* window);
+    static unsigned WindowId(SDL_Window* window);
+    static bool WindowAlive(SDL_Window* window, unsigned id);
+
+    // ---- Device lifetime ----
+    bool Create(SDL_Window* window, const PresentSettings& settings) override;
+    void Destroy() override;
+    bool IsCreated() const override;
+    CooperativeLevel TestCooperativeLevel() const override;
+    void MarkLost(bool resettable) override;
+    bool Reset(const PresentSettings& settings) override;
+    void Present() override;
+    void PlaceBackBuffer() override;
+    bool IsBackBufferInWindow() const override;
+    void AllowBackBufferInWindow(bool allow) override;
+    bool KeepContextWithoutWindow() override;
+    SDL_Window* Window() const override;
+    void* Context() const override;
+
+    // ---- Other windows (swap chains) ----
+    bool PresentTextureInto(const Texture* source, SDL_Window* window, int srcX, int srcY, int width, int height,
+                            int dstX, int dstY) override;
+    void CapturePresents(bool capture) override;
+    void CaptureWindowPresents(bool capture) override;
+    bool ReadPresentedPixels(int x, int y, uint32_t* out) const override;
+
+    // ---- Targets and transforms ----
+    void SetRenderTargetBackBuffer() override;
+    bool SetRenderTarget(Texture* target, bool useDepth) override;
+    void Clear(uint32_t color, bool depth) override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void GetViewport(int* x, int* y, int* width, int* height) const override;
+    void SetTransform(const float view[16], const float projection[16]) override;
+
+    // ---- States (only changes reach GL) ----
+    void SetTexture(const Texture* texture) override;
+    void SetAdditiveBlend(bool additive) override;
+    void SetColorAdd(bool colorAdd) override;
+    void SetDepthWrite(bool enabled) override;
+    void SetDepthTest(bool enabled) override;
+    void SetLinearFilter(bool linear) override;
+    void SetProgram(const Program* program) override;
+    void BindTextureUnit(int unit, const Texture* texture, bool linear) override;
+
+    // ---- Drawing ----
+    void Draw(Primitive primitive, const Vertex* vertices, int count) override;
+
+    // ---- Multi-texture quads (the engine's own program only) ----
+    int BatchUnits() const override;
+    unsigned UnitEpoch() const override;
+    void BindBatchUnit(int unit, const Texture* texture, bool linear) override;
+    void DrawQuadsMultiTexture(const Vertex* vertices, const uint8_t* units, int count, uint32_t unitMask) override;
+    StreamRing Ring() const override;
+
+    // ---- Programs ----
+    std::unique_ptr<Program> CreateProgram(const char* vertexSource, const char* fragmentSource,
+                                           std::string* errors) override;
+    void DestroyProgram(Program* program) override;
+    bool OwnsProgram(const Program* program) const override;
+    int UniformLocation(const Program* program, const char* name) const override;
+    bool SetUniformFloats(const Program* program, int location, int components, int columns, int count,
+                          const float* values) override;
+    bool SetUniformInts(const Program* program, int location, int components, int count, const int* values) override;
+    void WarmUp(const Program* program) override;
+
+    // ---- Textures ----
+    std::unique_ptr<Texture> CreateTexture(int width, int height, PixelFormat format, bool renderTarget,
+                                           bool depth) override;
+    void DestroyTexture(Texture* texture) override;
+    bool OwnsTexture(const Texture* texture) const override;
+    bool UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels,
+                      int pitchPixels) override;
+    bool UploadCompressed(Texture* texture, const void* data, size_t size) override;
+    bool DownloadPixels(const Texture* texture, uint32_t* out) override;
+    bool ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out,
+                    int pitchPixels) override;
+    bool CopyBackBufferTo(Texture* target, int width, int height) override;
+    void FillRenderTarget(Texture* target, uint32_t color) override;
+    int BackBufferWidth() const override;
+    bool HasS3tc() const override;
+
+    // ---- State hand-over to a 3D renderer ----
+    void CaptureState(GlStateBlock* block) const override;
+    void ApplyState(const GlStateBlock& block) override;
+
+    // ---- Statistics ----
+    const DrawStats& Stats() const override;
+    void ResetStats() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 /// The vertex ring: 80 full quad batches (~3.8 MB), followed by one texture-unit byte per vertex.
 constexpr size_t kStreamBytes = sizeof(Vertex) * 4 * kQuadsPerDraw * 80;
@@ -32,7 +137,7 @@ struct StateCache {
     bool additive = false, colorAdd = false, depthWrite = false, depthTest = false, linear = false;
 };
 
-struct CGpuDevice::Impl {
+struct CGpuDeviceGl::Impl {
     unsigned generation = 0;
     SDL_Window* window = nullptr;
     SDL_Window* keeperWindow = nullptr;  // hidden window holding the context once the game's is gone

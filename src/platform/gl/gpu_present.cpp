@@ -42,7 +42,7 @@ void main() {
 
 }  // namespace
 
-bool CGpuDevice::Impl::CreatePresentProgram()
+bool CGpuDeviceGl::Impl::CreatePresentProgram()
 {
     presentProgram = LinkProgram(kPresentVertexShader, kPresentFragmentShader);
     return presentProgram != 0;
@@ -50,7 +50,7 @@ bool CGpuDevice::Impl::CreatePresentProgram()
 
 // ---- Back buffer ----
 // The back buffer starts opaque black, in the window when it fits there.
-bool CGpuDevice::Impl::CreateBackBuffer()
+bool CGpuDeviceGl::Impl::CreateBackBuffer()
 {
     backInWindow = WindowCanHoldBackBuffer() && WindowFramebufferIs(settings.width, settings.height);
     if (!backInWindow) {
@@ -68,7 +68,7 @@ bool CGpuDevice::Impl::CreateBackBuffer()
     return true;
 }
 
-bool CGpuDevice::Impl::CreateOffscreenBackBuffer()
+bool CGpuDeviceGl::Impl::CreateOffscreenBackBuffer()
 {
     GlApi& gl = Gl();
     gl.glGenTextures(1, &backColor);
@@ -96,7 +96,7 @@ bool CGpuDevice::Impl::CreateOffscreenBackBuffer()
 // What the window's framebuffer is, and whether the driver keeps a presented picture in the back
 // buffer: a few near-black frames are presented and read back. Copy swaps (software GL under X)
 // keep it; flipping swaps do not, and the back buffer then stays off-screen.
-void CGpuDevice::Impl::ProbeWindowFramebuffer()
+void CGpuDeviceGl::Impl::ProbeWindowFramebuffer()
 {
     windowFramebufferFits = false;
     windowDepthBits = 0;
@@ -144,7 +144,7 @@ void CGpuDevice::Impl::ProbeWindowFramebuffer()
     windowFramebufferFits = true;
 }
 
-bool CGpuDevice::Impl::WindowCanHoldBackBuffer() const
+bool CGpuDeviceGl::Impl::WindowCanHoldBackBuffer() const
 {
     // A 3D renderer's depth-stencil back buffer stays off-screen, where it has always been. So does
     // the back buffer of a full-screen window (real or simulated): the window system may flip such a
@@ -160,7 +160,7 @@ bool CGpuDevice::Impl::WindowCanHoldBackBuffer() const
 
 // Moves the back buffer between the window and an off-screen framebuffer, copying its picture (the
 // window's rows run bottom up, so the copy turns it over).
-void CGpuDevice::Impl::MoveBackBuffer(bool intoWindow)
+void CGpuDeviceGl::Impl::MoveBackBuffer(bool intoWindow)
 {
     GlApi& gl = Gl();
     const int width = settings.width, height = settings.height;
@@ -203,7 +203,7 @@ void CGpuDevice::Impl::MoveBackBuffer(bool intoWindow)
 // After a resize the window system may hand GL the new buffer size only at the next swap: reads
 // just inside and just outside the corner tell the size GL draws into (reads outside the buffer
 // leave the destination untouched; the window's pixels never have alpha 0).
-bool CGpuDevice::Impl::WindowFramebufferIs(int width, int height)
+bool CGpuDeviceGl::Impl::WindowFramebufferIs(int width, int height)
 {
     GlApi& gl = Gl();
     constexpr uint32_t kUntouched = 0x00C0FFEEu;
@@ -218,7 +218,7 @@ bool CGpuDevice::Impl::WindowFramebufferIs(int width, int height)
     return inside != kUntouched && right == kUntouched && above == kUntouched;
 }
 
-void CGpuDevice::PlaceBackBuffer()
+void CGpuDeviceGl::PlaceBackBuffer()
 {
     Impl& d = *impl_;
     if (!d.context) {
@@ -230,24 +230,24 @@ void CGpuDevice::PlaceBackBuffer()
     }
 }
 
-bool CGpuDevice::IsBackBufferInWindow() const
+bool CGpuDeviceGl::IsBackBufferInWindow() const
 {
     return impl_->backInWindow;
 }
 
-void CGpuDevice::AllowBackBufferInWindow(bool allow)
+void CGpuDeviceGl::AllowBackBufferInWindow(bool allow)
 {
     impl_->windowAllowed = allow;
     PlaceBackBuffer();
 }
 
-void CGpuDevice::CaptureWindowPresents(bool capture)
+void CGpuDeviceGl::CaptureWindowPresents(bool capture)
 {
     impl_->captureWindowPresents = capture;
 }
 
 // What the bound window shows once swapped, top row first, read before the swap.
-void CGpuDevice::Impl::CaptureWindow(std::vector<uint32_t>* out, int* width, int* height)
+void CGpuDeviceGl::Impl::CaptureWindow(std::vector<uint32_t>* out, int* width, int* height)
 {
     GlApi& gl = Gl();
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), width, height);
@@ -263,7 +263,7 @@ void CGpuDevice::Impl::CaptureWindow(std::vector<uint32_t>* out, int* width, int
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, currentFramebuffer);
 }
 
-void CGpuDevice::Impl::DestroyBackBuffer()
+void CGpuDeviceGl::Impl::DestroyBackBuffer()
 {
     GlApi& gl = Gl();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -274,7 +274,7 @@ void CGpuDevice::Impl::DestroyBackBuffer()
     backInWindow = false;
 }
 
-bool CGpuDevice::KeepContextWithoutWindow()
+bool CGpuDeviceGl::KeepContextWithoutWindow()
 {
     Impl& d = *impl_;
     if (!d.context || d.keeperWindow) {
@@ -299,7 +299,7 @@ bool CGpuDevice::KeepContextWithoutWindow()
 }
 
 // ---- Present ----
-void CGpuDevice::Present()
+void CGpuDeviceGl::Present()
 {
     Impl& d = *impl_;
     if (!d.context || d.window == d.keeperWindow) {
@@ -349,24 +349,24 @@ void CGpuDevice::Present()
 }
 
 // ---- Other windows (swap chains) ----
-bool CGpuDevice::CanPresentInto(SDL_Window* window)
+bool CGpuDeviceGl::CanPresentInto(SDL_Window* window)
 {
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
 }
 
-unsigned CGpuDevice::WindowId(SDL_Window* window)
+unsigned CGpuDeviceGl::WindowId(SDL_Window* window)
 {
     return window ? SDL_GetWindowID(window) : 0;
 }
 
 // A destroyed window's pointer may already name another window: the id, never reused, decides.
-bool CGpuDevice::WindowAlive(SDL_Window* window, unsigned id)
+bool CGpuDeviceGl::WindowAlive(SDL_Window* window, unsigned id)
 {
     return window && id && SDL_GetWindowFromID(id) == window;
 }
 
-bool CGpuDevice::PresentTextureInto(const Texture* source, SDL_Window* window, int srcX, int srcY, int width,
-                                    int height, int dstX, int dstY)
+bool CGpuDeviceGl::PresentTextureInto(const Texture* source, SDL_Window* window, int srcX, int srcY, int width,
+                                      int height, int dstX, int dstY)
 {
     Impl& d = *impl_;
     if (!d.Owns(source) || !source->framebuffer || !window || width < 1 || height < 1) {
@@ -407,12 +407,12 @@ bool CGpuDevice::PresentTextureInto(const Texture* source, SDL_Window* window, i
     return true;
 }
 
-void CGpuDevice::CapturePresents(bool capture)
+void CGpuDeviceGl::CapturePresents(bool capture)
 {
     impl_->capturePresents = capture;
 }
 
-bool CGpuDevice::ReadPresentedPixels(int x, int y, uint32_t* out) const
+bool CGpuDeviceGl::ReadPresentedPixels(int x, int y, uint32_t* out) const
 {
     const Impl& d = *impl_;
     if (x < 0 || y < 0 || x >= d.presentedWidth || y >= d.presentedHeight) {

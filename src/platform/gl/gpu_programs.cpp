@@ -73,8 +73,8 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::st
 }
 
 // ---- Programs ----
-std::unique_ptr<Program> CGpuDevice::CreateProgram(const char* vertexSource, const char* fragmentSource,
-                                                   std::string* errors)
+std::unique_ptr<Program> CGpuDeviceGl::CreateProgram(const char* vertexSource, const char* fragmentSource,
+                                                     std::string* errors)
 {
     Impl& d = *impl_;
     if (!d.context) {
@@ -91,7 +91,7 @@ std::unique_ptr<Program> CGpuDevice::CreateProgram(const char* vertexSource, con
     return result;
 }
 
-void CGpuDevice::DestroyProgram(Program* program)
+void CGpuDeviceGl::DestroyProgram(Program* program)
 {
     Impl& d = *impl_;
     if (!d.OwnsProgram(program)) {
@@ -105,7 +105,7 @@ void CGpuDevice::DestroyProgram(Program* program)
     program->generation = 0;
 }
 
-void CGpuDevice::SetProgram(const Program* program)
+void CGpuDeviceGl::SetProgram(const Program* program)
 {
     Impl& d = *impl_;
     if (!d.OwnsProgram(program)) {
@@ -124,24 +124,24 @@ void CGpuDevice::SetProgram(const Program* program)
     d.CountState();
 }
 
-bool CGpuDevice::OwnsTexture(const Texture* texture) const
+bool CGpuDeviceGl::OwnsTexture(const Texture* texture) const
 {
     return impl_->Owns(texture);
 }
 
-bool CGpuDevice::OwnsProgram(const Program* program) const
+bool CGpuDeviceGl::OwnsProgram(const Program* program) const
 {
     return impl_->OwnsProgram(program);
 }
 
 // ---- Uniforms and units ----
-int CGpuDevice::UniformLocation(const Program* program, const char* name) const
+int CGpuDeviceGl::UniformLocation(const Program* program, const char* name) const
 {
     return impl_->OwnsProgram(program) ? Gl().glGetUniformLocation(program->name, name) : -1;
 }
 
-bool CGpuDevice::SetUniformFloats(const Program* program, int location, int components, int columns, int count,
-                                  const float* values)
+bool CGpuDeviceGl::SetUniformFloats(const Program* program, int location, int components, int columns, int count,
+                                    const float* values)
 {
     Impl& d = *impl_;
     if (!d.OwnsProgram(program) || count < 1 || components < 1 || components > 4) {
@@ -166,7 +166,7 @@ bool CGpuDevice::SetUniformFloats(const Program* program, int location, int comp
     return true;
 }
 
-bool CGpuDevice::SetUniformInts(const Program* program, int location, int components, int count, const int* values)
+bool CGpuDeviceGl::SetUniformInts(const Program* program, int location, int components, int count, const int* values)
 {
     Impl& d = *impl_;
     if (!d.OwnsProgram(program) || count < 1 || components < 1 || components > 4) {
@@ -183,7 +183,7 @@ bool CGpuDevice::SetUniformInts(const Program* program, int location, int compon
     return true;
 }
 
-void CGpuDevice::BindTextureUnit(int unit, const Texture* texture, bool linear)
+void CGpuDeviceGl::BindTextureUnit(int unit, const Texture* texture, bool linear)
 {
     Impl& d = *impl_;
     if (!d.context || unit < 0 || unit >= kTextureUnits) {
@@ -203,7 +203,7 @@ void CGpuDevice::BindTextureUnit(int unit, const Texture* texture, bool linear)
     d.CountState();
 }
 
-void CGpuDevice::WarmUp(const Program* program)
+void CGpuDeviceGl::WarmUp(const Program* program)
 {
     Impl& d = *impl_;
     if (!d.OwnsProgram(program)) {

@@ -31,8 +31,8 @@ GlFormat ToGl(PixelFormat format)
 }  // namespace
 
 // ---- Textures ----
-std::unique_ptr<Texture> CGpuDevice::CreateTexture(int width, int height, PixelFormat format, bool renderTarget,
-                                                   bool depth)
+std::unique_ptr<Texture> CGpuDeviceGl::CreateTexture(int width, int height, PixelFormat format, bool renderTarget,
+                                                     bool depth)
 {
     Impl& d = *impl_;
     GLint maxSize = 0;
@@ -81,7 +81,7 @@ std::unique_ptr<Texture> CGpuDevice::CreateTexture(int width, int height, PixelF
     return texture;
 }
 
-void CGpuDevice::DestroyTexture(Texture* texture)
+void CGpuDeviceGl::DestroyTexture(Texture* texture)
 {
     Impl& d = *impl_;
     if (!d.Owns(texture)) {
@@ -102,8 +102,8 @@ void CGpuDevice::DestroyTexture(Texture* texture)
     texture->framebuffer = texture->depthBuffer = texture->name = 0;
 }
 
-bool CGpuDevice::UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels,
-                              int pitchPixels)
+bool CGpuDeviceGl::UploadPixels(Texture* texture, int x, int y, int width, int height, const uint32_t* pixels,
+                                int pitchPixels)
 {
     Impl& d = *impl_;
     if (!d.Owns(texture) || !texture->name || x < 0 || y < 0 || width <= 0 || height <= 0 ||
@@ -120,7 +120,7 @@ bool CGpuDevice::UploadPixels(Texture* texture, int x, int y, int width, int hei
     return true;
 }
 
-bool CGpuDevice::UploadCompressed(Texture* texture, const void* data, size_t size)
+bool CGpuDeviceGl::UploadCompressed(Texture* texture, const void* data, size_t size)
 {
     Impl& d = *impl_;
     const GlFormat glFormat = texture ? ToGl(texture->format) : GlFormat{0, 0};
@@ -138,7 +138,7 @@ bool CGpuDevice::UploadCompressed(Texture* texture, const void* data, size_t siz
     return ok;
 }
 
-bool CGpuDevice::DownloadPixels(const Texture* texture, uint32_t* out)
+bool CGpuDeviceGl::DownloadPixels(const Texture* texture, uint32_t* out)
 {
     Impl& d = *impl_;
     if (!d.Owns(texture) || !texture->name || ToGl(texture->format).compressed) {
@@ -153,7 +153,8 @@ bool CGpuDevice::DownloadPixels(const Texture* texture, uint32_t* out)
     return true;
 }
 
-bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out, int pitchPixels)
+bool CGpuDeviceGl::ReadPixels(const Texture* source, int x, int y, int width, int height, uint32_t* out,
+                              int pitchPixels)
 {
     Impl& d = *impl_;
     if (!d.context || (source && (!d.Owns(source) || !source->framebuffer))) {
@@ -181,7 +182,7 @@ bool CGpuDevice::ReadPixels(const Texture* source, int x, int y, int width, int 
     return true;
 }
 
-bool CGpuDevice::CopyBackBufferTo(Texture* target, int width, int height)
+bool CGpuDeviceGl::CopyBackBufferTo(Texture* target, int width, int height)
 {
     Impl& d = *impl_;
     if (!d.Owns(target) || !target->framebuffer) {
@@ -203,7 +204,7 @@ bool CGpuDevice::CopyBackBufferTo(Texture* target, int width, int height)
     return true;
 }
 
-void CGpuDevice::FillRenderTarget(Texture* target, uint32_t color)
+void CGpuDeviceGl::FillRenderTarget(Texture* target, uint32_t color)
 {
     Impl& d = *impl_;
     if (!d.Owns(target) || !target->framebuffer) {
@@ -215,10 +216,11 @@ void CGpuDevice::FillRenderTarget(Texture* target, uint32_t color)
                     (color >> 24) / 255.0f);
     gl.glClear(GL_COLOR_BUFFER_BIT);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
+    ++d.stats.clears;
 }
 
 // ---- State hand-over ----
-void CGpuDevice::CaptureState(GlStateBlock* block) const
+void CGpuDeviceGl::CaptureState(GlStateBlock* block) const
 {
     GlApi& gl = Gl();
     gl.glGetIntegerv(GL_CURRENT_PROGRAM, &block->program);
@@ -256,7 +258,7 @@ static void SetEnabled(GLenum cap, bool enabled)
     }
 }
 
-void CGpuDevice::ApplyState(const GlStateBlock& block)
+void CGpuDeviceGl::ApplyState(const GlStateBlock& block)
 {
     if (!block.captured) {
         return;

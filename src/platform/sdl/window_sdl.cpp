@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,15 @@ namespace {
 
 // Events of other windows (and window-less ones) left in the queue by one pump, at most.
 constexpr std::size_t kMaxKeptEvents = 4096;
+
+// The desktop of the null window kind: Xvfb's default screen.
+constexpr DisplayMode kNullDesktop{1280, 1024, 60, DisplayFormat::X8R8G8B8};
+std::atomic<WindowKind> g_windowKind{WindowKind::Sdl};
+
+bool IsWindowless()
+{
+    return g_windowKind == WindowKind::Null;
+}
 
 // --- class registry and window records ---------------------------------------------------------
 
@@ -213,6 +223,15 @@ bool IsInputEvent(const SDL_Event& event)
 }
 
 }  // namespace
+
+void SetWindowKind(WindowKind kind)
+{
+    g_windowKind = kind;
+}
+WindowKind GetWindowKind()
+{
+    return g_windowKind;
+}
 
 bool StartVideo()
 {
@@ -410,6 +429,11 @@ bool GetCursorClientPos(HWND window, int* x, int* y)
 
 void GetScreenSize(int* width, int* height)
 {
+    if (IsWindowless()) {
+        *width = kNullDesktop.width;
+        *height = kNullDesktop.height;
+        return;
+    }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
     *width = mode.w;
@@ -432,6 +456,10 @@ DisplayFormat FromSdlFormat(Uint32 format)
 
 bool GetDesktopMode(DisplayMode* mode)
 {
+    if (IsWindowless()) {
+        *mode = kNullDesktop;
+        return true;
+    }
     SDL_DisplayMode sdlMode;
     if (SDL_GetDesktopDisplayMode(0, &sdlMode) != 0) {
         return false;
@@ -443,6 +471,10 @@ bool GetDesktopMode(DisplayMode* mode)
 std::vector<DisplayMode> ListModes(DisplayFormat format)
 {
     std::vector<DisplayMode> modes;
+    if (IsWindowless()) {
+        if (format == kNullDesktop.format) modes.push_back(kNullDesktop);
+        return modes;
+    }
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode sdlMode;
