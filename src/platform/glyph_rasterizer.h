@@ -1,6 +1,6 @@
 // Glyph rasteriser: draws one character (a Unicode code point) of a named face into a coverage buffer, placed as a
 // Windows text call at (0, 0) of a size x size cell would place it. Backed by FreeType for the
-// outlines and fontconfig for finding faces (Windows face names resolve through aliases) and for a
+// outlines and font_files.h for finding faces (Windows face names resolve through aliases) and for a
 // fallback face when the chosen one lacks a character.
 #pragma once
 

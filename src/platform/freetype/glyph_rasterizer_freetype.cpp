@@ -1,13 +1,12 @@
-// FreeType and fontconfig behind the glyph rasteriser. One FreeType library and one fontconfig
-// configuration serve the process; the configuration gains aliases that map the Windows face names
-// games ask for to installed fonts. Placement follows the Windows text call at (0, 0): baseline at
+// FreeType behind the glyph rasteriser, over the font files font_files.h finds. One FreeType library
+// serves the process. Placement follows the Windows text call at (0, 0): baseline at
 // round(size * ascender / (ascender - descender)) of the OS/2 typographic metrics, each bitmap at its
 // left bearing and that baseline.
 #include "platform/glyph_rasterizer.h"
 
+#include "platform/font_files.h"
 #include "platform/text_encoding.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -22,31 +21,7 @@ namespace orb::platform {
 
 namespace {
 
-// Windows face names (in UTF-8) and the installed families that stand in for them, best first. The
-// Chinese system faces draw Latin letters half as wide as their size; the monospaced CJK families do too.
-constexpr const char kAliases[] =
-    u8R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <alias binding="same"><family>宋体</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>新宋体</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>SimSun</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>NSimSun</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>仿宋</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>楷体</family><prefer><family>Noto Serif CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>黑体</family><prefer><family>Noto Sans CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>SimHei</family><prefer><family>Noto Sans CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>微软雅黑</family><prefer><family>Noto Sans CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>Microsoft YaHei</family><prefer><family>Noto Sans CJK SC</family><family>WenQuanYi Zen Hei Mono</family></prefer></alias>
-  <alias binding="same"><family>Arial</family><prefer><family>Liberation Sans</family></prefer></alias>
-  <alias binding="same"><family>Tahoma</family><prefer><family>Liberation Sans</family></prefer></alias>
-  <alias binding="same"><family>Verdana</family><prefer><family>Liberation Sans</family></prefer></alias>
-  <alias binding="same"><family>Times New Roman</family><prefer><family>Liberation Serif</family></prefer></alias>
-  <alias binding="same"><family>Courier New</family><prefer><family>Liberation Mono</family></prefer></alias>
-</fontconfig>
-)";
-
-// The process's FreeType library and fontconfig configuration, made on first use.
+// The process's FreeType library, made on first use.
 class CFontSystem {
 public:
     static CFontSystem& Instance()
@@ -55,24 +30,17 @@ public:
         return system;
     }
     FT_Library Library() const { return library_; }
-    FcConfig* Config() const { return config_; }
 
 private:
     CFontSystem()
     {
         if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-        config_ = FcInitLoadConfigAndFonts();
-        if (config_) {
-            FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kAliases), FcFalse);
-        }
     }
     ~CFontSystem()
     {
-        if (config_) FcConfigDestroy(config_);
         if (library_) FT_Done_FreeType(library_);
     }
     FT_Library library_ = nullptr;
-    FcConfig* config_ = nullptr;
 };
 
 struct FaceDeleter {
@@ -80,49 +48,13 @@ struct FaceDeleter {
 };
 using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-
-// Whether `match` is one of the families `asked` names itself: the requested family and the stand-ins
-// bound to it ("same" or "strong" aliases), not a generic default the configuration appends weakly.
-bool IsAskedFamily(FcPattern* asked, FcPattern* match)
-{
-    FcValue value;
-    FcValueBinding binding;
-    for (int i = 0; FcPatternGetWithBinding(asked, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
-        if (binding == FcValueBindingWeak || value.type != FcTypeString) continue;
-        FcChar8* family = nullptr;
-        for (int j = 0; FcPatternGetString(match, FC_FAMILY, j, &family) == FcResultMatch; ++j) {
-            if (FcStrCmpIgnoreCase(value.u.s, family) == 0) return true;
-        }
-    }
-    return false;
-}
-
-// Opens the best match of `pattern` (defaults substituted here) at the given pixel size. `family`
-// receives the match's family name and `substitute` whether it is none of the families asked for.
-FacePtr OpenMatch(FcPattern* pattern, int pixelHeight, std::string* family, bool* substitute = nullptr)
+// Opens a found font file at the given pixel size.
+FacePtr OpenFace(const FontFile& file, int pixelHeight)
 {
     CFontSystem& fonts = CFontSystem::Instance();
-    if (!fonts.Library() || !fonts.Config()) return nullptr;
-    FcConfigSubstitute(fonts.Config(), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(fonts.Config(), pattern, &result));
-    if (!match) return nullptr;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-    FcChar8* name = nullptr;
-    if (family && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch) {
-        *family = reinterpret_cast<const char*>(name);
-    }
-    if (substitute) *substitute = !IsAskedFamily(pattern, match.get());
+    if (!fonts.Library()) return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Face(fonts.Library(), reinterpret_cast<const char*>(file), index, &face) != 0) return nullptr;
+    if (FT_New_Face(fonts.Library(), file.path.c_str(), file.index, &face) != 0) return nullptr;
     FacePtr owned(face);
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight)) != 0) return nullptr;
     return owned;
@@ -189,10 +121,8 @@ private:
         if (FT_Get_Char_Index(face_.get(), codePoint) != 0) return face_.get();
         if (!fallbackTried_) {
             fallbackTried_ = true;
-            PatternPtr pattern(FcPatternCreate());
-            FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-            if (bold_) FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
-            fallback_ = OpenMatch(pattern.get(), size_, nullptr);
+            FontFile file;
+            if (FindFallbackFontFile(size_, bold_, &file)) fallback_ = OpenFace(file, size_);
         }
         if (fallback_ && FT_Get_Char_Index(fallback_.get(), codePoint) != 0) return fallback_.get();
         for (const FacePtr& face : coverFaces_) {
@@ -209,17 +139,9 @@ private:
     FacePtr OpenCovering(uint32_t codePoint) const
     {
         if (codePoint < 0x80 || IsRawSingleByte(codePoint) || IsRawBytePair(codePoint)) return nullptr;
-        PatternPtr pattern(FcPatternCreate());
-        FcCharSet* charset = FcCharSetCreate();
-        if (!pattern || !charset) {
-            if (charset) FcCharSetDestroy(charset);
-            return nullptr;
-        }
-        FcCharSetAddChar(charset, codePoint);
-        FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset);
-        FcCharSetDestroy(charset);
-        if (bold_) FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
-        FacePtr face = OpenMatch(pattern.get(), size_, nullptr);
+        FontFile file;
+        if (!FindCoveringFontFile(codePoint, bold_, &file)) return nullptr;
+        FacePtr face = OpenFace(file, size_);
         if (!face || FT_Get_Char_Index(face.get(), codePoint) == 0) return nullptr;
         return face;
     }
@@ -251,17 +173,12 @@ private:
 std::unique_ptr<IGlyphRasterizer> IGlyphRasterizer::Create(const char* faceUtf8, int pixelHeight, bool bold)
 {
     if (!faceUtf8 || pixelHeight <= 0) return nullptr;
-    const std::string family = faceUtf8;
-    PatternPtr pattern(FcPatternCreate());
-    if (!pattern) return nullptr;
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixelHeight);
-    std::string found;
-    bool substitute = false;
-    FacePtr face = OpenMatch(pattern.get(), pixelHeight, &found, &substitute);
+    FontFile file;
+    if (!FindFontFile(faceUtf8, pixelHeight, bold, &file)) return nullptr;
+    FacePtr face = OpenFace(file, pixelHeight);
     if (!face) return nullptr;
-    return std::make_unique<CGlyphRasterizerFreeType>(std::move(face), std::move(found), substitute, pixelHeight, bold);
+    return std::make_unique<CGlyphRasterizerFreeType>(std::move(face), std::move(file.family), file.substitute,
+                                                      pixelHeight, bold);
 }
 
 }  // namespace orb::platform

@@ -11,6 +11,26 @@
 
 namespace orb::gpu {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// WebGL 2's forms of two desktop calls.
+PFNGLCLEARDEPTHFPROC gClearDepthf = nullptr;
+PFNGLDRAWBUFFERSPROC gDrawBuffers = nullptr;
+
+void APIENTRY ClearDepthOnWebGl(GLdouble depth)
+{
+    gClearDepthf(GLfloat(depth));
+}
+
+void APIENTRY DrawBufferOnWebGl(GLenum buffer)
+{
+    gDrawBuffers(1, &buffer);
+}
+
+}  // namespace
+#endif
+
 bool GlApi::Load()
 {
     bool complete = true;
@@ -21,6 +41,18 @@ bool GlApi::Load()
         complete = false;                                                       \
     }
     ORB_GL_FUNCTIONS(ORB_GL_LOAD)
+#ifdef __EMSCRIPTEN__
+    PFNGLCLEARDEPTHFPROC glClearDepthf = nullptr;
+    PFNGLDRAWBUFFERSPROC glDrawBuffers = nullptr;
+    ORB_GL_LOAD(PFNGLCLEARDEPTHFPROC, glClearDepthf)
+    ORB_GL_LOAD(PFNGLDRAWBUFFERSPROC, glDrawBuffers)
+    gClearDepthf = glClearDepthf;
+    gDrawBuffers = glDrawBuffers;
+    glClearDepth = ClearDepthOnWebGl;
+    glDrawBuffer = DrawBufferOnWebGl;
+#else
+    ORB_GL_DESKTOP_FUNCTIONS(ORB_GL_LOAD)
+#endif
 #undef ORB_GL_LOAD
 #define ORB_GL_LOAD_OPTIONAL(type, name) name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));
     ORB_GL_OPTIONAL_FUNCTIONS(ORB_GL_LOAD_OPTIONAL)
@@ -32,6 +64,17 @@ GlApi& Gl()
 {
     static GlApi api;
     return api;
+}
+
+void SetClearColor(uint32_t argb)
+{
+    const float red = float((argb >> 16) & 0xFF) / 255.0f, green = float((argb >> 8) & 0xFF) / 255.0f,
+                blue = float(argb & 0xFF) / 255.0f, alpha = float(argb >> 24) / 255.0f;
+    if (kPixelOrder == GL_RGBA) {
+        Gl().glClearColor(blue, green, red, alpha);
+    } else {
+        Gl().glClearColor(red, green, blue, alpha);
+    }
 }
 
 // ---- Error reports ----

@@ -1,11 +1,35 @@
 // OpenGL 3.3 core entry points, loaded once from the current context through SDL_GL_GetProcAddress.
 // Every GL call of the engine goes through these pointers; ORB_GL_CHECK reports GL errors in debug
-// builds and compiles to nothing in release builds.
+// builds and compiles to nothing in release builds. The web build runs the same code on WebGL 2
+// (OpenGL ES 3.0): the few choices that differ are made here.
 #pragma once
 
 #include <GL/glcorearb.h>
 
+#include <cstdint>
+
 namespace orb::gpu {
+
+// ---- Desktop GL and WebGL 2 ----
+// The first line of every engine shader: GLSL 3.30, or GLSL ES 3.00 with full float precision.
+#ifdef __EMSCRIPTEN__
+#define ORB_GLSL_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+#else
+#define ORB_GLSL_HEADER "#version 330 core\n"
+#endif
+
+// Colours lie in memory as B, G, R, A bytes. Desktop GL takes and gives them in that order (GL_BGRA);
+// WebGL moves only R, G, B, A, so on the web every texture and framebuffer holds colours in memory
+// order (blue in the red slot) and the present pass swaps red and blue back for the screen.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum kPixelOrder = GL_RGBA;
+constexpr GLint kVertexColorSize = 4;
+#define ORB_GLSL_SCREEN_CHANNELS "bgr"  // what the present pass shows of the back buffer
+#else
+constexpr GLenum kPixelOrder = GL_BGRA;
+constexpr GLint kVertexColorSize = GL_BGRA;
+#define ORB_GLSL_SCREEN_CHANNELS "rgb"
+#endif
 
 // Every entry point the engine uses, listed once: X(type of pointer, name).
 #define ORB_GL_FUNCTIONS(X)                                                                \
@@ -23,12 +47,10 @@ namespace orb::gpu {
     X(PFNGLVIEWPORTPROC, glViewport)                                                       \
     X(PFNGLSCISSORPROC, glScissor)                                                         \
     X(PFNGLCLEARCOLORPROC, glClearColor)                                                   \
-    X(PFNGLCLEARDEPTHPROC, glClearDepth)                                                   \
     X(PFNGLCLEARPROC, glClear)                                                             \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                                 \
     X(PFNGLREADPIXELSPROC, glReadPixels)                                                   \
     X(PFNGLREADBUFFERPROC, glReadBuffer)                                                   \
-    X(PFNGLDRAWBUFFERPROC, glDrawBuffer)                                                   \
     X(PFNGLFINISHPROC, glFinish)                                                           \
     X(PFNGLGENTEXTURESPROC, glGenTextures)                                                 \
     X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                           \
@@ -38,7 +60,6 @@ namespace orb::gpu {
     X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                                             \
     X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, glCompressedTexImage2D)                               \
     X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                             \
-    X(PFNGLGETTEXIMAGEPROC, glGetTexImage)                                                 \
     X(PFNGLCOPYTEXSUBIMAGE2DPROC, glCopyTexSubImage2D)                                     \
     X(PFNGLGENSAMPLERSPROC, glGenSamplers)                                                 \
     X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                                           \
@@ -60,8 +81,7 @@ namespace orb::gpu {
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                             \
     X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                   \
     X(PFNGLBUFFERDATAPROC, glBufferData)                                                   \
-    X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange)                                           \
-    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer)                                                 \
+    X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                                             \
     X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                         \
     X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                                   \
     X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                         \
@@ -73,7 +93,7 @@ namespace orb::gpu {
     X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync)                                           \
     X(PFNGLDELETESYNCPROC, glDeleteSync)                                                   \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                   \
-    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)                           \
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                               \
     X(PFNGLCREATESHADERPROC, glCreateShader)                                               \
     X(PFNGLSHADERSOURCEPROC, glShaderSource)                                               \
     X(PFNGLCOMPILESHADERPROC, glCompileShader)                                             \
@@ -102,6 +122,17 @@ namespace orb::gpu {
     X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv)                                       \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
 
+// Desktop entry points WebGL 2 lacks. The web build loads none of them: glClearDepth and glDrawBuffer
+// get stand-ins made of WebGL's own calls, and the callers of the others take their web paths
+// (DrawQuadIndices, DownloadPixels, WriteStream; WebGL maps no buffers, so no ring is mapped).
+#define ORB_GL_DESKTOP_FUNCTIONS(X)              \
+    X(PFNGLCLEARDEPTHPROC, glClearDepth)         \
+    X(PFNGLDRAWBUFFERPROC, glDrawBuffer)         \
+    X(PFNGLGETTEXIMAGEPROC, glGetTexImage)       \
+    X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange) \
+    X(PFNGLUNMAPBUFFERPROC, glUnmapBuffer)       \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)
+
 // Entry points newer than 3.3 (buffer storage 4.4, debug output 4.3): null where the driver lacks
 // them, so their callers check first.
 #define ORB_GL_OPTIONAL_FUNCTIONS(X)                         \
@@ -113,6 +144,7 @@ namespace orb::gpu {
 struct GlApi {
 #define ORB_GL_DECLARE(type, name) type name = nullptr;
     ORB_GL_FUNCTIONS(ORB_GL_DECLARE)
+    ORB_GL_DESKTOP_FUNCTIONS(ORB_GL_DECLARE)
     ORB_GL_OPTIONAL_FUNCTIONS(ORB_GL_DECLARE)
 #undef ORB_GL_DECLARE
 
@@ -122,6 +154,9 @@ struct GlApi {
 
 /// The process's GL entry points (one GL context family per process).
 GlApi& Gl();
+
+/// glClearColor for a colour 0xAARRGGBB, in the framebuffers' byte order (kPixelOrder).
+void SetClearColor(uint32_t argb);
 
 // ---- Error reports (observers: gpu_device.h) ----
 /// Turns on the driver's debug output for errors in the current context, so every failing call is

@@ -25,8 +25,7 @@ constexpr int kUnitProgramSizes[4] = {2, 4, 8, 16};
 static_assert(kUnitProgramSizes[3] == kMaxBatchUnits, "the widest program samples every batch unit");
 constexpr size_t kSegmentBytes = kStreamBytes / 4;
 
-const char* const kUnitVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kUnitVertexShader = ORB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in int aUnit;
@@ -61,7 +60,7 @@ void AppendSampleTree(std::string& out, int first, int end, int depth)
 
 std::string UnitFragmentShader(int units)
 {
-    std::string source = "#version 330 core\nuniform sampler2D uTex[" + std::to_string(units) +
+    std::string source = ORB_GLSL_HEADER "uniform sampler2D uTex[" + std::to_string(units) +
                          "];\n"
                          "uniform int uColorAdd;\n"
                          "in vec4 vColor;\n"
@@ -138,16 +137,11 @@ bool CGpuDeviceGl::Impl::CreateStream()
     }
     streamOffset = 0;
     ringSegment = 0;
-    // The 24-byte vertex goes to GL unchanged, its colour as BGRA bytes; the unit bytes follow the
-    // vertices.
     gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
     gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
     gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
-    // Enabled for multi-texture draws only: other draws fetch exactly what they always did.
-    gl.glVertexAttribIPointer(3, 1, GL_UNSIGNED_BYTE, 1, reinterpret_cast<void*>(kStreamBytes));
+    // Attribute 3 is enabled for multi-texture draws only: other draws fetch exactly what they always did.
+    PointAttributes(0);
     unitAttribute = false;
     return gl.glGetError() == GL_NO_ERROR;
 }
@@ -201,12 +195,47 @@ void CGpuDeviceGl::Impl::StreamUnits(size_t first, const uint8_t* units, size_t 
         std::memcpy(mappedRing + kStreamBytes + first, units, count);
         return;
     }
-    void* target = Gl().glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(kStreamBytes + first), GLsizeiptr(count),
-                                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    WriteStream(kStreamBytes + first, units, count);
+}
+
+void CGpuDeviceGl::Impl::WriteStream(size_t offset, const void* data, size_t bytes)
+{
+    GlApi& gl = Gl();
+#ifdef __EMSCRIPTEN__
+    gl.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
+#else
+    void* target = gl.glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes),
+                                       GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (target) {
-        std::memcpy(target, units, count);
-        Gl().glUnmapBuffer(GL_ARRAY_BUFFER);
+        std::memcpy(target, data, bytes);
+        gl.glUnmapBuffer(GL_ARRAY_BUFFER);
     }
+#endif
+}
+
+// The 24-byte vertex goes to GL unchanged, its colour as BGRA bytes; the unit bytes follow the vertices.
+void CGpuDeviceGl::Impl::PointAttributes(size_t first)
+{
+    GlApi& gl = Gl();
+    const size_t vertexBytes = first * sizeof(Vertex);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(vertexBytes));
+    gl.glVertexAttribPointer(1, kVertexColorSize, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                             reinterpret_cast<void*>(vertexBytes + 12));
+    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(vertexBytes + 16));
+    // Signed: WebGL takes unsigned bytes into unsigned inputs only, and the unit input is an int.
+    gl.glVertexAttribIPointer(3, 1, GL_BYTE, 1, reinterpret_cast<void*>(kStreamBytes + first));
+}
+
+void CGpuDeviceGl::Impl::DrawQuadIndices(int quads, size_t first)
+{
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no base vertex: the attributes move to the first vertex instead.
+    PointAttributes(first);
+    ORB_GL_CHECK(Gl().glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr));
+    PointAttributes(0);
+#else
+    ORB_GL_CHECK(Gl().glDrawElementsBaseVertex(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
+#endif
 }
 
 StreamRing CGpuDeviceGl::Ring() const
@@ -329,7 +358,7 @@ void CGpuDeviceGl::DrawQuadsMultiTexture(const Vertex* vertices, const uint8_t* 
         const int n = std::min(count - done, kQuadsPerDraw);
         const size_t first = d.StreamVertices(vertices + size_t(done) * 4, size_t(n) * 4);
         d.StreamUnits(first, units + size_t(done) * 4, size_t(n) * 4);
-        ORB_GL_CHECK(gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
+        d.DrawQuadIndices(n, first);
         d.stats.primitives += uint64_t(n) * 2;
         d.stats.quads += uint64_t(n);
         ++d.stats.drawCalls;

@@ -23,8 +23,7 @@ namespace {
 
 constexpr int kIndexCount = kQuadsPerDraw * 6;
 
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* const kVertexShader = ORB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMatrix;
@@ -39,8 +38,7 @@ void main() {
 
 // Stage 0: colour = texture x diffuse (or texture + diffuse), alpha = texture x diffuse; the alpha
 // test drops pixels whose 8-bit alpha is below 1.
-const char* const kFragmentShader = R"(#version 330 core
-uniform sampler2D uTex;
+const char* const kFragmentShader = ORB_GLSL_HEADER R"(uniform sampler2D uTex;
 uniform int uColorAdd;
 in vec4 vColor;
 in vec2 vUv;
@@ -98,9 +96,15 @@ CGpuDeviceGl::~CGpuDeviceGl()
 
 void SetCoreProfileAttributes()
 {
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
@@ -208,7 +212,7 @@ bool CGpuDeviceGl::Create(SDL_Window* window, const PresentSettings& settings)
     gl.glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
     const uint32_t white = 0xFFFFFFFFu;
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, kPixelOrder, GL_UNSIGNED_BYTE, &white);
 
     SDL_GL_SetSwapInterval(0);
     d.ProbeWindowFramebuffer();
@@ -360,8 +364,7 @@ void CGpuDeviceGl::Clear(uint32_t color, bool depth)
         const int y = d.DrawingMirrored() ? d.targetHeight - d.viewport[1] - d.viewport[3] : d.viewport[1];
         gl.glScissor(d.viewport[0], y, d.viewport[2], d.viewport[3]);
     }
-    gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
-                    (color >> 24) / 255.0f);
+    SetClearColor(color);
     GLbitfield mask = GL_COLOR_BUFFER_BIT;
     if (depth) {
         gl.glDepthMask(GL_TRUE);  // the clear writes depth whatever the depth-write state says
@@ -547,12 +550,7 @@ size_t CGpuDeviceGl::Impl::StreamVertices(const Vertex* vertices, size_t count)
         gl.glBufferData(GL_ARRAY_BUFFER, kStreamRingBytes, nullptr, GL_STREAM_DRAW);
         streamOffset = 0;
     }
-    void* target = gl.glMapBufferRange(GL_ARRAY_BUFFER, streamOffset, bytes,
-                                       GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (target) {
-        std::memcpy(target, vertices, bytes);
-        gl.glUnmapBuffer(GL_ARRAY_BUFFER);
-    }
+    WriteStream(streamOffset, vertices, bytes);
     const size_t first = streamOffset / sizeof(Vertex);
     streamOffset += bytes;
     return first;
@@ -582,7 +580,7 @@ void CGpuDeviceGl::Draw(Primitive primitive, const Vertex* vertices, int count)
         const Vertex* chunk = vertices + size_t(done) * verticesPer;
         const size_t first = d.StreamVertices(chunk, size_t(n) * verticesPer);
         if (primitive == Primitive::Quads) {
-            ORB_GL_CHECK(gl.glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, GLint(first)));
+            d.DrawQuadIndices(n, first);
             d.stats.primitives += uint64_t(n) * 2;
             d.stats.quads += uint64_t(n);
         } else {

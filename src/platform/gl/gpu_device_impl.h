@@ -224,6 +224,13 @@ struct CGpuDeviceGl::Impl {
     size_t StreamVertices(const Vertex* vertices, size_t count);
     /// Writes the texture units of vertices first … first + count - 1 (streamed just before).
     void StreamUnits(size_t first, const uint8_t* units, size_t count);
+    /// Writes `bytes` at `offset` of the (not persistently mapped) ring: a mapped range on the
+    /// desktop, a buffer update on WebGL, which maps no buffers.
+    void WriteStream(size_t offset, const void* data, size_t bytes);
+    /// Points the vertex attributes at the ring's vertex `first` (and its unit byte).
+    void PointAttributes(size_t first);
+    /// Draws `quads` quads of the ring from vertex `first` through the static index buffer.
+    void DrawQuadIndices(int quads, size_t first);
     bool CreateStream();
     void DestroyStream();
     /// Persistent ring: moves streamOffset so that `bytes` fit in one segment, waiting for the GPU

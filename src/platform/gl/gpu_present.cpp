@@ -22,8 +22,7 @@ namespace {
 // Present: one triangle covering the window samples the back buffer (top row first) upside down into
 // the window. A draw rather than a framebuffer blit, so that it is skipped like every other pixel
 // work when rasterisation is discarded.
-const char* const kPresentVertexShader = R"(#version 330 core
-out vec2 vUv;
+const char* const kPresentVertexShader = ORB_GLSL_HEADER R"(out vec2 vUv;
 void main() {
     vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     gl_Position = vec4(corner, 0.0, 1.0);
@@ -31,12 +30,11 @@ void main() {
 }
 )";
 
-const char* const kPresentFragmentShader = R"(#version 330 core
-uniform sampler2D uTex;
+const char* const kPresentFragmentShader = ORB_GLSL_HEADER R"(uniform sampler2D uTex;
 in vec2 vUv;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(texture(uTex, vUv).rgb, 1.0);
+    fragColor = vec4(texture(uTex, vUv).)" ORB_GLSL_SCREEN_CHANNELS R"(, 1.0);
 }
 )";
 
@@ -74,7 +72,7 @@ bool CGpuDeviceGl::Impl::CreateOffscreenBackBuffer()
     gl.glGenTextures(1, &backColor);
     gl.glBindTexture(GL_TEXTURE_2D, backColor);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, settings.width, settings.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, settings.width, settings.height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     gl.glGenFramebuffers(1, &backFramebuffer);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
@@ -104,6 +102,9 @@ void CGpuDeviceGl::Impl::ProbeWindowFramebuffer()
     if (!window || !driver || std::strcmp(driver, "offscreen") == 0) {
         return;  // a pbuffer keeps its creation size when the window is resized
     }
+#ifdef __EMSCRIPTEN__
+    return;  // a canvas keeps no picture once the browser has shown it, and shows it with red and blue swapped
+#endif
     GlApi& gl = Gl();
     auto getAttachment = gl.glGetFramebufferAttachmentParameteriv;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -135,8 +136,8 @@ void CGpuDeviceGl::Impl::ProbeWindowFramebuffer()
         gl.glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
         uint32_t corners[2] = {};
-        gl.glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &corners[0]);
-        gl.glReadPixels(width - 1, height - 1, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &corners[1]);
+        gl.glReadPixels(0, 0, 1, 1, kPixelOrder, GL_UNSIGNED_BYTE, &corners[0]);
+        gl.glReadPixels(width - 1, height - 1, 1, 1, kPixelOrder, GL_UNSIGNED_BYTE, &corners[1]);
         if (corners[0] != color || corners[1] != color) {
             return;
         }
@@ -211,9 +212,9 @@ bool CGpuDeviceGl::Impl::WindowFramebufferIs(int width, int height)
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    gl.glReadPixels(width - 1, height - 1, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &inside);
-    gl.glReadPixels(width, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &right);
-    gl.glReadPixels(0, height, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &above);
+    gl.glReadPixels(width - 1, height - 1, 1, 1, kPixelOrder, GL_UNSIGNED_BYTE, &inside);
+    gl.glReadPixels(width, 0, 1, 1, kPixelOrder, GL_UNSIGNED_BYTE, &right);
+    gl.glReadPixels(0, height, 1, 1, kPixelOrder, GL_UNSIGNED_BYTE, &above);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, currentFramebuffer);
     return inside != kUntouched && right == kUntouched && above == kUntouched;
 }
@@ -257,7 +258,7 @@ void CGpuDeviceGl::Impl::CaptureWindow(std::vector<uint32_t>* out, int* width, i
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     for (int row = 0; row < *height; ++row) {
-        gl.glReadPixels(0, *height - 1 - row, *width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+        gl.glReadPixels(0, *height - 1 - row, *width, 1, kPixelOrder, GL_UNSIGNED_BYTE,
                         out->data() + size_t(row) * size_t(*width));
     }
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, currentFramebuffer);
@@ -397,7 +398,7 @@ bool CGpuDeviceGl::PresentTextureInto(const Texture* source, SDL_Window* window,
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         gl.glReadBuffer(GL_BACK);
         for (int row = 0; row < windowHeight; ++row) {
-            gl.glReadPixels(0, windowHeight - 1 - row, windowWidth, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+            gl.glReadPixels(0, windowHeight - 1 - row, windowWidth, 1, kPixelOrder, GL_UNSIGNED_BYTE,
                             d.presented.data() + size_t(row) * size_t(windowWidth));
         }
     }

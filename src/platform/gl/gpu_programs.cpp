@@ -214,7 +214,7 @@ void CGpuDeviceGl::WarmUp(const Program* program)
         gl.glGenTextures(1, &d.scratchColor);
         gl.glBindTexture(GL_TEXTURE_2D, d.scratchColor);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, kPixelOrder, GL_UNSIGNED_BYTE, nullptr);
         gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
         gl.glGenFramebuffers(1, &d.scratchFramebuffer);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, d.scratchFramebuffer);

@@ -5,6 +5,7 @@
 #include "platform/gl/gpu_device_impl.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace orb::gpu {
 
@@ -20,7 +21,11 @@ GlFormat ToGl(PixelFormat format)
 {
     switch (format) {
     case PixelFormat::Argb8: return {GL_RGBA8, 0};
+#ifdef __EMSCRIPTEN__
+    case PixelFormat::Xrgb8: return {GL_RGBA8, 0};  // WebGL takes no RGBA pixels into RGB: uploads make them opaque
+#else
     case PixelFormat::Xrgb8: return {GL_RGB8, 0};
+#endif
     case PixelFormat::Dxt1: return {0, 0x83F1};  // COMPRESSED_RGBA_S3TC_DXT1
     case PixelFormat::Dxt3: return {0, 0x83F2};
     case PixelFormat::Dxt5: return {0, 0x83F3};
@@ -57,7 +62,7 @@ std::unique_ptr<Texture> CGpuDeviceGl::CreateTexture(int width, int height, Pixe
     gl.glBindTexture(GL_TEXTURE_2D, texture->name);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // only level 0 is ever written or sampled
     if (!glFormat.compressed) {
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, glFormat.internalFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, glFormat.internalFormat, width, height, 0, kPixelOrder, GL_UNSIGNED_BYTE,
                         nullptr);
     }
     bool ok = gl.glGetError() == GL_NO_ERROR;
@@ -114,7 +119,21 @@ bool CGpuDeviceGl::UploadPixels(Texture* texture, int x, int y, int width, int h
     gl.glBindTexture(GL_TEXTURE_2D, texture->name);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, pitchPixels);
-    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+#ifdef __EMSCRIPTEN__
+    std::vector<uint32_t> opaque;
+    if (texture->format == PixelFormat::Xrgb8) {
+        opaque.resize(size_t(width) * size_t(height));
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column) {
+                opaque[size_t(row) * size_t(width) + size_t(column)] =
+                    pixels[size_t(row) * size_t(pitchPixels) + size_t(column)] | 0xFF000000u;
+            }
+        }
+        pixels = opaque.data();
+        pitchPixels = width;
+    }
+#endif
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, kPixelOrder, GL_UNSIGNED_BYTE, pixels);
     gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
     return true;
@@ -145,11 +164,22 @@ bool CGpuDeviceGl::DownloadPixels(const Texture* texture, uint32_t* out)
         return false;
     }
     GlApi& gl = Gl();
-    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    gl.glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, out);
+#ifdef __EMSCRIPTEN__
+    // WebGL reads textures only through a framebuffer.
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
+    gl.glReadPixels(0, 0, texture->width, texture->height, kPixelOrder, GL_UNSIGNED_BYTE, out);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.currentFramebuffer);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+#else
+    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
+    gl.glGetTexImage(GL_TEXTURE_2D, 0, kPixelOrder, GL_UNSIGNED_BYTE, out);
     gl.glBindTexture(GL_TEXTURE_2D, d.cache.texture ? d.cache.texture : d.whiteTexture);
+#endif
     return true;
 }
 
@@ -170,7 +200,7 @@ bool CGpuDeviceGl::ReadPixels(const Texture* source, int x, int y, int width, in
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source ? source->framebuffer : d.backFramebuffer);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, pitchPixels);
-    gl.glReadPixels(x, mirrored ? sourceHeight - y - height : y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    gl.glReadPixels(x, mirrored ? sourceHeight - y - height : y, width, height, kPixelOrder, GL_UNSIGNED_BYTE, out);
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, d.currentFramebuffer);
     if (mirrored) {
@@ -212,8 +242,7 @@ void CGpuDeviceGl::FillRenderTarget(Texture* target, uint32_t color)
     }
     GlApi& gl = Gl();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-    gl.glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
-                    (color >> 24) / 255.0f);
+    SetClearColor(color);
     gl.glClear(GL_COLOR_BUFFER_BIT);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, d.currentFramebuffer);
     ++d.stats.clears;

@@ -4,8 +4,18 @@
 #include <cerrno>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace orb::platform {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr clockid_t kCoarseClock = CLOCK_MONOTONIC;  // the browser has one monotonic clock
+#else
+constexpr clockid_t kCoarseClock = CLOCK_MONOTONIC_COARSE;
+#endif
 
 class CClockLinux final : public IClock {
 public:
@@ -22,7 +32,7 @@ public:
     {
         // The coarse clock costs a few nanoseconds instead of tens, at the kernel tick's resolution.
         timespec now{};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        clock_gettime(kCoarseClock, &now);
         std::uint64_t ms =
             static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
         return static_cast<std::uint32_t>(ms);
@@ -30,9 +40,13 @@ public:
 
     void SleepMs(std::uint32_t ms) override
     {
+#ifdef __EMSCRIPTEN__
+        emscripten_sleep(ms);  // the browser runs meanwhile (Asyncify unwinds and resumes the engine)
+#else
         timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
         while (nanosleep(&left, &left) != 0 && errno == EINTR) {
         }
+#endif
     }
 };
 

@@ -1,14 +1,18 @@
 // Crash handler on POSIX signals. The report is plain text: the signal and its code, the fault
 // address, instruction and stack pointers, a backtrace with symbol names (the library is linked
-// with -rdynamic) and /proc/self/maps so addresses can be resolved later.
+// with -rdynamic) and /proc/self/maps so addresses can be resolved later. In a browser (the web
+// build) a fault is no signal but a trap the browser reports on its console: no handler is installed,
+// and a report has no backtrace.
 #include "platform/crash_handler.h"
 
-#include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <ucontext.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <execinfo.h>
+#include <ucontext.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -18,12 +22,13 @@
 namespace orb::platform {
 namespace {
 
+CrashCallback gCallback = nullptr;
+#ifndef __EMSCRIPTEN__
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr std::size_t kAltStackSize = 64 * 1024;
 constexpr int kMaxFrames = 64;
-
-CrashCallback gCallback = nullptr;
 alignas(16) char gAltStack[kAltStackSize];
+#endif
 
 const char* SignalName(int signal)
 {
@@ -100,6 +105,9 @@ bool CopyFd(int from, int to)
 void InstallCrashHandler(CrashCallback callback)
 {
     gCallback = callback;
+#ifdef __EMSCRIPTEN__
+    (void)Handler;
+#else
     // One backtrace now loads the unwinder, which must not happen for the first time inside a
     // signal handler.
     void* frames[1];
@@ -115,6 +123,7 @@ void InstallCrashHandler(CrashCallback callback)
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signal : kFatalSignals) sigaction(signal, &action, nullptr);
+#endif
 }
 
 bool WriteCrashReport(int fd, const CrashInfo& info)
@@ -122,10 +131,14 @@ bool WriteCrashReport(int fd, const CrashInfo& info)
     char line[256];
     std::snprintf(line, sizeof(line), "Orbanix crash report\nsignal: %d (%s)\ncode: %d\naddress: %p\npc: %p\nsp: %p\n",
                   info.signal, SignalName(info.signal), info.code, info.address, info.pc, info.sp);
+#ifndef __EMSCRIPTEN__
     if (!WriteText(fd, line) || !WriteText(fd, "\nbacktrace:\n")) return false;
     void* frames[kMaxFrames];
     int count = backtrace(frames, kMaxFrames);
     backtrace_symbols_fd(frames, count, fd);
+#else
+    if (!WriteText(fd, line)) return false;
+#endif
     if (!WriteText(fd, "\nmaps:\n")) return false;
     int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (maps >= 0) {

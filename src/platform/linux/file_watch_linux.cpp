@@ -19,8 +19,6 @@ namespace orb::platform {
 
 namespace {
 
-constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY | IN_ATTRIB;
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -71,7 +69,10 @@ private:
     std::uint64_t lastPollMs_ = 0;
 };
 
+#ifndef __EMSCRIPTEN__  // the browser has no inotify: polling only
 // ---- inotify ----
+constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY | IN_ATTRIB;
+
 class CFileWatchNotify final : public IFileWatch {
 public:
     explicit CFileWatchNotify(int fd) : fd_(fd) {}
@@ -140,6 +141,7 @@ private:
     std::unordered_map<int, std::string> folderByWd_;
     std::unordered_set<std::string> files_;
 };
+#endif
 
 }  // namespace
 
@@ -166,10 +168,14 @@ std::string AbsoluteFilePath(const std::string& path)
 
 std::unique_ptr<IFileWatch> CreateFileWatch(FileWatchKind kind)
 {
+#ifndef __EMSCRIPTEN__
     if (kind == FileWatchKind::Notify) {
         const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd >= 0) return std::make_unique<CFileWatchNotify>(fd);
     }
+#else
+    (void)kind;
+#endif
     return std::make_unique<CFileWatchPolling>();
 }
 

@@ -1,8 +1,13 @@
-// System information from uname, /proc/cpuinfo, sysinfo and localtime_r.
+// System information from uname, /proc/cpuinfo, sysinfo and localtime_r. In a browser (the web build)
+// the memory is the program's heap: its limit and what of it is not yet taken.
 #include "platform/system_info.h"
 
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#else
+#include <sys/sysinfo.h>
+#endif
 
 #include <cstdlib>
 #include <ctime>
@@ -68,11 +73,17 @@ std::string GetProcessorName()
 
 MemoryStatus GetMemoryStatus()
 {
+#ifdef __EMSCRIPTEN__
+    MemoryStatus status;
+    status.totalBytes = emscripten_get_heap_max();
+    status.availableBytes = status.totalBytes - emscripten_get_heap_size();
+#else
     struct sysinfo info {};
     if (sysinfo(&info) != 0) return {};
     MemoryStatus status;
     status.totalBytes = static_cast<unsigned long long>(info.totalram) * info.mem_unit;
     status.availableBytes = static_cast<unsigned long long>(info.freeram + info.bufferram) * info.mem_unit;
+#endif
     return status;
 }
 

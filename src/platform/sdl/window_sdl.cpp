@@ -4,6 +4,9 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -325,6 +328,10 @@ void DestroyClassWindow(HWND window)
 void PumpWindowMessages(HWND window)
 {
     if (!IsClassWindow(window)) return;
+#ifdef __EMSCRIPTEN__
+    // Once per frame the browser has its turn: it shows the last frame and queues input events.
+    emscripten_sleep(0);
+#endif
     const std::uint32_t id = SDL_GetWindowID(window);
     SDL_PumpEvents();
 

@@ -1,0 +1,58 @@
+# Libraries of the web build: static WebAssembly libraries that scripts/web-deps built from Debian's
+# source packages, one prefix per package in $ORB_WEB_CACHE (listed in its prefixes.txt). The same
+# split as cmake/deps/: platform libraries into orb_deps, the subsystems' own into orb_subsystem_deps.
+# Link options every game linking the engine needs go with the engine target (cmake/web/link.cmake).
+if(DEFINED ENV{ORB_WEB_CACHE})
+    set(ORB_WEB_CACHE_DEFAULT $ENV{ORB_WEB_CACHE})
+else()
+    set(ORB_WEB_CACHE_DEFAULT $ENV{HOME}/.cache/orbanix-web)
+endif()
+set(ORB_WEB_CACHE ${ORB_WEB_CACHE_DEFAULT} CACHE PATH "Libraries built by scripts/web-deps")
+if(NOT EXISTS ${ORB_WEB_CACHE}/prefixes.txt)
+    message(FATAL_ERROR "No web libraries in ${ORB_WEB_CACHE}: run scripts/web-deps first")
+endif()
+file(STRINGS ${ORB_WEB_CACHE}/prefixes.txt ORB_WEB_PREFIXES)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ORB_WEB_CACHE}/prefixes.txt)
+
+# Adds imported target orb_web::<name> for lib<library>.a of the prefix scripts/web-deps built for
+# <package>, with the include folders (relative to the prefix) it is used through.
+function(orb_web_library name package library)
+    set(prefix "")
+    foreach(candidate IN LISTS ORB_WEB_PREFIXES)
+        get_filename_component(folder ${candidate} NAME)
+        if(folder MATCHES "^${package}-")
+            set(prefix ${candidate})
+        endif()
+    endforeach()
+    if(NOT prefix OR NOT EXISTS ${prefix}/lib/lib${library}.a)
+        message(FATAL_ERROR "lib${library}.a of ${package} is missing: run scripts/web-deps")
+    endif()
+    set(includes "")
+    foreach(folder IN LISTS ARGN)
+        list(APPEND includes ${prefix}/${folder})
+    endforeach()
+    add_library(orb_web::${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(orb_web::${name} PROPERTIES IMPORTED_LOCATION ${prefix}/lib/lib${library}.a
+        INTERFACE_INCLUDE_DIRECTORIES "${includes}")
+endfunction()
+
+orb_web_library(sdl2 sdl2 SDL2 include/SDL2)
+orb_web_library(png libpng png16 include)
+orb_web_library(jpeg libjpeg jpeg include)
+orb_web_library(freetype freetype freetype include/freetype2)
+orb_web_library(zlib zlib z include)
+orb_web_library(minizip zlib minizip include/minizip)
+orb_web_library(tinyxml tinyxml tinyxml include)
+orb_web_library(ogg ogg ogg include)
+orb_web_library(vorbis vorbis vorbis include)
+orb_web_library(vorbisfile vorbis vorbisfile include)
+target_link_libraries(orb_web::png INTERFACE orb_web::zlib)
+target_link_libraries(orb_web::vorbis INTERFACE orb_web::ogg)
+target_link_libraries(orb_web::vorbisfile INTERFACE orb_web::vorbis)
+target_link_libraries(orb_web::minizip INTERFACE orb_web::zlib)
+
+target_link_libraries(orb_deps INTERFACE orb_web::sdl2 orb_web::png orb_web::jpeg orb_web::freetype)
+target_include_directories(orb_deps SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/khronos)
+target_compile_definitions(orb_subsystem_deps INTERFACE TIXML_USE_STL)
+target_link_libraries(orb_subsystem_deps INTERFACE orb_web::minizip orb_web::zlib orb_web::tinyxml orb_web::vorbisfile)
+include(${CMAKE_CURRENT_LIST_DIR}/link.cmake)
