@@ -1,7 +1,7 @@
 // Texture switching: W(N) with every sprite taking the next of T textures, drawn by the engine's
-// batch at T = 1, 8, 16, 17, 32 and 64 (the batch has 16 texture units: 17 and more cycle through
-// them), one draw per texture for comparison, SDL2's renderer and SFML with 8 textures and from one
-// atlas, in one run. Prints ns per sprite and the ratios:
+// batch at T = 1, 8, 16, 17, 32 and 64 (the batch has as many texture units as the device, up to
+// 32: more textures cycle through them), one draw per texture for comparison, SDL2's renderer and SFML with 8 textures
+// and from one atlas, in one run. Prints ns per sprite and the ratios:
 //   T textures / 1 texture (multi-texture batch)      goal <= 1.5 for every T
 //   SDL2 and SFML 8 textures / engine 8 textures      goal >= 10
 //   SDL2 and SFML one atlas / engine 1 texture        the peers' best case against ours
@@ -31,6 +31,7 @@ using namespace bench;
 constexpr int kPeerTextures = 8;
 constexpr int kMostTextures = 64;
 constexpr float kDegrees = 57.2957795f;
+int gBatchUnits = 0;  // the texture units the engine's batch found on the device
 
 std::string TexturesName(int textures)
 {
@@ -67,6 +68,7 @@ public:
         orb::System_SetState(orb::ORB_AUDIO, false);
         if (!created_ || !orb::System_Initiate()) return false;
         if (orb::CRenderDevice::Instance().Gpu().Ring() != ring_) return false;
+        gBatchUnits = orb::CRenderDevice::Instance().Gpu().BatchUnits();
         for (int i = 0; i < textures_; ++i) {
             textures_list_[i] = orb::Texture_Create(kTextureSize, kTextureSize);
             const std::vector<uint32_t> pixels = MakeTexturePixels(i & 1);
@@ -182,8 +184,8 @@ int main(int argc, char** argv)
     std::printf(
         "W(%d), 16x16 sprites from 256x256 textures, every sprite switching to the next of T textures "
         "(\"1 texture\": all from one; the peers' \"1 textures\": one atlas), alpha blend, 1024x768; the engine "
-        "batch has 16 texture units\n",
-        count);
+        "batch has %d texture units\n",
+        count, gBatchUnits);
     std::printf("%-44s %14s %14s %10s\n", "renderer", "cpu ns/sprite", "wall ns/sprite", "fps");
     for (const std::string& name : names) {
         const Result& r = best[name];

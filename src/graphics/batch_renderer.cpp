@@ -143,7 +143,7 @@ int CBatchRenderer::FindUnit(const orbTexture* texture, bool linear) const
 
 // A unit no queued quad samples: unit 0 for the first quad of a draw (a draw of one texture then
 // uses the single-texture program). Otherwise the texture's own unit in the smallest of the ranges
-// 1-3, 4-7, 8-15 that has a free unit: its place in the range comes from its address and filter,
+// 1-3, 4-7, 8-15, 16-31 that has a free unit: its place in the range comes from its address and filter,
 // or the next free unit after it. Low units keep draws on programs that sample few units, and a
 // scene drawn in the same order every frame binds the same textures to the same units every
 // frame: software GL compiles a program variant for every combination of texture kinds bound to

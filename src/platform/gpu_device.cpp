@@ -1,9 +1,10 @@
-// GPU device provider choice, the adapter and window questions asked before a device exists, and the
-// device numbers every provider stamps on its textures and programs.
+// GPU device provider choice, the adapter and window questions asked before a device exists, the
+// batch units a device offers, and the device numbers every provider stamps on its textures and programs.
 #include "platform/gpu_device.h"
 
 #include "platform/gl/gpu_device_impl.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace orb::gpu {
@@ -40,6 +41,15 @@ std::unique_ptr<IGpuDevice> CreateGpuDevice()
 unsigned NewDeviceGeneration()
 {
     return ++g_generation;
+}
+
+int BatchUnitsFor(int fragmentUnits)
+{
+    int units = 1;
+    while (units * 2 <= std::min(fragmentUnits, kMaxBatchUnits)) {
+        units *= 2;
+    }
+    return units;
 }
 
 // ---- Adapter and windows ----

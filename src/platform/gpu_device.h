@@ -36,8 +36,13 @@ static_assert(kQuadsPerDraw * 4 <= 65536, "the index table's entries are 16-bit"
 /// Texture units a program may sample: the samplers s0 … s15 of a pixel shader (GL 3.3 guarantees 16
 /// to fragment programs).
 constexpr int kTextureUnits = 16;
-/// Texture units one batch draw may spread its quads over: all of them.
-constexpr int kMaxBatchUnits = kTextureUnits;
+/// Texture units one batch draw may spread its quads over: as many as the device's fragment
+/// programs have, up to 32 (a draw's units are the bits of a 32-bit mask). Mesa gives 32, WebGL 2
+/// guarantees 16.
+constexpr int kMaxBatchUnits = 32;
+/// The batch units of a device with `fragmentUnits` texture units: the largest power of two it has,
+/// at most kMaxBatchUnits (the multi-texture programs sample 2, 4, 8 … units).
+int BatchUnitsFor(int fragmentUnits);
 
 /// How vertices reach GL: a ring mapped range by range (GL 3.3), or one persistently mapped ring
 /// (GL 4.4 buffer storage, where the driver has it; otherwise the mapped ranges).
@@ -193,7 +198,7 @@ public:
     virtual void Draw(Primitive primitive, const Vertex* vertices, int count) = 0;
 
     // ---- Multi-texture quads (the engine's own program only) ----
-    /// Texture units a multi-texture draw can sample: GL's fragment units, at most kMaxBatchUnits.
+    /// Texture units a multi-texture draw can sample: BatchUnitsFor(GL's fragment units).
     virtual int BatchUnits() const = 0;
     /// Changes whenever texture-unit bindings may have changed behind the batch's back (pixel
     /// shader samplers, the 3D hand-over, deleted textures, re-sent states): units the batch bound

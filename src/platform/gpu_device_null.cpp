@@ -181,8 +181,8 @@ public:
         stats_.primitives += uint64_t(count);
         ++stats_.drawCalls;
     }
-    int BatchUnits() const override { return kMaxBatchUnits; }
-    unsigned UnitEpoch() const override { return 0; }  // nothing is bound behind the batch's back
+    int BatchUnits() const override { return kMaxBatchUnits; }  // as many as Mesa's GL device
+    unsigned UnitEpoch() const override { return 0; }           // nothing is bound behind the batch's back
     void BindBatchUnit(int unit, const Texture*, bool) override
     {
         if (created_ && unit >= 1 && unit < kMaxBatchUnits) ++stats_.stateChanges;

@@ -1,8 +1,8 @@
-// Quads from many textures in one draw: the draws a texture change costs with and without
-// multi-texture batching, quads that go on with a texture after a flush from outside the batch, and
-// a scene of 20 textures, both filters, every blend mode, lines, filled rectangles, a pixel shader
-// and a render target that must come out pixel for pixel the same either way, through either vertex
-// ring.
+// Quads from many textures in one draw: the units a device offers the batch, the draws a texture
+// change costs with and without multi-texture batching, quads that go on with a texture after a
+// flush from outside the batch, and a scene of 20 textures, both filters, every blend mode, lines,
+// filled rectangles, a pixel shader and a render target that must come out pixel for pixel the same
+// either way, through either vertex ring.
 #include "graphics_fixture.h"
 
 #include <orbanix/shader.h>
@@ -64,11 +64,22 @@ protected:
     std::vector<orbTexture*> textures_;
 };
 
+// kCycling: quads cycling through the textures fill a draw (500 quads) when every texture has a unit,
+// otherwise each draw takes one quad per unit.
+constexpr uint64_t kCycling = 0;
+
 struct DrawCountCase {
     const char* name;
     int quads, textures;
     bool alternateFilter, alternateBlend, withShader;
     uint64_t multiDraws, singleDraws;
+
+    uint64_t MultiDraws(int units) const
+    {
+        if (multiDraws != kCycling) return multiDraws;
+        const int perDraw = textures <= units ? 500 : units;
+        return uint64_t((quads + perDraw - 1) / perDraw);
+    }
 };
 
 class DrawCountTest : public MultiTextureTest, public testing::WithParamInterface<DrawCountCase> {};
@@ -83,6 +94,7 @@ TEST_P(DrawCountTest, TextureChangesCostDrawsOnlyWithoutMultiTexture)
                                            "main", PS_2_0)
                                      : nullptr;
     ASSERT_TRUE(shader || !c.withShader) << Log();
+    const int units = Device().Gpu().BatchUnits();
     for (bool multi : {true, false}) {
         Device().Batch().SetMultiTexture(multi);
         const uint64_t draws = DrawCallsOf([&] {
@@ -93,30 +105,44 @@ TEST_P(DrawCountTest, TextureChangesCostDrawsOnlyWithoutMultiTexture)
                 Device().Batch().RenderQuad(quad, shader);
             }
         });
-        EXPECT_EQ(draws, multi ? c.multiDraws : c.singleDraws) << (multi ? "multi-texture" : "one texture per draw");
+        EXPECT_EQ(draws, multi ? c.MultiDraws(units) : c.singleDraws)
+            << (multi ? "multi-texture" : "one texture per draw") << ", " << units << " units";
     }
     if (shader) shader->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawCountTest,
-                         testing::Values(
-                             // 500 quads fill a draw, whatever their textures
-                             DrawCountCase{"sprites_cycling_8_textures", 10000, 8, false, false, false, 20, 10000},
-                             DrawCountCase{"one_texture", 1001, 1, false, false, false, 3, 3},
-                             DrawCountCase{"two_textures_alternating", 10, 2, false, false, false, 1, 10},
-                             // one texture with both filters takes two units, each with its own sampler
-                             DrawCountCase{"filter_alternating", 10, 1, true, false, false, 1, 10},
-                             // 16 units: the 17th texture starts a new draw
-                             DrawCountCase{"seventeen_textures", 17, 17, false, false, false, 2, 17},
-                             // cycling through more textures than units: a draw per 16 quads, not per quad
-                             DrawCountCase{"sprites_cycling_17_textures", 1700, 17, false, false, false, 107, 1700},
-                             DrawCountCase{"sprites_cycling_64_textures", 1700, 64, false, false, false, 107, 1700},
-                             DrawCountCase{"blend_alternating", 10, 1, false, true, false, 10, 10},
-                             // a pixel shader samples the quad's texture on unit 0: one texture per draw
-                             DrawCountCase{"pixel_shader", 10, 2, false, false, true, 10, 10}),
-                         [](const testing::TestParamInfo<DrawCountCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawCountTest,
+    testing::Values(
+        // 500 quads fill a draw, whatever their textures
+        DrawCountCase{"sprites_cycling_8_textures", 10000, 8, false, false, false, kCycling, 10000},
+        DrawCountCase{"one_texture", 1001, 1, false, false, false, 3, 3},
+        DrawCountCase{"two_textures_alternating", 10, 2, false, false, false, 1, 10},
+        // one texture with both filters takes two units, each with its own sampler
+        DrawCountCase{"filter_alternating", 10, 1, true, false, false, 1, 10},
+        // with 16 units the 17th texture starts a new draw; 32 units take it
+        DrawCountCase{"seventeen_textures", 17, 17, false, false, false, kCycling, 17},
+        // cycling through more textures than units: a draw per unit count of quads,
+        // not per quad
+        DrawCountCase{"sprites_cycling_17_textures", 1700, 17, false, false, false, kCycling, 1700},
+        DrawCountCase{"sprites_cycling_33_textures", 1700, 33, false, false, false, kCycling, 1700},
+        DrawCountCase{"sprites_cycling_64_textures", 1700, 64, false, false, false, kCycling, 1700},
+        DrawCountCase{"blend_alternating", 10, 1, false, true, false, 10, 10},
+        // a pixel shader samples the quad's texture on unit 0: one texture per draw
+        DrawCountCase{"pixel_shader", 10, 2, false, false, true, 10, 10}),
+    [](const testing::TestParamInfo<DrawCountCase>& info) { return std::string(info.param.name); });
+
+// The multi-texture programs sample a power of two of units: a device with 24 units gets 16, not a
+// program of 32 samplers it cannot link.
+TEST(BatchUnitsTest, AreThePowerOfTwoTheDeviceHasUpTo32)
+{
+    const struct {
+        int fragmentUnits, batchUnits;
+    } cases[] = {{0, 1}, {1, 1}, {8, 8}, {16, 16}, {24, 16}, {32, 32}, {80, 32}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(gpu::BatchUnitsFor(c.fragmentUnits), c.batchUnits) << c.fragmentUnits << " units";
+    }
+}
 
 // A draw that something outside the batch ends (a transform, a clip, a texture upload) leaves its
 // textures bound; quads that follow with the last quad's texture must still be drawn with it.

@@ -3,8 +3,9 @@
 // kStreamBytes + i, so one base vertex addresses both. It is written through mapped ranges (GL 3.3)
 // or, where GL 4.4 buffer storage exists and it was asked for, through one persistent mapping
 // fenced in four segments.
-// Multi-texture draws use one of four engine programs that sample 2, 4, 8 or 16 units, chosen by
+// Multi-texture draws use one of the engine programs that sample 2, 4, 8, 16 or 32 units, chosen by
 // the highest unit a draw uses; each computes exactly what the single-texture program computes.
+// A device makes only those that fit its units (BatchUnitsFor).
 #include "platform/gpu_device.h"
 
 #include "platform/gl/gpu_device_impl.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <type_traits>
 
 namespace orb::gpu {
 
@@ -21,8 +24,8 @@ namespace {
 
 StreamRing gRequestedRing = kDefaultStreamRing;
 
-constexpr int kUnitProgramSizes[4] = {2, 4, 8, 16};
-static_assert(kUnitProgramSizes[3] == kMaxBatchUnits, "the widest program samples every batch unit");
+constexpr int kUnitProgramSizes[5] = {2, 4, 8, 16, 32};
+static_assert(kUnitProgramSizes[4] == kMaxBatchUnits, "the widest program samples every batch unit");
 constexpr size_t kSegmentBytes = kStreamBytes / 4;
 
 const char* const kUnitVertexShader = ORB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
@@ -246,6 +249,7 @@ StreamRing CGpuDeviceGl::Ring() const
 // ---- Multi-texture quads ----
 bool CGpuDeviceGl::Impl::CreateUnitProgram(int index)
 {
+    static_assert(std::extent_v<decltype(unitPrograms)> == std::size(kUnitProgramSizes), "a program per size");
     UnitProgram& unitProgram = unitPrograms[index];
     const int units = kUnitProgramSizes[index];
     GlApi& gl = Gl();
@@ -330,11 +334,10 @@ void CGpuDeviceGl::DrawQuadsMultiTexture(const Vertex* vertices, const uint8_t* 
         Draw(Primitive::Quads, vertices, count);  // one texture on unit 0, or a pixel shader's quads
         return;
     }
-    int highest = 0;
-    while (unitMask >> (highest + 1)) {
-        ++highest;
+    int index = 0;
+    while (uint64_t(unitMask) >> kUnitProgramSizes[index]) {
+        ++index;
     }
-    const int index = highest < 2 ? 0 : highest < 4 ? 1 : highest < 8 ? 2 : 3;
     Impl::UnitProgram& unitProgram = d.unitPrograms[index];
     if (!unitProgram.name && !d.CreateUnitProgram(index)) {
         return;

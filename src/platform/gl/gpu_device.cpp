@@ -178,7 +178,7 @@ bool CGpuDeviceGl::Create(SDL_Window* window, const PresentSettings& settings)
     d.defaultBound = d.program;
     GLint units = 0;
     gl.glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-    d.batchUnits = std::max(1, std::min(int(units), kMaxBatchUnits));
+    d.batchUnits = BatchUnitsFor(int(units));
 
     // One vertex array over the streamed buffer (gpu_batch.cpp).
     if (!d.CreateStream()) {

@@ -157,14 +157,14 @@ struct CGpuDeviceGl::Impl {
     int ringSegment = 0;
     GLsync segmentFences[4] = {};
 
-    // Multi-texture programs: sampling 2, 4, 8 or 16 units, made at their first use.
+    // Multi-texture programs: sampling 2, 4, 8, 16 or 32 units, made at their first use.
     struct UnitProgram {
         GLuint name = 0;
         GLint matrixLocation = -1, colorAddLocation = -1;
         unsigned matrixSerial = 0;
         int colorAdd = -1;  // the value the program has, -1 unknown
     };
-    UnitProgram unitPrograms[4];
+    UnitProgram unitPrograms[5];
     GLuint defaultBound = 0;  // the engine program GL draws with when no pixel shader is bound
     int batchUnits = 1;
     bool unitAttribute = false;  // the unit bytes are fetched (multi-texture draws)
