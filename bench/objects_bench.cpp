@@ -3,6 +3,7 @@
 // renderer's own cost per quad. Run under a display (scripts/with-display build/bench/objects_bench).
 #include <benchmark/benchmark.h>
 
+#include "support/engine_session.h"
 #include "support/ratio_reporter.h"
 
 #include <orbanix/orbanix.h>
@@ -18,26 +19,6 @@
 namespace {
 
 // An initiated engine for the whole run.
-struct Engine {
-    Engine()
-    {
-        orb::System_SetMessageBoxHandler([](const char*, const char*) {});
-        orb::Engine_Create(ORB_VERSION);
-        orb::System_SetState(orb::ORB_LOGFILE, "");
-        orb::System_SetState(orb::ORB_SCREEN_WIDTH, 640);
-        orb::System_SetState(orb::ORB_SCREEN_HEIGHT, 480);
-        ok = orb::System_Initiate();
-    }
-    ~Engine() { orb::Engine_Release(); }
-    bool ok = false;
-};
-
-Engine& TheEngine()
-{
-    static Engine engine;
-    return engine;
-}
-
 orb::orbParticleInfo BusyInfo()
 {
     orb::orbParticleInfo info{};
@@ -57,7 +38,7 @@ orb::orbParticleInfo BusyInfo()
 
 void BM_ParticleUpdate(benchmark::State& state)
 {
-    if (!TheEngine().ok) return state.SkipWithError("no engine");
+    if (!orb::bench::TheEngineSession().ok) return state.SkipWithError("no engine");
     const int count = int(state.range(0));
     orb::orbParticle* ps = orb::Particle_Create(BusyInfo(), nullptr, count);
     ps->FireAt(320, 240);
@@ -112,7 +93,7 @@ constexpr int kCharsPerPrint = 100;
 
 void BM_PrintCachedText(benchmark::State& state)
 {
-    if (!TheEngine().ok) return state.SkipWithError("no engine");
+    if (!orb::bench::TheEngineSession().ok) return state.SkipWithError("no engine");
     orb::orbFont* font = orb::Font_Create("Arial", 16);
     std::string text;
     for (int i = 0; i < kCharsPerPrint; ++i) text += char('A' + i % 26);
@@ -130,7 +111,7 @@ BENCHMARK(BM_PrintCachedText);
 
 void BM_BatchQuadBaseline(benchmark::State& state)
 {
-    if (!TheEngine().ok) return state.SkipWithError("no engine");
+    if (!orb::bench::TheEngineSession().ok) return state.SkipWithError("no engine");
     orb::orbTexture* tex = orb::Texture_Create(512, 512);
     orb::orbQuad quad{};
     quad.tex = tex;

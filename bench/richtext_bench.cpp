@@ -4,6 +4,7 @@
 // Run under a display (scripts/with-display build/bench/richtext_bench).
 #include <benchmark/benchmark.h>
 
+#include "support/engine_session.h"
 #include "support/ratio_reporter.h"
 
 #include <orbanix/orbanix.h>
@@ -11,44 +12,6 @@
 #include <string>
 
 namespace {
-
-struct Engine {
-    Engine()
-    {
-        orb::System_SetMessageBoxHandler([](const char*, const char*) {});
-        orb::Engine_Create(ORB_VERSION);
-        orb::System_SetState(orb::ORB_LOGFILE, "");
-        orb::System_SetState(orb::ORB_SCREEN_WIDTH, 640);
-        orb::System_SetState(orb::ORB_SCREEN_HEIGHT, 480);
-        ok = orb::System_Initiate();
-        if (!ok) return;
-        font = orb::Font_Create("宋体", 16);
-        texture = orb::Texture_Create(64, 64);
-        sprite = orb::Sprite_Create(texture, 0, 0, 24, 24);
-        anim = orb::Animation_Create(texture, 4, 10.0f, 16, 16);
-        ok = font && sprite && anim;
-    }
-    ~Engine()
-    {
-        for (orb::orbRefCounter* o :
-             {static_cast<orb::orbRefCounter*>(anim), static_cast<orb::orbRefCounter*>(sprite),
-              static_cast<orb::orbRefCounter*>(texture), static_cast<orb::orbRefCounter*>(font)}) {
-            if (o) o->Release();
-        }
-        orb::Engine_Release();
-    }
-    bool ok = false;
-    orb::orbFont* font = nullptr;
-    orb::orbTexture* texture = nullptr;
-    orb::orbSprite* sprite = nullptr;
-    orb::orbAnimation* anim = nullptr;
-};
-
-Engine& TheEngine()
-{
-    static Engine engine;
-    return engine;
-}
 
 /// 64 KB of quest dialogue: runs of mixed Chinese and ASCII text with a style change every sentence
 /// or so, a picture now and then and a line break every few sentences.
@@ -83,7 +46,7 @@ const std::string& MarkedUpText()
 
 void LayOut(benchmark::State& state, unsigned short wrap)
 {
-    Engine& e = TheEngine();
+    auto& e = orb::bench::TheEngineSession();
     if (!e.ok) return state.SkipWithError("no engine");
     orb::orbGuiRichText rt(1, {0, 0, 640, 480});
     rt.CopySprite(1, e.sprite);
@@ -113,7 +76,7 @@ BENCHMARK(BM_RichTextLayoutWrapped);
 
 void BM_FontGetTextSize(benchmark::State& state)
 {
-    Engine& e = TheEngine();
+    auto& e = orb::bench::TheEngineSession();
     if (!e.ok) return state.SkipWithError("no engine");
     const std::string& text = MarkedUpText();
     for (auto _ : state) {

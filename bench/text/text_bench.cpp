@@ -6,6 +6,7 @@
 // skips the UTF-8 half. Run under a display (scripts/with-display build/bench/text/text_bench).
 #include <benchmark/benchmark.h>
 
+#include "support/engine_session.h"
 #include "support/ratio_reporter.h"
 
 #include <orbanix/orbanix.h>
@@ -17,40 +18,6 @@
 namespace {
 
 enum Encoding { kGbk = 0, kUtf8 = 1 };
-
-struct Engine {
-    Engine()
-    {
-        orb::System_SetMessageBoxHandler([](const char*, const char*) {});
-        orb::Engine_Create(ORB_VERSION);
-        orb::System_SetState(orb::ORB_LOGFILE, "");
-        orb::System_SetState(orb::ORB_SCREEN_WIDTH, 640);
-        orb::System_SetState(orb::ORB_SCREEN_HEIGHT, 480);
-        ok = orb::System_Initiate();
-        if (!ok) return;
-        font = orb::Font_Create("宋体", 16);
-        texture = orb::Texture_Create(64, 64);
-        sprite = orb::Sprite_Create(texture, 0, 0, 24, 24);
-        ok = font && sprite;
-    }
-    ~Engine()
-    {
-        if (sprite) sprite->Release();
-        if (texture) texture->Release();
-        if (font) font->Release();
-        orb::Engine_Release();
-    }
-    bool ok = false;
-    orb::orbFont* font = nullptr;
-    orb::orbTexture* texture = nullptr;
-    orb::orbSprite* sprite = nullptr;
-};
-
-Engine& TheEngine()
-{
-    static Engine engine;
-    return engine;
-}
 
 // Chooses the encoding; false when the library has no UTF-8 mode.
 bool UseEncoding(Encoding encoding)
@@ -125,7 +92,7 @@ const std::string& MarkedUpText(Encoding encoding)
 
 void BM_PrintCachedLine(benchmark::State& state)
 {
-    Engine& e = TheEngine();
+    auto& e = orb::bench::TheEngineSession();
     const auto encoding = Encoding(state.range(0));
     if (!e.ok) return state.SkipWithError("no engine");
     if (!UseEncoding(encoding)) return state.SkipWithError("this library has no UTF-8 mode");
@@ -140,7 +107,7 @@ BENCHMARK(BM_PrintCachedLine)->Arg(kGbk)->Arg(kUtf8);
 
 void BM_MeasureText(benchmark::State& state)
 {
-    Engine& e = TheEngine();
+    auto& e = orb::bench::TheEngineSession();
     const auto encoding = Encoding(state.range(0));
     if (!e.ok) return state.SkipWithError("no engine");
     if (!UseEncoding(encoding)) return state.SkipWithError("this library has no UTF-8 mode");
@@ -155,7 +122,7 @@ BENCHMARK(BM_MeasureText)->Arg(kGbk)->Arg(kUtf8);
 
 void BM_RichTextLayout(benchmark::State& state)
 {
-    Engine& e = TheEngine();
+    auto& e = orb::bench::TheEngineSession();
     const auto encoding = Encoding(state.range(0));
     if (!e.ok) return state.SkipWithError("no engine");
     if (!UseEncoding(encoding)) return state.SkipWithError("this library has no UTF-8 mode");
