@@ -322,30 +322,41 @@ TEST_F(TextWidgetsTest, ListBoxDrawsVisibleRowsOverTheSelectionBar)
 
 // --- typing through the platform layer ----------------------------------------------------------
 
-TEST_F(TextWidgetsTest, ChineseTypedByAnInputMethodReachesTheFocusedEditBox)
+// A focused edit box on the engine's own input (not the scripted one).
+orbGuiEditBox* FocusedEditBoxOnEngineInput()
 {
-    SetGuiInput(nullptr);  // the engine's own input this time
+    SetGuiInput(nullptr);
     auto* root = new orbGuiWindow(0, {0, 0, 160, 120});
     auto* edit = new orbGuiEditBox(1, {10, 10, 100, 20});
     root->AddCtrl(edit, false);
     GUI_GetGuiManager()->SetRootWnd(root);
     edit->SetFocus();
+    return edit;
+}
+
+// Committed text as an input method sends it (UTF-8, no key-down before it), pumped into the engine.
+void TypeCommittedText(const char* utf8)
+{
     HWND window = System_GetState(ORB_HWND);
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     e.text.windowID = SDL_GetWindowID(window);
-    SDL_strlcpy(e.text.text, u8"中文", sizeof(e.text.text));
-    SDL_PushEvent(&e);  // committed text alone: no key-down before it
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    SDL_PushEvent(&e);
     platform::PumpWindowMessages(window);
+}
+
+TEST_F(TextWidgetsTest, ChineseTypedByAnInputMethodReachesTheFocusedEditBox)
+{
+    orbGuiEditBox* edit = FocusedEditBoxOnEngineInput();
+    TypeCommittedText(u8"中文");
     EXPECT_EQ(Input_GetKey(), VK_PROCESSKEY);
     GUI_GetGuiManager()->Update(0.016f);
     EXPECT_STREQ(edit->GetText(), "中文");
     EXPECT_EQ(edit->GetCurPos(), 4u);
     CInput::Instance().Update();
 
-    SDL_strlcpy(e.text.text, u8"a😀b", sizeof(e.text.text));
-    SDL_PushEvent(&e);
-    platform::PumpWindowMessages(window);
+    TypeCommittedText(u8"a😀b");
     GUI_GetGuiManager()->Update(0.016f);
     EXPECT_STREQ(edit->GetText(), "中文a?b") << "one '?' for a character GBK lacks";
     CInput::Instance().Update();
@@ -354,20 +365,9 @@ TEST_F(TextWidgetsTest, ChineseTypedByAnInputMethodReachesTheFocusedEditBox)
 TEST_F(TextWidgetsTest, Utf8TypedTextReachesTheEditBoxWholeAndBackspaceTakesWholeCharacters)
 {
     System_SetState(ORB_UTF8, true);
-    SetGuiInput(nullptr);
-    auto* root = new orbGuiWindow(0, {0, 0, 160, 120});
-    auto* edit = new orbGuiEditBox(1, {10, 10, 100, 20});
-    root->AddCtrl(edit, false);
-    GUI_GetGuiManager()->SetRootWnd(root);
-    edit->SetFocus();
-    HWND window = System_GetState(ORB_HWND);
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = SDL_GetWindowID(window);
+    orbGuiEditBox* edit = FocusedEditBoxOnEngineInput();
     const std::string typed = u8"中é😀한";
-    SDL_strlcpy(e.text.text, typed.c_str(), sizeof(e.text.text));
-    SDL_PushEvent(&e);
-    platform::PumpWindowMessages(window);
+    TypeCommittedText(typed.c_str());
     EXPECT_EQ(Input_GetChar(), typed);
     GUI_GetGuiManager()->Update(0.016f);
     EXPECT_EQ(edit->GetText(), typed);
