@@ -1,7 +1,6 @@
 #!/usr/bin/python3
 """The web build's GBK copy of the sources (cmake/web/gbk_literals.py): what it must change in a
 literal, and what it must leave alone."""
-import importlib.util
 import os
 import subprocess
 import sys
@@ -10,9 +9,9 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "cmake", "web", "gbk_literals.py")
-spec = importlib.util.spec_from_file_location("gbk_literals", SCRIPT)
-gbk_literals = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(gbk_literals)
+sys.dont_write_bytecode = True  # leave no cache beside the converter in the source tree
+sys.path.insert(0, os.path.dirname(SCRIPT))
+import gbk_literals  # noqa: E402  (the converter under test, imported from its own folder)
 
 
 def octal(text):
