@@ -252,27 +252,9 @@ bool CGpuDeviceGl::Impl::CreateUnitProgram(int index)
     static_assert(std::extent_v<decltype(unitPrograms)> == std::size(kUnitProgramSizes), "a program per size");
     UnitProgram& unitProgram = unitPrograms[index];
     const int units = kUnitProgramSizes[index];
+    const GLuint name = LinkProgram(kUnitVertexShader, UnitFragmentShader(units).c_str());
+    if (!name) return false;
     GlApi& gl = Gl();
-    GLuint vs = gl.glCreateShader(GL_VERTEX_SHADER), fs = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    const std::string fragment = UnitFragmentShader(units);
-    const char* vertexSource = kUnitVertexShader;
-    const char* fragmentSource = fragment.c_str();
-    gl.glShaderSource(vs, 1, &vertexSource, nullptr);
-    gl.glShaderSource(fs, 1, &fragmentSource, nullptr);
-    gl.glCompileShader(vs);
-    gl.glCompileShader(fs);
-    GLuint name = gl.glCreateProgram();
-    gl.glAttachShader(name, vs);
-    gl.glAttachShader(name, fs);
-    gl.glLinkProgram(name);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
-    GLint ok = 0;
-    gl.glGetProgramiv(name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        gl.glDeleteProgram(name);
-        return false;
-    }
     unitProgram = {};
     unitProgram.name = name;
     unitProgram.matrixLocation = gl.glGetUniformLocation(name, "uMatrix");
